@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "shared/short_string.h"
+
+namespace tessary::document {
+
+inline constexpr std::uint16_t kPageRecordSize = 46;
+
+// One record of the page index, 46 bytes on disk:
+//   0  name length (0..40)   1..40 name characters   41 lineCount   42..45 textOffset (LE)
+struct PageRecord {
+  PageName name;
+  std::uint8_t lineCount = 0;
+  std::int32_t textOffset = 0;
+};
+
+using PackedPageRecord = std::array<std::uint8_t, kPageRecordSize>;
+
+// The record's 46 bytes; the bytes after the name's last character are zero.
+PackedPageRecord PackPageRecord(const PageRecord& record);
+// Reads 46 bytes back. A length byte above 40 is read as 40 characters.
+PageRecord UnpackPageRecord(std::span<const std::uint8_t, kPageRecordSize> bytes);
+
+}  // namespace tessary::document

@@ -1,0 +1,154 @@
+#include "platform/emulated/emulated_machine.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/cp437.h"
+
+namespace tessary::platform {
+
+namespace {
+
+std::string MakeTemporaryDirectory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tessary-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string UpperCase(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = Upper(c);
+  return result;
+}
+
+}  // namespace
+
+EmulatedMachine::EmulatedMachine(const EmulatedSetup& setup)
+    : video_(setup.bios, setup.startupMode, setup.startupFont8x8),
+      mouse_(video_.Rows()),
+      directory_(MakeTemporaryDirectory()),
+      files_(std::make_unique<DosFiles>(directory_)),
+      largestFreeBlock_(setup.largestFreeBlock) {
+  // The cell under the cursor decides the console's starting attribute.
+  video_.WriteCell(0, 0, Cell{' ', setup.startupAttribute});
+  if (setup.mouseDriver) mouse_.InstallDriver({0x0100, 0xC800, 0x55});
+}
+
+EmulatedMachine::~EmulatedMachine() {
+  files_.reset();
+  std::error_code ignored;
+  std::filesystem::remove_all(directory_, ignored);
+}
+
+void EmulatedMachine::WaitForInput() {
+  ++waits_;
+  if (onWait_) onWait_(*this);
+  if (!keyboard_.Empty()) return;
+  if (script_.empty()) throw ProgramExit{0, true};
+  const ScriptedEvent event = script_.front();
+  script_.pop_front();
+  Deliver(event);
+}
+
+void EmulatedMachine::Deliver(const ScriptedEvent& event) {
+  if (const auto* key = std::get_if<ScriptedKey>(&event)) {
+    keyboard_.Push(key->key);
+  } else if (std::holds_alternative<ScriptedBreak>(event)) {
+    keyboard_.PushBreak();
+  } else if (const auto* move = std::get_if<ScriptedMouseMove>(&event)) {
+    mouse_.MoveTo((move->column - 1) * 8, (move->row - 1) * 8);
+  } else if (const auto* button = std::get_if<ScriptedMouseButton>(&event)) {
+    if (button->down) {
+      mouse_.ButtonDown(button->button);
+    } else {
+      mouse_.ButtonUp(button->button);
+    }
+  }
+}
+
+std::optional<std::string> EmulatedMachine::Environment(std::string_view name) {
+  const std::string wanted = UpperCase(name);
+  for (const auto& [key, value] : environment_) {
+    if (UpperCase(key) == wanted) return value;
+  }
+  return std::nullopt;
+}
+
+int EmulatedMachine::Execute(const std::string& program, const std::vector<std::string>& arguments) {
+  launches_.push_back(RecordedLaunch{program, arguments});
+  return launchHook_ ? launchHook_(launches_.back()) : 0;
+}
+
+void EmulatedMachine::Exit(int code) { throw ProgramExit{code, false}; }
+
+void EmulatedMachine::Type(std::uint8_t character, std::uint8_t scan) {
+  script_.push_back(ScriptedKey{Keystroke{character, scan, false}});
+}
+
+void EmulatedMachine::PressExtended(std::uint8_t scan) { Type(0, scan); }
+
+void EmulatedMachine::TypeText(std::string_view text) {
+  for (char c : text) Type(static_cast<std::uint8_t>(c));
+}
+
+void EmulatedMachine::PressBreak() { script_.push_back(ScriptedBreak{}); }
+
+void EmulatedMachine::MoveMouse(int column, int row) {
+  script_.push_back(ScriptedMouseMove{column, row});
+}
+
+void EmulatedMachine::Click(int button, int column, int row) {
+  script_.push_back(ScriptedMouseMove{column, row});
+  script_.push_back(ScriptedMouseButton{button, true});
+  script_.push_back(ScriptedMouseButton{button, false});
+}
+
+void EmulatedMachine::WriteFile(std::string_view name, std::string_view bytes) {
+  std::ofstream out(PathOf(name), std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + PathOf(name));
+}
+
+std::string EmulatedMachine::ReadFile(std::string_view name) const {
+  std::ifstream in(PathOf(name), std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + PathOf(name));
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  return contents.str();
+}
+
+std::string EmulatedMachine::RowBytes(int row, int column, int count) const {
+  std::string bytes;
+  for (int c = column; c < column + count && c <= kScreenColumns; ++c) {
+    bytes += static_cast<char>(CellAt(c, row).character);
+  }
+  return bytes;
+}
+
+std::vector<std::uint8_t> EmulatedMachine::RowAttributes(int row, int column, int count) const {
+  std::vector<std::uint8_t> attributes;
+  for (int c = column; c < column + count && c <= kScreenColumns; ++c) {
+    attributes.push_back(CellAt(c, row).attribute);
+  }
+  return attributes;
+}
+
+std::string EmulatedMachine::ScreenText() const {
+  std::string text;
+  for (int row = 1; row <= video_.Rows(); ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      AppendUtf8(text, Cp437Glyph(CellAt(column, row).character));
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+}  // namespace tessary::platform

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace tessary::platform {
+
+// How the emulated PC is set up before a run.
+struct EmulatedSetup {
+  VideoBiosAnswers bios;           // VGA colour by default
+  std::uint8_t startupMode = 3;    // 80x25 colour text
+  bool startupFont8x8 = false;     // the screen already had 43/50 rows
+  std::uint8_t startupAttribute = 0x07;  // attribute of the cell under the cursor
+  bool mouseDriver = false;        // install an interrupt 33h driver
+  std::size_t largestFreeBlock = std::size_t{1} << 32;
+};
+
+// Scripted input events, delivered one per wait.
+struct ScriptedKey {
+  Keystroke key;
+};
+struct ScriptedBreak {};  // Ctrl-Break
+struct ScriptedMouseMove {
+  int column, row;  // 1-based screen cells
+};
+struct ScriptedMouseButton {
+  int button;  // 0 left, 1 right, 2 middle
+  bool down;
+};
+using ScriptedEvent = std::variant<ScriptedKey, ScriptedBreak, ScriptedMouseMove, ScriptedMouseButton>;
+
+// A program start that the emulated machine recorded instead of running.
+struct RecordedLaunch {
+  std::string program;
+  std::vector<std::string> arguments;
+};
+
+// The machine tests drive: video cells to read back, a scripted input queue, a real
+// temporary directory for files, an environment map and a record of launches. When
+// the script is used up, the next wait ends the run with ProgramExit, so a test never
+// hangs; Exit throws ProgramExit with the code.
+class EmulatedMachine : public Machine {
+ public:
+  explicit EmulatedMachine(const EmulatedSetup& setup = {});
+  ~EmulatedMachine() override;
+
+  VideoState& Video() override { return video_; }
+  KeyboardBuffer& Keyboard() override { return keyboard_; }
+  MouseHardware& Mouse() override { return mouse_; }
+  DosFiles& Files() override { return *files_; }
+  void WaitForInput() override;
+  void Bell() override { ++bells_; }
+  std::optional<std::string> Environment(std::string_view name) override;
+  int Execute(const std::string& program, const std::vector<std::string>& arguments) override;
+  std::size_t LargestFreeBlock() override { return largestFreeBlock_; }
+  [[noreturn]] void Exit(int code) override;
+
+  // --- Scripting ---
+  void Type(std::uint8_t character, std::uint8_t scan = 0);
+  void PressExtended(std::uint8_t scan);  // character 0
+  void TypeText(std::string_view text);
+  void PressBreak();
+  void MoveMouse(int column, int row);
+  void Click(int button, int column, int row);  // move, press, release
+  void Queue(ScriptedEvent event) { script_.push_back(event); }
+  std::size_t PendingEvents() const { return script_.size(); }
+  // Runs between waits: a test hook that sees the screen as the user would.
+  void OnWait(std::function<void(EmulatedMachine&)> hook) { onWait_ = std::move(hook); }
+
+  // --- Files and environment ---
+  const std::string& Directory() const { return directory_; }
+  std::string PathOf(std::string_view name) const { return directory_ + "/" + std::string(name); }
+  void WriteFile(std::string_view name, std::string_view bytes);
+  std::string ReadFile(std::string_view name) const;
+  void SetEnvironment(std::string name, std::string value) { environment_[std::move(name)] = std::move(value); }
+  void SetLargestFreeBlock(std::size_t bytes) { largestFreeBlock_ = bytes; }
+  const std::vector<RecordedLaunch>& Launches() const { return launches_; }
+  void SetLaunchHook(std::function<int(const RecordedLaunch&)> hook) { launchHook_ = std::move(hook); }
+
+  // --- Reading the screen back (1-based column and row, as the viewer counts) ---
+  Cell CellAt(int column, int row) const { return video_.ReadCell(column - 1, row - 1); }
+  // The characters of a row from a column, as raw bytes.
+  std::string RowBytes(int row, int column = 1, int count = kScreenColumns) const;
+  // The attributes of the same cells.
+  std::vector<std::uint8_t> RowAttributes(int row, int column = 1, int count = kScreenColumns) const;
+  // The whole screen as UTF-8 text, one line per row, for a failing test's message.
+  std::string ScreenText() const;
+  int Waits() const { return waits_; }
+  int Bells() const { return bells_; }
+
+ private:
+  void Deliver(const ScriptedEvent& event);
+
+  VideoState video_;
+  KeyboardBuffer keyboard_;
+  MouseHardware mouse_;
+  std::string directory_;
+  std::unique_ptr<DosFiles> files_;
+  std::deque<ScriptedEvent> script_;
+  std::map<std::string, std::string> environment_;
+  std::vector<RecordedLaunch> launches_;
+  std::function<int(const RecordedLaunch&)> launchHook_;
+  std::function<void(EmulatedMachine&)> onWait_;
+  std::size_t largestFreeBlock_;
+  int waits_ = 0;
+  int bells_ = 0;
+};
+
+}  // namespace tessary::platform

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+namespace tessary::platform {
+
+// One BIOS keystroke: the character code, and the scan code of the key.
+struct Keystroke {
+  std::uint8_t character = 0;
+  std::uint8_t scan = 0;
+  // Keys that only the enhanced keyboard functions report (F11, F12 and the like);
+  // function 00h skips them, so the viewer never sees them.
+  bool enhancedOnly = false;
+  friend bool operator==(const Keystroke&, const Keystroke&) = default;
+};
+
+// The BIOS keyboard buffer and the Ctrl-Break flag. The machines fill it from their
+// input; the keyboard reader and the console take keystrokes out.
+class KeyboardBuffer {
+ public:
+  // What the keyboard interrupt does with a decoded key.
+  void Push(Keystroke key);
+  // What Ctrl-Break does: the break flag, and the empty 0/0 entry in the buffer.
+  void PushBreak();
+
+  // Head equals tail: no keystroke waiting for function 00h.
+  bool Empty() const;
+  // Function 00h once a key waits: removes and returns the oldest keystroke.
+  // Precondition: !Empty().
+  Keystroke Take();
+
+  bool BreakPending() const { return breakPending_; }
+  void ClearBreak() { breakPending_ = false; }
+
+ private:
+  void DropEnhanced();
+  // Generous, so that a paste is not lost, yet bounded against a runaway input.
+  static constexpr std::size_t kCapacity = 4096;
+  std::deque<Keystroke> keys_;
+  bool breakPending_ = false;
+};
+
+}  // namespace tessary::platform

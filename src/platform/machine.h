@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos_files.h"
+#include "platform/keyboard_buffer.h"
+#include "platform/mouse_hardware.h"
+#include "platform/video.h"
+
+namespace tessary::platform {
+
+// The PC the viewer runs on: its video, keyboard buffer, mouse driver, DOS files,
+// environment and processes. Above this interface nothing knows whether it runs in
+// a terminal or in a test; below it nothing knows about pages or links.
+//
+// The devices are plain state owned by the machine. What differs between the two
+// machines is how input arrives, how the screen is presented, and how programs
+// run and the process ends.
+class Machine {
+ public:
+  virtual ~Machine() = default;
+
+  virtual VideoState& Video() = 0;
+  virtual KeyboardBuffer& Keyboard() = 0;
+  virtual MouseHardware& Mouse() = 0;
+  virtual DosFiles& Files() = 0;
+
+  // The wait underneath every polling loop of the viewer. When the keyboard buffer
+  // is empty: present the screen, then block until input arrives and deliver it
+  // into the keyboard buffer and the mouse driver. With a key already waiting it
+  // returns at once. So a loop that polls the keyboard and the mouse consumes one
+  // input event per pass, or sleeps; it never spins.
+  virtual void WaitForInput() = 0;
+
+  // The DOS idle call (interrupt 28h): the same wait.
+  void Idle() { WaitForInput(); }
+
+  // Sound the bell (the console's 07h).
+  virtual void Bell() = 0;
+
+  // The value of an environment variable; the name is compared ignoring case.
+  virtual std::optional<std::string> Environment(std::string_view name) = 0;
+
+  // Runs a program with an argument vector (never through a shell's parsing) and
+  // returns when it ends; the child gets a normal terminal meanwhile. Returns the
+  // exit code, or -1 when it could not be started.
+  virtual int Execute(const std::string& program, const std::vector<std::string>& arguments) = 0;
+
+  // The memory one allocation can still get, for the load test of the memory file.
+  virtual std::size_t LargestFreeBlock() = 0;
+
+  // Ends the program with this exit code. The terminal machine restores the
+  // terminal first and leaves what the screen showed readable; the emulated one
+  // throws ProgramExit.
+  [[noreturn]] virtual void Exit(int code) = 0;
+};
+
+// How the emulated machine ends a run: Exit, or a wait with no scripted input left.
+struct ProgramExit {
+  int code = 0;
+  bool inputExhausted = false;
+};
+
+}  // namespace tessary::platform

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "shared/short_string.h"
+
+namespace tessary::viewer {
+
+// One link on the screen shown.
+struct LinkRecord {
+  PageName text;               // as shown; the page name or the program name
+  std::uint8_t column = 0;     // text-window column of its first character
+  std::uint8_t row = 0;        // text-window row
+  bool isNavigation = false;   // the generated "Next" and "Previous"
+  std::int32_t targetOffset = 0;
+  bool isProgram = false;
+};
+
+inline constexpr int kMaxLinks = 40;
+
+// The links of the screen last drawn, in selection order, numbered 1 to count.
+struct LinkTable {
+  std::array<LinkRecord, kMaxLinks> links{};
+  std::int16_t count = 0;
+
+  // Link number n (1-based). Precondition: 1 <= n <= count.
+  LinkRecord& operator[](int n) { return links[static_cast<std::size_t>(n - 1)]; }
+  const LinkRecord& operator[](int n) const { return links[static_cast<std::size_t>(n - 1)]; }
+};
+
+}  // namespace tessary::viewer

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "document/memory_file.h"
+#include "document/page_record.h"
+#include "mouse/mouse_driver.h"
+#include "platform/machine.h"
+#include "screen/text_console.h"
+#include "shared/short_string.h"
+#include "shared/text_attribute.h"
+#include "viewer/link_table.h"
+#include "viewer/screen_history.h"
+
+namespace tessary::viewer {
+
+// The viewer's colours.
+struct ColourScheme {
+  TextAttribute normal = 0x1B;    // page text and the page area
+  TextAttribute selected = 0x6E;  // the highlighted link, the titles in the frame
+  TextAttribute link = 0x1E;      // links
+  std::uint8_t border = 0x03;     // screen background, key summary, CGA border, mouse pointer
+};
+
+// Bits of LineModeFlags.
+inline constexpr std::uint8_t kLineModeCapable = 0x01;  // EGA or VGA: 43/50 rows possible
+inline constexpr std::uint8_t kLineModeSwitched = 0x04; // the viewer loaded the 8x8 font
+
+// The program title and our line after it, in the frame, on the help screen and
+// on the document-choice screen (at most 36 characters).
+inline constexpr std::string_view kProgramTitle = "Tessary V1.4 ";
+inline constexpr std::string_view kMakerNotice = "Free hypertext for the terminal";
+
+// Everything the viewer keeps for the whole run. The driver owns one and passes it
+// down; nothing else is global.
+struct ViewerState {
+  explicit ViewerState(platform::Machine& machine)
+      : machine(machine), console(machine), mouse(machine) {}
+
+  platform::Machine& machine;
+  screen::TextConsole console;
+  mouse::MouseDriver mouse;
+
+  // The command tail as the program received it (at most 127 characters are read).
+  std::string commandTail;
+  // The document's name without extension, as shown (80 characters at most).
+  TextLine DocumentName;
+  // The same name in full, for opening the files: a long path must still open.
+  std::string documentPath;
+  document::MemoryFile DocumentFile;
+  document::MemoryFile IndexFile;
+  document::PageRecord CurrentPage;
+  PageName CurrentPageName;
+  PageName HomePageName;
+
+  // Start-up settings.
+  ColourScheme Colours;
+  std::uint8_t ScreenRows = 25;
+  std::uint8_t BottomLinkRow = 20;
+  std::uint8_t LineModeFlags = 0;
+  TextAttribute SavedAttribute = 0x07;
+  std::uint8_t SavedMode = 3;
+  std::uint8_t AdapterCode = 0;
+
+  LinkTable Links;
+  ScreenHistory History;
+};
+
+}  // namespace tessary::viewer
