@@ -51,6 +51,8 @@ struct ViewerState {
   std::string documentPath;
   document::MemoryFile DocumentFile;
   document::MemoryFile IndexFile;
+  // The index could not be written and was built in memory instead.
+  bool indexInMemory = false;
   document::PageRecord CurrentPage;
   PageName CurrentPageName;
   PageName HomePageName;

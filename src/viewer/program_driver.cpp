@@ -1,0 +1,109 @@
+#include "viewer/program_driver.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#include "document/memory_file.h"
+#include "document/page_index.h"
+#include "screen/display_adapter.h"
+#include "screen/keyboard_reader.h"
+#include "viewer/closing_notice.h"
+#include "viewer/document_name.h"
+#include "viewer/link_selection.h"
+#include "viewer/page_render.h"
+#include "viewer/settings.h"
+#include "viewer/viewer_screen.h"
+
+namespace tessary::viewer {
+
+namespace {
+
+constexpr std::uint8_t kFullBlock = 0xDB;
+
+// A document without any page line has an index without records. Say so in the
+// text window and let the user leave.
+void ShowNoPages(ViewerState& state) {
+  screen::TextConsole& console = state.console;
+  console.CurrentAttribute = state.Colours.normal;
+  console.ClearWindow();
+  console.MoveCursor(1, 2);
+  console.WriteText("This document has no pages: no line of it begins with @.");
+  console.MoveCursor(1, 4);
+  console.WriteText("Press <ESC> to quit.");
+  while (screen::ReadKeyCode(state.machine) != screen::keys::Esc) {
+  }
+}
+
+}  // namespace
+
+void StartViewer(ViewerState& state) {
+  screen::TextConsole& console = state.console;
+  LoadSettings(state);
+
+  // The name loses its extension; extensions are added as files are opened.
+  state.documentPath = WithoutExtension(state.documentPath);
+  state.DocumentName = WithoutExtension(state.DocumentName.View());
+
+  console.SetWindow(1, 1, platform::kScreenColumns, state.ScreenRows);
+  console.MoveCursor(20, 5);
+  console.WriteText("Reading file ");
+  console.WriteText(state.DocumentName.View());
+  console.WriteText(".TSY");
+
+  document::OpenDocumentOrStop(console, state.documentPath, state.DocumentFile, ".tsy", 1);
+  const bool indexInMemory = document::EnsureIndex(console, state.documentPath,
+                                                   state.DocumentName.View(), state.DocumentFile,
+                                                   state.IndexFile);
+  state.indexInMemory = indexInMemory;
+  if (!indexInMemory) {
+    document::OpenDocumentOrStop(console, state.documentPath, state.IndexFile, ".ndx",
+                                 document::kPageRecordSize);
+  }
+
+  DrawViewerScreen(state);
+  state.mouse.MouseStart(1, 1, 78, static_cast<std::uint16_t>(state.ScreenRows - 3), 0, 0,
+                         static_cast<std::uint16_t>(state.Colours.border * 256 + kFullBlock));
+
+  if (state.IndexFile.RecordCount() == 0) {
+    ShowNoPages(state);
+    state.CurrentPage.textOffset = -1;
+    return;
+  }
+  document::PackedPageRecord bytes{};
+  state.IndexFile.ReadRecord(0, bytes);
+  state.CurrentPage = document::UnpackPageRecord(bytes);
+  state.HomePageName = state.CurrentPage.name;
+  state.CurrentPageName = state.HomePageName;
+  state.History.Clear();
+}
+
+void RunPageLoop(ViewerState& state) {
+  while (state.CurrentPage.textOffset != -1) {
+    ShowPage(state, state.CurrentPage);
+    RunLinkSelection(state, state.CurrentPage);
+  }
+}
+
+void ShutDownViewer(ViewerState& state) {
+  screen::TextConsole& console = state.console;
+  state.mouse.MouseShow(false);
+  console.SetWindow(1, 1, platform::kScreenColumns, console.ScreenRows());
+  console.CurrentAttribute = state.SavedAttribute;
+  console.ClearWindow();
+  if ((state.LineModeFlags & kLineModeSwitched) != 0) console.SetTextMode(state.SavedMode);
+  if (state.AdapterCode == screen::CGA) screen::SetBorderColour(state.machine, 0);
+  screen::RestoreCursor(state.machine);
+  ShowClosingNotice(console);
+}
+
+void RunViewer(platform::Machine& machine, std::string commandTail) {
+  ViewerState state(machine);
+  state.commandTail = std::move(commandTail);
+  StartViewer(state);
+  RunPageLoop(state);
+  ShutDownViewer(state);
+  machine.Exit(0);
+  std::abort();  // Exit does not return
+}
+
+}  // namespace tessary::viewer
