@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "platform/cp437.h"
+#include "platform/emulated/emulated_machine.h"
+#include "platform/keyboard_buffer.h"
+#include "platform/mouse_hardware.h"
+#include "platform/video.h"
+
+namespace tessary::platform {
+namespace {
+
+TEST(Cp437Test, EveryByteHasAPrintableGlyphAndTheTableRoundTrips) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const char32_t glyph = Cp437Glyph(static_cast<std::uint8_t>(byte));
+    EXPECT_FALSE(glyph < 0x20 || (glyph >= 0x7F && glyph < 0xA0)) << "byte " << byte;
+    if (byte != 0 && byte != 0x20) {
+      EXPECT_EQ(Cp437FromUnicode(glyph), byte) << "byte " << byte;
+    }
+  }
+  // The frame characters the screens use.
+  EXPECT_EQ(Cp437Glyph(0xDB), U'\u2588');
+  EXPECT_EQ(Cp437Glyph(0xDA), U'\u250C');
+  EXPECT_EQ(Cp437Glyph(0xBC), U'\u255D');
+  EXPECT_EQ(Cp437Glyph(0x1A), U'\u2192');
+  std::string utf8;
+  AppendUtf8(utf8, Cp437Glyph(0x82));
+  EXPECT_EQ(utf8, "\xC3\xA9");  // é
+}
+
+TEST(VideoStateTest, ByteAccessSeesOnlyTheActiveSegmentAndPage) {
+  VideoState video(VideoBiosAnswers{}, 3, false);
+  const std::uint8_t cell[] = {'A', 0x1E};
+  video.WriteBytes(kColourSegment, 160 * 2 + 4, cell);
+  EXPECT_EQ(video.ReadCell(2, 2), (Cell{'A', 0x1E}));
+  video.WriteBytes(kMonochromeSegment, 0, cell);  // no memory there in a colour mode
+  EXPECT_EQ(video.ReadCell(0, 0), (Cell{' ', 0x07}));
+  std::uint8_t out[4] = {1, 1, 1, 1};
+  video.ReadBytes(kColourSegment, 80 * 25 * 2 - 2, out);  // the last cell, then past the page
+  EXPECT_EQ(out[0], ' ');
+  EXPECT_EQ(out[2], 0);
+}
+
+TEST(VideoStateTest, ModeSwitchClearsShowsTheCursorAndSetsRowsAndSegment) {
+  VideoBiosAnswers ega;
+  ega.rowsWith8x8Font = 43;
+  VideoState video(ega, 3, false);
+  video.WriteCell(0, 0, Cell{'x', 0x1F});
+  video.SetCursorShape(CursorShape{0x26, 7});
+  video.SetMode(0x03, true);
+  EXPECT_EQ(video.Rows(), 43);
+  EXPECT_TRUE(video.ReadCursorShape().Visible());
+  EXPECT_EQ(video.ReadCell(0, 0), (Cell{' ', 0x07}));
+  video.SetMode(7, false);
+  EXPECT_EQ(video.Rows(), 25);
+  EXPECT_EQ(video.Segment(), kMonochromeSegment);
+  video.SetMode(0x13, false);  // not a text mode
+  EXPECT_EQ(video.Mode(), 3);
+  VideoBiosAnswers noFont;
+  noFont.font8x8Available = false;
+  VideoState small(noFont, 3, false);
+  small.SetMode(3, true);
+  EXPECT_EQ(small.Rows(), 25);
+}
+
+TEST(KeyboardBufferTest, BreakLeavesAnEmptyEntryAndTheFlag) {
+  KeyboardBuffer keyboard;
+  EXPECT_TRUE(keyboard.Empty());
+  keyboard.PushBreak();
+  EXPECT_TRUE(keyboard.BreakPending());
+  EXPECT_FALSE(keyboard.Empty());
+  EXPECT_EQ(keyboard.Take(), (Keystroke{0, 0, false}));
+}
+
+TEST(MouseHardwareTest, CountsPressesPerButtonUntilQueriedAndKeepsThePointerInItsLimits) {
+  MouseHardware mouse(25);
+  mouse.ButtonDown(0);
+  mouse.ButtonUp(0);
+  mouse.ButtonDown(0);
+  mouse.ButtonDown(0);  // still down: not a new press
+  mouse.ButtonDown(2);
+  EXPECT_EQ(mouse.TakePresses(0), 2);
+  EXPECT_EQ(mouse.TakePresses(0), 0);
+  EXPECT_EQ(mouse.TakePresses(1), 0);
+  EXPECT_EQ(mouse.TakePresses(2), 1);
+  EXPECT_EQ(mouse.TakePresses(7), 0);
+  std::uint16_t buttons = 0, x = 0, y = 0;
+  mouse.ReadState(buttons, x, y);
+  EXPECT_EQ(buttons, 0b101);
+  mouse.SetHorizontalLimits(0, 616);
+  mouse.SetVerticalLimits(0, 168);
+  mouse.MoveTo(700, 300);
+  EXPECT_EQ(mouse.X(), 616);
+  EXPECT_EQ(mouse.Y(), 168);
+  mouse.HidePointer();
+  mouse.ShowPointer();
+  EXPECT_FALSE(mouse.PointerVisible());  // the driver counts: one hide more than shows
+  mouse.ShowPointer();
+  EXPECT_TRUE(mouse.PointerVisible());
+}
+
+TEST(EmulatedMachineTest, DeliversOneScriptedEventPerWaitAndRecordsLaunches) {
+  EmulatedSetup setup;
+  setup.mouseDriver = true;
+  EmulatedMachine machine(setup);
+  machine.Click(0, 3, 4);
+  machine.Type('a');
+  machine.WaitForInput();
+  EXPECT_EQ(machine.Mouse().X(), 16);
+  EXPECT_EQ(machine.Mouse().Y(), 24);
+  machine.WaitForInput();
+  machine.WaitForInput();
+  EXPECT_EQ(machine.Mouse().TakePresses(0), 1);
+  machine.WaitForInput();
+  EXPECT_FALSE(machine.Keyboard().Empty());
+  machine.WaitForInput();  // a key waits: returns without taking more
+  EXPECT_EQ(machine.PendingEvents(), 0u);
+  EXPECT_EQ(machine.Execute("/bin/prog", {"prog", "x y"}), 0);
+  ASSERT_EQ(machine.Launches().size(), 1u);
+  EXPECT_EQ(machine.Launches()[0].arguments[1], "x y");
+  machine.SetEnvironment("ComSpec", "/bin/sh");
+  EXPECT_EQ(machine.Environment("COMSPEC"), "/bin/sh");
+  EXPECT_FALSE(machine.Environment("PATH").has_value());
+}
+
+}  // namespace
+}  // namespace tessary::platform

@@ -1,0 +1,114 @@
+#include "platform/dos_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "platform/emulated/emulated_machine.h"
+
+namespace tessary::platform {
+namespace {
+
+TEST(DosPatternTest, MatchesWildcardsIgnoringCase) {
+  const struct {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  } cases[] = {
+      {"*.tsy", "guide.tsy", true},   {"*.tsy", "GUIDE.TSY", true},  {"*.tsy", "guide.tsyx", false},
+      {"*.tsy", ".tsy", true},        {"*.tsy", "guide.ts", false},  {"g?ide.*", "Guide.txt", true},
+      {"*", "anything", true},        {"a*b*c", "aXbYc", true},      {"a*b*c", "aXbY", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MatchesDosPattern(c.pattern, c.name), c.matches) << c.pattern << " / " << c.name;
+  }
+}
+
+TEST(DosStampTest, PacksDateHighAndTimeLowAtTwoSeconds) {
+  // 2026-12-22 13:45:59: seconds count in units of two.
+  const std::uint32_t stamp = PackDosStamp(2026, 12, 22, 13, 45, 59);
+  EXPECT_EQ(stamp >> 16, static_cast<std::uint32_t>((46 << 9) | (12 << 5) | 22));
+  EXPECT_EQ(stamp & 0xFFFF, static_cast<std::uint32_t>((13 << 11) | (45 << 5) | 29));
+  EXPECT_EQ(PackDosStamp(2026, 12, 22, 13, 45, 58), stamp);
+  EXPECT_LT(PackDosStamp(2026, 12, 22, 13, 45, 57), stamp);
+  EXPECT_LT(PackDosStamp(2026, 11, 30, 23, 59, 59), PackDosStamp(2026, 12, 1, 0, 0, 0));
+}
+
+class DosFilesTest : public ::testing::Test {
+ protected:
+  EmulatedMachine machine;
+  DosFiles& files = machine.Files();
+};
+
+TEST_F(DosFilesTest, FindsANameThatDiffersOnlyInCaseWhenTheExactOneIsMissing) {
+  machine.WriteFile("GUIDE.TSY", "upper");
+  const auto handle = files.Open("guide.tsy", DosFiles::Access::Read);
+  ASSERT_TRUE(handle.has_value());
+  std::uint8_t bytes[5] = {};
+  EXPECT_EQ(files.Read(*handle, bytes), 5u);
+  EXPECT_TRUE(files.Close(*handle));
+  // The exact name wins when both exist.
+  machine.WriteFile("guide.tsy", "lower");
+  EXPECT_EQ(files.Resolve("guide.tsy"), machine.PathOf("guide.tsy"));
+}
+
+TEST_F(DosFilesTest, TrailingBlanksAreNotPartOfAName) {
+  machine.WriteFile("manual.tsy", "x");
+  EXPECT_TRUE(files.Open("manual.tsy  ", DosFiles::Access::Read).has_value());
+}
+
+TEST_F(DosFilesTest, OpenFailsForMissingFilesAndDirectories) {
+  std::filesystem::create_directory(machine.PathOf("dir.tsy"));
+  EXPECT_FALSE(files.Open("missing.tsy", DosFiles::Access::Read).has_value());
+  EXPECT_EQ(files.LastError(), kDosFileNotFound);
+  EXPECT_FALSE(files.Open("dir.tsy", DosFiles::Access::Read).has_value());
+}
+
+TEST_F(DosFilesTest, ReadOnlyFilesOpenForReadingOnly) {
+  machine.WriteFile("ro.tsy", "x");
+  ::chmod(machine.PathOf("ro.tsy").c_str(), 0444);
+  EXPECT_TRUE(files.Open("ro.tsy", DosFiles::Access::Read).has_value());
+  if (::geteuid() != 0) {  // root may write anything
+    EXPECT_FALSE(files.Open("ro.tsy", DosFiles::Access::ReadWrite).has_value());
+  }
+}
+
+TEST_F(DosFilesTest, CreateWriteRenameReplaceInOneStep) {
+  machine.WriteFile("doc.ndx", "old");
+  const auto handle = files.Create("doc.tmp");
+  ASSERT_TRUE(handle.has_value());
+  const std::uint8_t bytes[] = {'n', 'e', 'w'};
+  EXPECT_TRUE(files.Write(*handle, bytes));
+  EXPECT_TRUE(files.Close(*handle));
+  EXPECT_FALSE(files.Close(*handle));
+  EXPECT_TRUE(files.Rename("doc.tmp", "doc.ndx"));
+  EXPECT_EQ(machine.ReadFile("doc.ndx"), "new");
+  EXPECT_FALSE(files.IsRegularFile("doc.tmp"));
+}
+
+TEST_F(DosFilesTest, SearchListsMatchingRegularFilesSortedWithHiddenOnesAndNoDirectories) {
+  machine.WriteFile("b.tsy", "");
+  machine.WriteFile("A.TSY", "");
+  machine.WriteFile(".hidden.tsy", "");
+  machine.WriteFile("notes.txt", "");
+  std::filesystem::create_directory(machine.PathOf("sub.tsy"));
+  std::filesystem::create_symlink(machine.PathOf("b.tsy"), machine.PathOf("link.tsy"));
+  std::filesystem::create_symlink(machine.PathOf("sub.tsy"), machine.PathOf("dirlink.tsy"));
+  EXPECT_EQ(files.Search("*.tsy"),
+            (std::vector<std::string>{".hidden.tsy", "A.TSY", "b.tsy", "link.tsy"}));
+  EXPECT_TRUE(files.Search("nowhere/*.tsy").empty());
+}
+
+TEST_F(DosFilesTest, StampsFollowTheModificationTime) {
+  machine.WriteFile("doc.tsy", "");
+  const auto before = files.PackedStamp("doc.tsy");
+  ASSERT_TRUE(before.has_value());
+  const auto when = std::filesystem::last_write_time(machine.PathOf("doc.tsy"));
+  std::filesystem::last_write_time(machine.PathOf("doc.tsy"), when + std::chrono::seconds(4));
+  EXPECT_GT(*files.PackedStamp("doc.tsy"), *before);
+  EXPECT_FALSE(files.PackedStamp("missing").has_value());
+}
+
+}  // namespace
+}  // namespace tessary::platform
