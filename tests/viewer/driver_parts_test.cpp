@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include "platform/emulated/emulated_machine.h"
+#include "screen/text_console.h"
+#include "viewer/closing_notice.h"
+#include "viewer/document_name.h"
+
+namespace tessary::viewer {
+namespace {
+
+TEST(WithoutExtensionTest, CutsAtTheFirstDotOfTheLastComponentOnly) {
+  const struct {
+    const char* name;
+    const char* base;
+  } cases[] = {
+      {"MANUAL.TXT", "MANUAL"},
+      {"guide", "guide"},
+      {"guide.tsy.bak", "guide"},
+      {"./guide", "./guide"},
+      {"../docs/guide.tsy", "../docs/guide"},
+      {"my.dir/guide", "my.dir/guide"},
+      {".tsy", ""},
+      {"docs/.hidden", "docs/"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WithoutExtension(c.name), c.base) << c.name;
+}
+
+TEST(ClosingNoticeTest, PrintsElevenLinesOfPlainTextAndWaitsForAKey) {
+  platform::EmulatedMachine machine;
+  screen::TextConsole console(machine);
+  console.CurrentAttribute = 0x07;
+  machine.Type('x');
+  ShowClosingNotice(console);
+  EXPECT_TRUE(machine.Keyboard().Empty());  // the key was read
+  EXPECT_EQ(console.CursorRow(), 12);       // eleven lines, each ended
+  EXPECT_EQ(console.CursorColumn(), 1);
+  EXPECT_NE(machine.RowBytes(2).find("Tessary V1.4"), std::string::npos) << machine.ScreenText();
+  for (int row = 1; row <= 11; ++row) {
+    for (unsigned char c : machine.RowBytes(row)) {
+      EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "row " << row << machine.ScreenText();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tessary::viewer
