@@ -36,8 +36,8 @@ inline constexpr std::string_view kMakerNotice = "Free hypertext for the termina
 // Everything the viewer keeps for the whole run. The driver owns one and passes it
 // down; nothing else is global.
 struct ViewerState {
-  explicit ViewerState(platform::Machine& machine)
-      : machine(machine), console(machine), mouse(machine) {}
+  explicit ViewerState(platform::Machine& onMachine)
+      : machine(onMachine), console(onMachine), mouse(onMachine) {}
 
   platform::Machine& machine;
   screen::TextConsole console;
