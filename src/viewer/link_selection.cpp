@@ -1,0 +1,165 @@
+#include "viewer/link_selection.h"
+
+#include <algorithm>
+
+#include "screen/keyboard_reader.h"
+#include "viewer/help_screen.h"
+#include "viewer/page_render.h"
+#include "viewer/program_launch.h"
+
+namespace tessary::viewer {
+
+namespace {
+
+namespace keys = screen::keys;
+
+constexpr std::string_view kNextText = "Next";
+constexpr std::string_view kPreviousText = "Previous";
+constexpr std::uint16_t kLeftButton = 0;
+constexpr std::uint16_t kRightButton = 1;
+
+void RequestEnd(LinkSelection& loop) {
+  loop.done = true;
+  loop.page.textOffset = -1;
+}
+
+// Up and Down move by two links, Left and Right by one; the comparisons are signed,
+// so with no links nothing moves right or down.
+void ActOnKey(ViewerState& state, LinkSelection& loop, screen::KeyCode key) {
+  const int count = state.Links.count;
+  int selection = loop.selection;
+  switch (key) {
+    case keys::Enter:
+      FollowLink(state, loop);
+      return;
+    case keys::Esc:
+      RequestEnd(loop);
+      return;
+    case keys::F1:
+      ShowHelp(state, loop.page);
+      return;
+    case keys::F10:
+      RunProgram(state, nullptr, true);
+      return;
+    case keys::Up:
+      if (selection > 2) selection -= 2;
+      break;
+    case keys::PgUp:
+      selection = 1;
+      break;
+    case keys::Left:
+      if (selection > 1) selection -= 1;
+      break;
+    case keys::Right:
+      if (selection < count) selection += 1;
+      break;
+    case keys::Down:
+      if (selection < count - 1) selection += 2;
+      break;
+    case keys::PgDn:
+      selection = count;
+      break;
+    default:
+      return;
+  }
+  loop.selection = static_cast<std::int16_t>(selection);
+}
+
+void FollowPageLink(ViewerState& state, LinkSelection& loop, const LinkRecord& link) {
+  state.CurrentPageName = link.text;
+  // A name that no record covers leads to the first page, under the link's text.
+  const std::uint16_t number = FindPageRecord(state.IndexFile, link.text.View()).value_or(0);
+  if (number < state.IndexFile.RecordCount()) {
+    document::PackedPageRecord bytes{};
+    state.IndexFile.ReadRecord(number, bytes);
+    loop.page = document::UnpackPageRecord(bytes);
+  }
+  state.History.Clear();
+}
+
+}  // namespace
+
+std::optional<std::uint16_t> FindPageRecord(const document::MemoryFile& index,
+                                            std::string_view name) {
+  const document::MemoryChunk* chunk = index.FirstChunk();
+  if (chunk == nullptr) return std::nullopt;
+  const std::size_t records = chunk->size / document::kPageRecordSize;
+  for (std::size_t n = 0; n < records; ++n) {
+    const std::uint8_t* record = chunk->data.get() + n * document::kPageRecordSize;
+    // A length byte above 40 still names at most the 40 characters the record has.
+    const std::size_t length = std::min<std::size_t>(record[0], PageName::kCapacity);
+    const std::string_view recordName(reinterpret_cast<const char*>(record + 1), length);
+    if (recordName == name) return static_cast<std::uint16_t>(n);
+  }
+  return std::nullopt;
+}
+
+void FollowLink(ViewerState& state, LinkSelection& loop) {
+  if (loop.selection < 1 || loop.selection > state.Links.count) return;
+  loop.done = true;
+  // A copy: running a program draws the screen again and so rebuilds the table.
+  const LinkRecord link = state.Links[loop.selection];
+  document::PageRecord& page = loop.page;
+  const int linesPerScreen = state.ScreenRows - 7;
+  if (link.isProgram) {
+    RunProgram(state, &link, false);
+  } else if (link.isNavigation) {
+    // lineCount counts the lines from the screen shown to the page's end, in 8 bits.
+    if (link.text == kNextText) {
+      page.lineCount = static_cast<std::uint8_t>(page.lineCount - linesPerScreen);
+      state.History.Push(page.textOffset);
+      page.textOffset = link.targetOffset;
+    } else if (link.text == kPreviousText && !state.History.Empty()) {
+      page.lineCount = static_cast<std::uint8_t>(page.lineCount + linesPerScreen);
+      page.textOffset = state.History.Pop();
+    }
+  } else {
+    FollowPageLink(state, loop, link);
+  }
+}
+
+std::uint8_t LinkAtMouse(ViewerState& state) {
+  std::uint16_t buttons = 0;
+  std::uint16_t column = 0;
+  std::uint16_t row = 0;
+  state.mouse.MouseState(buttons, column, row);
+  // Link positions count from the text window's top-left cell.
+  const int windowColumn = column - (state.console.WindowLeft() - 1);
+  const int windowRow = row - (state.console.WindowTop() - 1);
+  const LinkTable& links = state.Links;
+  for (int n = 1; n <= links.count; ++n) {
+    const LinkRecord& link = links[n];
+    const int last = link.column + static_cast<int>(link.text.Length());
+    if (link.row == windowRow && link.column <= windowColumn && windowColumn <= last) {
+      return static_cast<std::uint8_t>(n);
+    }
+  }
+  return 0;
+}
+
+void RunLinkSelection(ViewerState& state, document::PageRecord& page) {
+  LinkSelection loop{page};
+  DrawLink(state, loop.selection, true);
+  // KeyWaiting waits for the next input event when there is no key, so each pass
+  // takes one event and the loop never spins. A key wins over a left press, and a
+  // left press over a right one.
+  while (!loop.done) {
+    if (state.console.KeyWaiting()) {
+      const screen::KeyCode key = screen::ReadKeyCode(state.machine);
+      DrawLink(state, loop.selection, false);
+      ActOnKey(state, loop, key);
+      DrawLink(state, loop.selection, true);
+    } else if (state.mouse.MousePresses(kLeftButton) != 0) {
+      // A press on no link leaves selection 0 and the old highlight on screen.
+      loop.selection = LinkAtMouse(state);
+      if (loop.selection != 0) {
+        state.mouse.MouseMoveTo(1, 1);
+        FollowLink(state, loop);
+      }
+    } else if (state.mouse.MousePresses(kRightButton) != 0) {
+      RequestEnd(loop);
+    }
+  }
+}
+
+}  // namespace tessary::viewer

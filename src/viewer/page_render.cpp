@@ -1,0 +1,171 @@
+#include "viewer/page_render.h"
+
+#include <utility>
+
+namespace tessary::viewer {
+
+namespace {
+
+constexpr std::string_view kNextText = "Next";
+constexpr std::string_view kPreviousText = "Previous";
+constexpr int kNextColumn = 35;
+constexpr int kPreviousColumn = 10;
+constexpr int kHomeLinkEnd = 70;  // the home link ends in the column before
+constexpr std::size_t kWindowWidth = 76;
+
+bool IsPageLine(const TextLine& line) {
+  return !line.Empty() && line[0] == '@';
+}
+
+// A line below the first one of a screen is cut to the window's width. When the
+// 77th character is ">", it closes a link and is not shown, so it stays.
+void CutToWindow(TextLine& line) {
+  if (line.Length() > kWindowWidth) {
+    line.Truncate(line[kWindowWidth] == '>' ? kWindowWidth + 1 : kWindowWidth);
+  }
+}
+
+// Offsets come from the index; adding in 32-bit wrap-around keeps a damaged index
+// from overflowing a signed sum.
+std::int32_t OffsetPlus(std::int32_t offset, std::int32_t bytes) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(offset) +
+                                   static_cast<std::uint32_t>(bytes));
+}
+
+// Writes one page line: plain text in the normal colour, links through AddLink.
+// A "<" anywhere in the rest opens the next link before any "|"; the closing mark
+// decides the kind: ">" makes a page link, "|" or the line's end a program link.
+void DrawTextLine(ViewerState& state, std::string_view rest) {
+  screen::TextConsole& console = state.console;
+  while (!rest.empty()) {
+    std::size_t opener = rest.find('<');
+    if (opener == std::string_view::npos) opener = rest.find('|');
+    console.CurrentAttribute = state.Colours.normal;
+    if (opener == std::string_view::npos) {
+      console.WriteText(rest);
+      return;
+    }
+    console.WriteText(rest.substr(0, opener));
+    rest.remove_prefix(opener + 1);
+    std::size_t closer = rest.find('>');
+    const bool isProgram = closer == std::string_view::npos;
+    if (isProgram) closer = rest.find('|');
+    AddLink(state, rest.substr(0, closer), false, 0, isProgram);
+    rest.remove_prefix(closer == std::string_view::npos ? rest.size() : closer + 1);
+  }
+}
+
+}  // namespace
+
+void RenderScreenText(ViewerState& state, std::int32_t startOffset, std::int32_t& bytesShown,
+                      std::uint8_t& linesShown) {
+  screen::TextConsole& console = state.console;
+  document::MemoryFile& file = state.DocumentFile;
+  file.Seek(startOffset);
+  console.CurrentAttribute = state.Colours.normal;
+  bytesShown = 0;
+  state.Links.count = 0;
+  linesShown = 0;
+
+  // Each line's bytes are what ReadLine moved the position by: its length as read
+  // plus the line end, also for a line the reader had to shorten to fit.
+  TextLine line;
+  std::int32_t lineBytes = 0;
+  const auto readLine = [&] {
+    // The end of the document (or an offset before its start, which only a damaged
+    // index gives) reads as a page line and ends the screen.
+    if (file.AtEnd() || file.Position() < 0) {
+      line.Assign("@");
+      lineBytes = 0;
+      return;
+    }
+    const std::int32_t before = file.Position();
+    file.ReadLine(line);
+    lineBytes = file.Position() - before;
+  };
+
+  const int linesPerScreen = state.ScreenRows - 7;
+  readLine();  // the first line of a screen is shown as read, uncut
+  while (!IsPageLine(line) && linesShown < linesPerScreen) {
+    bytesShown += lineBytes;
+    DrawTextLine(state, line.View());
+    console.WriteLine();
+    ++linesShown;
+    readLine();
+    CutToWindow(line);
+  }
+}
+
+void ShowPage(ViewerState& state, const document::PageRecord& page) {
+  screen::TextConsole& console = state.console;
+  LinkTable& links = state.Links;
+  console.SetBackground(static_cast<std::uint8_t>(state.Colours.normal >> 4));
+  console.ClearWindow();
+  console.SetForeground(15);
+  console.WriteText(state.CurrentPageName.View());
+  console.WriteLine();
+
+  std::int32_t bytesShown = 0;
+  std::uint8_t linesShown = 0;
+  RenderScreenText(state, page.textOffset, bytesShown, linesShown);
+
+  const bool hasNext = linesShown < page.lineCount;
+  const bool hasPrevious = !state.History.Empty();
+  const bool hasHome = state.CurrentPageName != state.HomePageName;
+  // A screen of more than 40 links: the generated ones keep their places, so the
+  // rest of the page and the home page stay reachable; the text links that lose
+  // their slots stay drawn in the link colour.
+  const int generated = int{hasNext} + int{hasPrevious} + int{hasHome};
+  if (links.count > kMaxLinks - generated) {
+    links.count = static_cast<std::int16_t>(kMaxLinks - generated);
+  }
+
+  if (hasNext) {
+    console.MoveCursor(kNextColumn, state.BottomLinkRow);
+    AddLink(state, kNextText, true, OffsetPlus(page.textOffset, bytesShown), false);
+  }
+  if (hasPrevious) {
+    console.MoveCursor(kPreviousColumn, state.BottomLinkRow);
+    AddLink(state, kPreviousText, true, state.History.Top(), false);
+    // "Previous" stands left of "Next" on the screen, so it comes first in the table.
+    const int last = links.count;
+    if (last >= 2 && links[last - 1].isNavigation && links[last - 1].text == kNextText) {
+      std::swap(links[last - 1], links[last]);
+    }
+  }
+  if (hasHome) {
+    const int column = kHomeLinkEnd - static_cast<int>(state.HomePageName.Length());
+    console.MoveCursor(column, state.BottomLinkRow);
+    AddLink(state, state.HomePageName.View(), false, 0, false);
+  }
+}
+
+void AddLink(ViewerState& state, std::string_view text, bool isNavigation,
+             std::int32_t targetOffset, bool isProgram) {
+  screen::TextConsole& console = state.console;
+  LinkTable& links = state.Links;
+  const PageName shown(text);
+  if (links.count < kMaxLinks) {
+    ++links.count;
+    LinkRecord& record = links[links.count];
+    record.text = shown;
+    record.column = static_cast<std::uint8_t>(console.CursorColumn());
+    record.row = static_cast<std::uint8_t>(console.CursorRow());
+    record.isNavigation = isNavigation;
+    record.targetOffset = targetOffset;
+    record.isProgram = isProgram;
+  }
+  console.CurrentAttribute = state.Colours.link;
+  console.WriteText(shown.View());
+}
+
+void DrawLink(ViewerState& state, int number, bool selected) {
+  if (number < 1 || number > state.Links.count) return;
+  screen::TextConsole& console = state.console;
+  const LinkRecord& record = state.Links[number];
+  console.MoveCursor(record.column, record.row);
+  console.CurrentAttribute = selected ? state.Colours.selected : state.Colours.link;
+  console.WriteText(record.text.View());
+}
+
+}  // namespace tessary::viewer

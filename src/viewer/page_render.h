@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "document/page_record.h"
+#include "viewer/viewer_state.h"
+
+namespace tessary::viewer {
+
+// Draws the screen of the page that starts at its textOffset into the text window:
+// the heading (CurrentPageName), the page lines, and the generated "Previous",
+// "Next" and home links on BottomLinkRow. Rebuilds the link table; the page itself
+// is not changed.
+void ShowPage(ViewerState& state, const document::PageRecord& page);
+
+// Draws up to ScreenRows - 7 page lines from startOffset, stopping at the next page
+// line or the document's end, and collects their links. bytesShown is the number of
+// document bytes the shown lines take, so startOffset + bytesShown is the first line
+// not shown.
+void RenderScreenText(ViewerState& state, std::int32_t startOffset, std::int32_t& bytesShown,
+                      std::uint8_t& linesShown);
+
+// Appends a link at the cursor (its text cut to 40 characters) and writes that text
+// in the link colour; the cursor stays after it. With the table full the text is
+// still written but the link is not kept.
+void AddLink(ViewerState& state, std::string_view text, bool isNavigation,
+             std::int32_t targetOffset, bool isProgram);
+
+// Redraws link number (1-based) in the selected or the link colour. A number outside
+// 1..count draws nothing.
+void DrawLink(ViewerState& state, int number, bool selected);
+
+}  // namespace tessary::viewer

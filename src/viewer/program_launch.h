@@ -1,0 +1,13 @@
+#pragma once
+
+#include "viewer/link_table.h"
+#include "viewer/viewer_state.h"
+
+namespace tessary::viewer {
+
+// Runs the program a program link names, or with shellOnly the command interpreter
+// (link is then not read); afterwards both files are loaded again and the viewer
+// screen and the current page are drawn afresh.
+void RunProgram(ViewerState& state, const LinkRecord* link, bool shellOnly);
+
+}  // namespace tessary::viewer
