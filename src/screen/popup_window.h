@@ -31,6 +31,8 @@ class PopupWindow {
             std::uint8_t frameColour, bool saveContents);
   // Saves the covered cells (with saveContents), clears the rectangle to the
   // background and draws the frame. The console window must be the whole screen.
+  // The frame is written through the console, so a window whose bottom-right cell
+  // is the screen's scrolls the screen when that corner is written.
   void Show();
   // Puts the saved cells back (with saveContents); otherwise does nothing.
   void Hide();
