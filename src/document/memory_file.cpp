@@ -1,0 +1,199 @@
+#include "document/memory_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <string>
+
+#include "screen/run_time_error.h"
+
+namespace tessary::document {
+
+namespace {
+
+// Where a failed allocation of the memory file is reported from.
+constexpr std::uint32_t kPlaceChunk = 0x0001'0001;
+
+constexpr std::int64_t kLargestFile = std::numeric_limits<std::int32_t>::max();
+constexpr std::uint8_t kCarriageReturn = 0x0D;
+
+// The first line feed or end-of-file mark in [begin, end), or end.
+const std::uint8_t* FindTerminator(const std::uint8_t* begin, const std::uint8_t* end) {
+  for (; begin != end; ++begin) {
+    if (*begin == kLineFeed || *begin == kEndOfFileMark) break;
+  }
+  return begin;
+}
+
+}  // namespace
+
+bool MemoryFile::Prepare(screen::TextConsole& console, std::int64_t bytes,
+                         std::uint16_t recordSize) {
+  if (recordSize == 0 || recordSize > kChunkLimit) return false;
+  // Positions are 32-bit signed: a larger file could not be read.
+  if (bytes < 0 || bytes > kLargestFile) return false;
+  // The whole file must fit in one block; equal is enough.
+  if (console.Machine().LargestFreeBlock() < static_cast<std::size_t>(bytes)) return false;
+  recordSize_ = recordSize;
+  capacity_ = ChunkCapacity(recordSize);
+  recordCount_ = static_cast<std::int32_t>(bytes / recordSize);
+  size_ = static_cast<std::int32_t>(static_cast<std::int64_t>(recordCount_) * recordSize);
+  position_ = 0;
+  return true;
+}
+
+std::uint8_t* MemoryFile::AppendChunk(std::uint16_t n) {
+  std::unique_ptr<MemoryChunk> chunk(new (std::nothrow) MemoryChunk);
+  if (!chunk) return nullptr;
+  chunk->data.reset(allocator_ != nullptr ? allocator_(n) : new (std::nothrow) std::uint8_t[n]);
+  if (!chunk->data) return nullptr;
+  chunk->size = n;
+  MemoryChunk* raw = chunk.get();
+  if (chunks_.empty()) {
+    firstChunk_ = std::move(chunk);
+  } else {
+    chunks_.back()->next = std::move(chunk);
+  }
+  chunks_.push_back(raw);  // room was reserved
+  return raw->data.get();
+}
+
+MemoryFile::FillResult MemoryFile::Fill(const std::function<bool(std::span<std::uint8_t>)>& read) {
+  const std::size_t count = (static_cast<std::size_t>(size_) + capacity_ - 1) / capacity_;
+  try {
+    chunks_.reserve(count);
+  } catch (const std::bad_alloc&) {
+    return FillResult::OutOfMemory;
+  }
+  for (std::int64_t remaining = size_; remaining > 0;) {
+    const auto n = static_cast<std::uint16_t>(std::min<std::int64_t>(remaining, capacity_));
+    std::uint8_t* data = AppendChunk(n);
+    if (data == nullptr) return FillResult::OutOfMemory;
+    if (!read(std::span<std::uint8_t>(data, n))) return FillResult::ShortRead;
+    remaining -= n;
+  }
+  return FillResult::Done;
+}
+
+bool MemoryFile::Open(screen::TextConsole& console, std::string_view fileName,
+                      std::uint16_t recordSize) {
+  Close();
+  platform::DosFiles& files = console.Machine().Files();
+  // Only read: a document that grants no writing still opens.
+  const auto handle = files.Open(fileName, platform::DosFiles::Access::Read);
+  if (!handle) return false;
+  if (!Prepare(console, files.Size(*handle), recordSize)) {
+    files.Close(*handle);
+    return false;
+  }
+  const FillResult result = Fill([&](std::span<std::uint8_t> block) {
+    // One block read per chunk; a short read leaves unread bytes, so it fails.
+    return files.Read(*handle, block) == block.size();
+  });
+  files.Close(*handle);
+  if (result == FillResult::Done) return true;
+  Close();
+  if (result == FillResult::OutOfMemory) {
+    screen::RunTimeError(console, screen::kErrorHeapExhausted, kPlaceChunk);
+  }
+  return false;
+}
+
+bool MemoryFile::Load(screen::TextConsole& console, std::span<const std::uint8_t> bytes,
+                      std::uint16_t recordSize) {
+  Close();
+  if (!Prepare(console, static_cast<std::int64_t>(bytes.size()), recordSize)) return false;
+  std::size_t taken = 0;
+  const FillResult result = Fill([&](std::span<std::uint8_t> block) {
+    std::memcpy(block.data(), bytes.data() + taken, block.size());
+    taken += block.size();
+    return true;
+  });
+  if (result == FillResult::Done) return true;
+  Close();
+  screen::RunTimeError(console, screen::kErrorHeapExhausted, kPlaceChunk);
+}
+
+void MemoryFile::Close() {
+  // One chunk at a time, so that a long chain is not released by deep recursion.
+  while (firstChunk_) firstChunk_ = std::move(firstChunk_->next);
+  chunks_.clear();
+  recordCount_ = 0;
+  size_ = 0;
+  position_ = 0;
+}
+
+void MemoryFile::ReadRecord(std::uint32_t n, std::span<std::uint8_t> destination) const {
+  if (recordCount_ <= 0 || n >= static_cast<std::uint32_t>(recordCount_)) return;
+  const std::int64_t start = static_cast<std::int64_t>(n) * recordSize_;
+  const MemoryChunk& chunk = *chunks_[static_cast<std::size_t>(start / capacity_)];
+  const std::size_t count = std::min<std::size_t>(destination.size(), recordSize_);
+  std::memcpy(destination.data(), chunk.data.get() + start % capacity_, count);
+}
+
+std::int32_t MemoryFile::ReadLine(TextLine& destination) {
+  destination.Assign({});
+  if (position_ < 0) {
+    position_ = recordCount_;
+    return 0;
+  }
+  if (position_ >= size_) return 0;
+
+  const std::int64_t start = position_;
+  // The first bytes of the line, one more than the text can keep: the last byte
+  // before the terminator is dropped.
+  char kept[TextLine::kCapacity + 1];
+  std::size_t keptCount = 0;
+  std::int64_t length = 0;  // bytes before the terminator
+  std::uint8_t lastByte = 0;
+  bool terminated = false;
+  std::size_t chunkIndex = static_cast<std::size_t>(start / capacity_);
+  std::size_t offset = static_cast<std::size_t>(start % capacity_);
+  // A line that runs over the end of a chunk goes on at the start of the next.
+  for (; chunkIndex < chunks_.size(); ++chunkIndex, offset = 0) {
+    const MemoryChunk& chunk = *chunks_[chunkIndex];
+    const std::uint8_t* begin = chunk.data.get() + offset;
+    const std::uint8_t* end = chunk.data.get() + chunk.size;
+    const std::uint8_t* stop = FindTerminator(begin, end);
+    const auto run = static_cast<std::size_t>(stop - begin);
+    const std::size_t copy = std::min(run, sizeof kept - keptCount);
+    std::memcpy(kept + keptCount, begin, copy);
+    keptCount += copy;
+    length += static_cast<std::int64_t>(run);
+    if (run > 0) lastByte = stop[-1];
+    if (stop != end) {
+      terminated = true;
+      break;
+    }
+  }
+
+  std::int64_t textLength = 0;
+  std::int64_t advance = 0;
+  if (terminated) {
+    textLength = std::max<std::int64_t>(length - 1, 0);
+    advance = textLength + 2;
+  } else {
+    // The data ends inside the line: it ends there, less a final CR.
+    textLength = (length > 0 && lastByte == kCarriageReturn) ? length - 1 : length;
+    advance = length;
+  }
+  const std::size_t shown = std::min<std::size_t>(static_cast<std::size_t>(textLength), keptCount);
+  destination.Assign(std::string_view(kept, shown));
+  position_ = static_cast<std::int32_t>(std::min(start + advance, kLargestFile));
+  return static_cast<std::int32_t>(advance);
+}
+
+void OpenDocumentOrStop(screen::TextConsole& console, std::string_view baseName, MemoryFile& file,
+                        std::string_view extension, std::uint16_t recordSize) {
+  std::string name(baseName);
+  name += extension;
+  if (file.Open(console, name, recordSize)) return;
+  console.MoveCursor(20, 7);
+  console.WriteText("Unable to open ");
+  console.WriteText(name);
+  console.WriteLine();
+  console.Machine().Exit(0);
+}
+
+}  // namespace tessary::document
