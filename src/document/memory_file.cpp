@@ -46,7 +46,7 @@ bool MemoryFile::Prepare(screen::TextConsole& console, std::int64_t bytes,
 std::uint8_t* MemoryFile::AppendChunk(std::uint16_t n) {
   std::unique_ptr<MemoryChunk> chunk(new (std::nothrow) MemoryChunk);
   if (!chunk) return nullptr;
-  chunk->data.reset(allocator_ != nullptr ? allocator_(n) : new (std::nothrow) std::uint8_t[n]);
+  chunk->data.reset(allocator_ ? allocator_(n) : new (std::nothrow) std::uint8_t[n]);
   if (!chunk->data) return nullptr;
   chunk->size = n;
   MemoryChunk* raw = chunk.get();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "screen/text_console.h"
@@ -36,7 +37,7 @@ class MemoryFile {
  public:
   // Gets a data block of that many bytes, or nullptr when memory is exhausted. The
   // block is released with delete[].
-  using BlockAllocator = std::uint8_t* (*)(std::size_t bytes);
+  using BlockAllocator = std::function<std::uint8_t*(std::size_t bytes)>;
 
   MemoryFile() = default;
   virtual ~MemoryFile() { Close(); }
@@ -86,7 +87,7 @@ class MemoryFile {
 
   // Replaces the allocator of data blocks (tests make it fail); nullptr restores the
   // default, new (std::nothrow).
-  void SetBlockAllocator(BlockAllocator allocator) { allocator_ = allocator; }
+  void SetBlockAllocator(BlockAllocator allocator) { allocator_ = std::move(allocator); }
 
  private:
   enum class FillResult { Done, OutOfMemory, ShortRead };
@@ -105,7 +106,7 @@ class MemoryFile {
   std::int32_t recordCount_ = 0;
   std::int32_t position_ = 0;
   std::int32_t size_ = 0;
-  BlockAllocator allocator_ = nullptr;
+  BlockAllocator allocator_;
 };
 
 // Opens baseName + extension into file, or writes "Unable to open " with that name
