@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "document/document_format.h"
+
 namespace tessary::viewer {
 
 namespace {
@@ -12,10 +14,6 @@ constexpr int kNextColumn = 35;
 constexpr int kPreviousColumn = 10;
 constexpr int kHomeLinkEnd = 70;  // the home link ends in the column before
 constexpr std::size_t kWindowWidth = 76;
-
-bool IsPageLine(const TextLine& line) {
-  return !line.Empty() && line[0] == '@';
-}
 
 // A line below the first one of a screen is cut to the window's width. When the
 // 77th character is ">", it closes a link and is not shown, so it stays.
@@ -33,25 +31,15 @@ std::int32_t OffsetPlus(std::int32_t offset, std::int32_t bytes) {
 }
 
 // Writes one page line: plain text in the normal colour, links through AddLink.
-// A "<" anywhere in the rest opens the next link before any "|"; the closing mark
-// decides the kind: ">" makes a page link, "|" or the line's end a program link.
-void DrawTextLine(ViewerState& state, std::string_view rest) {
+void DrawTextLine(ViewerState& state, std::string_view line) {
   screen::TextConsole& console = state.console;
-  while (!rest.empty()) {
-    std::size_t opener = rest.find('<');
-    if (opener == std::string_view::npos) opener = rest.find('|');
-    console.CurrentAttribute = state.Colours.normal;
-    if (opener == std::string_view::npos) {
-      console.WriteText(rest);
-      return;
+  for (const document::LineSegment& segment : document::SplitLine(line)) {
+    if (segment.kind == document::SegmentKind::PlainText) {
+      console.CurrentAttribute = state.Colours.normal;
+      console.WriteText(segment.text);
+    } else {
+      AddLink(state, segment.text, false, 0, segment.kind == document::SegmentKind::ProgramLink);
     }
-    console.WriteText(rest.substr(0, opener));
-    rest.remove_prefix(opener + 1);
-    std::size_t closer = rest.find('>');
-    const bool isProgram = closer == std::string_view::npos;
-    if (isProgram) closer = rest.find('|');
-    AddLink(state, rest.substr(0, closer), false, 0, isProgram);
-    rest.remove_prefix(closer == std::string_view::npos ? rest.size() : closer + 1);
   }
 }
 
@@ -86,7 +74,7 @@ void RenderScreenText(ViewerState& state, std::int32_t startOffset, std::int32_t
 
   const int linesPerScreen = state.ScreenRows - 7;
   readLine();  // the first line of a screen is shown as read, uncut
-  while (!IsPageLine(line) && linesShown < linesPerScreen) {
+  while (!document::IsPageLine(line.View()) && linesShown < linesPerScreen) {
     bytesShown += lineBytes;
     DrawTextLine(state, line.View());
     console.WriteLine();

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/emulated/emulated_machine.h"
+#include "screen/keyboard_reader.h"
+#include "viewer/viewer_state.h"
+
+namespace tessary::viewer::testing {
+
+// The default colours, and the heading: bright white on the page background.
+inline constexpr TextAttribute kNormal = 0x1B;
+inline constexpr TextAttribute kLink = 0x1E;
+inline constexpr TextAttribute kSelected = 0x6E;
+inline constexpr TextAttribute kHeading = 0x1F;
+
+// A viewer on the emulated machine, set up as the driver leaves it before its page
+// loop: a document and its index loaded, the text window active in the normal
+// colour, the mouse started, the home page current.
+class PageScreen {
+ public:
+  // rows: 25, or 50 (a VGA started with the 8x8 font).
+  explicit PageScreen(int rows = 25);
+
+  // Writes the lines, each ended by CR LF, then the end-of-file mark; loads the
+  // document, builds and loads its index.
+  void Load(const std::vector<std::string>& lines);
+  // The same from the document's exact bytes.
+  void LoadBytes(const std::string& bytes);
+
+  // The driver's page loop, one step at a time.
+  void Show();
+  // Runs the selection loop; false when it was still waiting as the scripted input
+  // ran out.
+  bool Select();
+  // Show, then Select each time a link is followed, until the input runs out or the
+  // user ends.
+  void RunPages();
+
+  // Queues keys by their KeyCode (extended keys by scan code).
+  void Keys(std::initializer_list<screen::KeyCode> keys);
+  // A left or right click on a screen cell.
+  void Click(int button, int column, int row) { machine.Click(button, column, row); }
+
+  // Text-window rows (row 1 is the heading), trailing blanks and rows dropped.
+  std::vector<std::string> Window() const;
+  // The attributes of the same cells as letters: n normal, l link, s selected,
+  // h heading, ? any other. A blank on the page background, which shows the same
+  // whatever its foreground, is a blank; trailing blanks and rows are dropped.
+  std::vector<std::string> Paint() const;
+  // Every cell of the text window, for exact comparison of two screens.
+  std::vector<platform::Cell> Cells() const;
+  // The link table as "text column,row kind", kind one of page, program, nav.
+  std::vector<std::string> Table() const;
+  // The numbers of the links drawn in the selected colour on screen.
+  std::vector<int> Highlighted() const;
+
+  // The document offset just after the first occurrence of text.
+  std::int32_t OffsetAfter(std::string_view text) const;
+
+  int rows;
+  platform::EmulatedMachine machine;
+  ViewerState state{machine};
+  std::string document;
+};
+
+// n copies of "<x> " style texts and the like.
+std::string Repeat(std::string_view text, int n);
+// Numbered text lines "line 1" to "line n".
+std::vector<std::string> NumberedLines(int n, std::string_view prefix = "line ");
+
+}  // namespace tessary::viewer::testing
