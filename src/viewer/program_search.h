@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/dos_files.h"
+
+namespace tessary::viewer {
+
+// The longest command interpreter, search list and found path a launch keeps.
+inline constexpr std::size_t kLaunchNameLimit = 80;
+
+// Searches for a file: first the name itself (taken from the current directory
+// unless it is absolute), then each directory of the list in order, the list's
+// entries separated by ":" and joined to the name with a "/" unless they already
+// end in one. An empty entry is the current directory again; an absolute name is
+// only tested where it is. A try succeeds when the entry is a regular file (with
+// `executable`, one that may be executed); names match ignoring letter case.
+// Returns the first successful name exactly as tried, or empty.
+std::string SearchPathList(platform::DosFiles& files, std::string_view name,
+                           std::string_view searchList, bool executable = false);
+
+// The program a program link names, by its base name (the link text without
+// extension): ".com", ".exe" and ".bat" in the current directory, then ".com" along
+// the search list, then ".exe", then ".bat", and last the base name itself when it
+// is an executable file in the current directory or along the list. A base name
+// whose last component is empty (the link text began with ".") finds nothing.
+// Returns the name as tried, or empty.
+std::string FindProgram(platform::DosFiles& files, std::string_view baseName,
+                        std::string_view searchList);
+
+// The full path of a name: joined to the current directory (the files' base
+// directory) when relative, "." and ".." components resolved, and the last
+// component in the letter case it has on disk. Where resolving ".." lexically
+// would leave the file (through a linked directory), the joined path is kept.
+std::string FullPath(const platform::DosFiles& files, std::string_view name);
+
+// True when the path names a batch file: ".BAT" anywhere in it, ignoring case,
+// a directory name included.
+bool IsBatchFile(std::string_view fullPath);
+
+}  // namespace tessary::viewer

@@ -1,0 +1,590 @@
+#include "viewer/program_launch.h"
+
+#include <gtest/gtest.h>
+#include <malloc.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/page_index.h"
+#include "document/page_record.h"
+#include "platform/emulated/emulated_machine.h"
+#include "viewer/launch_command.h"
+#include "viewer/page_render.h"
+#include "viewer/program_search.h"
+#include "viewer/viewer_screen.h"
+#include "viewer/viewer_state.h"
+
+namespace tessary::viewer {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A file under the machine's directory, its directories made as needed.
+void MakeFile(platform::EmulatedMachine& machine, const std::string& name, bool executable = true) {
+  const fs::path path = machine.PathOf(name);
+  fs::create_directories(path.parent_path());
+  std::ofstream(path) << "#!/bin/sh\n";
+  ::chmod(path.c_str(), executable ? 0755 : 0644);
+}
+
+// "@" stands for the machine's directory.
+std::string Expand(const platform::EmulatedMachine& machine, std::string text) {
+  for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at)) {
+    text.replace(at, 1, machine.Directory());
+    at += machine.Directory().size();
+  }
+  return text;
+}
+
+std::vector<std::string> Expand(const platform::EmulatedMachine& machine,
+                                const std::vector<std::string>& texts) {
+  std::vector<std::string> result;
+  for (const std::string& text : texts) result.push_back(Expand(machine, text));
+  return result;
+}
+
+// A PATH of filler directories (that do not exist) up to `before` characters.
+std::string PaddedPath(std::size_t before) {
+  std::string path;
+  while (path.size() + 4 < before) path += "pad:";
+  path.append(before - path.size() - 1, 'x');
+  return path + ":";
+}
+
+TEST(ProgramSearchTest, FindsTheProgramALinkNamesInTheOrderOfTheTries) {
+  const std::string cutPath = PaddedPath(77) + "binaries";  // cut at 80: "bin"
+  const struct {
+    const char* what;
+    std::vector<std::string> files;  // a trailing "-" marks a file that may not be run
+    std::string path;                // PATH; "@" is the machine's directory
+    const char* linkText;
+    const char* base;   // current directory below the machine's, "" for itself
+    const char* found;  // full path run, "" for nothing
+  } cases[] = {
+      {"a later .com beats an earlier .exe",
+       {"p1/tool.exe", "p2/tool.com"},
+       "p1:@/p2",
+       "tool",
+       "",
+       "@/p2/tool.com"},
+      {"the current directory's .exe beats a .com along PATH",
+       {"setup.exe", "p1/setup.com"},
+       "p1",
+       "setup",
+       "",
+       "@/setup.exe"},
+      {"the current directory's .bat beats a .com along PATH",
+       {"run.bat", "p1/run.com"},
+       "p1",
+       "run",
+       "",
+       "@/run.bat"},
+      {"setup.exe names setup and finds setup.com first",
+       {"setup.exe", "setup.com"},
+       "",
+       "setup.exe",
+       "",
+       "@/setup.com"},
+      {"a directory and no extension is tried there first",
+       {"tools/clock.com", "p1/clock.com"},
+       "p1",
+       "tools/clock",
+       "",
+       "@/tools/clock.com"},
+      {"a directory part is searched along PATH too",
+       {"p1/tools/clock.exe"},
+       "p1",
+       "tools/clock",
+       "",
+       "@/p1/tools/clock.exe"},
+      {"./ names the current directory", {"clock.com"}, "", "./clock", "", "@/clock.com"},
+      {"../ is resolved in the full path",
+       {"tools/clock.exe", "work/x"},
+       "",
+       "../tools/clock",
+       "work",
+       "@/tools/clock.exe"},
+      {"a dot in a directory does not cut the name",
+       {"my.tools/clock.com"},
+       "",
+       "my.tools/clock",
+       "",
+       "@/my.tools/clock.com"},
+      {"an absolute name", {"abs/prog.exe"}, "p1", "@/abs/prog", "", "@/abs/prog.exe"},
+      {"a name that begins with a dot finds nothing",
+       {".com", ".exe", ".profile"},
+       "",
+       ".com",
+       "",
+       ""},
+      {"a hidden plain name finds nothing", {".profile"}, "", ".profile", "", ""},
+      {"a directory is not a program",
+       {"tool.com/x", "p1/tool.com"},
+       "p1",
+       "tool",
+       "",
+       "@/p1/tool.com"},
+      {"the plain name is tried last",
+       {"date", "p2/date.exe"},
+       "p1:p2",
+       "date",
+       "",
+       "@/p2/date.exe"},
+      {"the plain name along PATH", {"p2/date"}, "p1:p2", "date", "", "@/p2/date"},
+      {"the plain name must be executable", {"notes-"}, "", "notes", "", ""},
+      {"an extension need not be executable", {"setup.com-"}, "", "setup", "", "@/setup.com"},
+      {"names match ignoring case, run in their own case",
+       {"p1/Clock.COM"},
+       "p1",
+       "CLOCK",
+       "",
+       "@/p1/Clock.COM"},
+      {"an empty PATH entry is the current directory", {"p1/x.exe"}, ":p1", "x", "", "@/p1/x.exe"},
+      {"PATH is searched up to its 80th character",
+       {"bin/tool.com", "binaries/tool.exe"},
+       cutPath,
+       "tool",
+       "",
+       "@/bin/tool.com"},
+      {"a directory past the 80th character is not searched",
+       {"binaries/tool.exe"},
+       cutPath,
+       "tool",
+       "",
+       ""},
+      {"nothing found", {"p1/other.exe"}, "p1", "tool", "", ""},
+      {"a full path over 80 characters runs nothing",
+       {std::string(70, 'd') + "/tool.com"},
+       std::string(70, 'd'),
+       "tool",
+       "",
+       ""},
+  };
+  for (const auto& c : cases) {
+    platform::EmulatedMachine machine;
+    for (std::string file : c.files) {
+      const bool executable = file.back() != '-';
+      if (!executable) file.pop_back();
+      MakeFile(machine, file, executable);
+    }
+    machine.SetEnvironment("PATH", Expand(machine, c.path));
+    const std::string base =
+        std::string(c.base).empty() ? machine.Directory() : machine.PathOf(c.base);
+    platform::DosFiles files(base);
+    const std::optional<LaunchCommand> command =
+        ProgramCommand(files, Expand(machine, c.linkText), ReadSearchList(machine),
+                       CommandInterpreter{"/bin/comspec", true});
+    const std::string expected = Expand(machine, c.found);
+    if (expected.empty()) {
+      EXPECT_FALSE(command) << c.what << ": runs " << command->program;
+      continue;
+    }
+    ASSERT_TRUE(command) << c.what;
+    const bool batch = expected.ends_with(".bat");
+    EXPECT_EQ(command->arguments.back(), expected) << c.what;
+    EXPECT_EQ(command->program, batch ? "/bin/comspec" : expected) << c.what;
+  }
+}
+
+TEST(ProgramSearchTest, FullPathIsAbsoluteWithDotsResolvedAndTheRealCase) {
+  platform::EmulatedMachine machine;
+  MakeFile(machine, "a/b/Prog.exe");
+  const std::string dir = machine.Directory();
+  EXPECT_EQ(FullPath(machine.Files(), "a/./b/../b/prog.exe"), dir + "/a/b/Prog.exe");
+  EXPECT_EQ(FullPath(machine.Files(), dir + "//a/b/Prog.exe"), dir + "/a/b/Prog.exe");
+  EXPECT_EQ(FullPath(machine.Files(), "/../../a"), "/a");
+
+  // Through a linked directory ".." leaves the link's target, so the text alone
+  // cannot resolve it; the joined path still names the file found.
+  MakeFile(machine, "elsewhere/tool.exe");
+  MakeFile(machine, "deep/down/x");
+  fs::create_directory_symlink(machine.PathOf("deep/down"), machine.PathOf("elsewhere/link"));
+  MakeFile(machine, "deep/tool.exe");
+  fs::remove(machine.PathOf("elsewhere/tool.exe"));
+  EXPECT_EQ(FullPath(machine.Files(), "elsewhere/link/../tool.exe"),
+            dir + "/elsewhere/link/../tool.exe");
+
+  // Relative to the process's directory when the files have no base directory.
+  platform::DosFiles here;
+  EXPECT_EQ(FullPath(here, "x/../y"), fs::current_path().string() + "/y");
+}
+
+TEST(ProgramSearchTest, BatchTestIgnoresCaseAndLooksAtTheWholePath) {
+  EXPECT_TRUE(IsBatchFile("/x/run.bat"));
+  EXPECT_TRUE(IsBatchFile("/x/RUN.Bat"));
+  EXPECT_TRUE(IsBatchFile("/x/tools.bat/run.exe"));
+  EXPECT_FALSE(IsBatchFile("/x/run.ba"));
+  EXPECT_FALSE(IsBatchFile("/x/batch/run"));
+}
+
+// Argument vectors for every kind of launch; "@" is the machine's directory.
+TEST(LaunchCommandTest, BuildsArgumentVectorsThatNoShellParses) {
+  const std::string odd = "a b'c\";d$(e)`f`";  // one argument, never interpreted
+  const struct {
+    const char* what;
+    std::optional<std::string> comspec, shell;
+    bool shellOnly;
+    std::string linkText;
+    std::string file;
+    std::vector<std::string> argv;  // program = argv[0]; empty for nothing run
+  } cases[] = {
+      {"F10 with COMSPEC", "/bin/cmd", "/bin/sh", true, "", "", {"/bin/cmd"}},
+      {"F10 with SHELL", std::nullopt, "/bin/sh", true, "", "", {"/bin/sh"}},
+      {"F10 with an empty COMSPEC takes SHELL", "", "/bin/sh", true, "", "", {"/bin/sh"}},
+      {"F10 without an interpreter", std::nullopt, std::nullopt, true, "", "", {}},
+      {"F10 with an interpreter over 80 characters",
+       "/" + std::string(80, 'c'),
+       "/bin/sh",
+       true,
+       "",
+       "",
+       {}},
+      {"F10 with an interpreter of 80 characters",
+       "/" + std::string(79, 'c'),
+       std::nullopt,
+       true,
+       "",
+       "",
+       {"/" + std::string(79, 'c')}},
+      {"batch file with COMSPEC",
+       "/bin/cmd",
+       "/bin/sh",
+       false,
+       "go",
+       "go.bat",
+       {"/bin/cmd", "/c", "@/go.bat"}},
+      {"batch file with SHELL",
+       std::nullopt,
+       "/bin/sh",
+       false,
+       "go",
+       "go.bat",
+       {"/bin/sh", "@/go.bat"}},
+      {"batch file without an interpreter", std::nullopt, std::nullopt, false, "go", "go.bat", {}},
+      {"program", "/bin/cmd", "/bin/sh", false, "go", "go.exe", {"@/go.exe"}},
+      {"program without an interpreter",
+       std::nullopt,
+       std::nullopt,
+       false,
+       "go",
+       "go.exe",
+       {"@/go.exe"}},
+      {"program named with shell characters",
+       "/bin/cmd",
+       std::nullopt,
+       false,
+       odd,
+       odd + ".com",
+       {"@/" + odd + ".com"}},
+      {"batch file named with shell characters, COMSPEC",
+       "/bin/cmd",
+       std::nullopt,
+       false,
+       odd,
+       odd + ".bat",
+       {"/bin/cmd", "/c", "@/" + odd + ".bat"}},
+      {"batch file named with shell characters, SHELL",
+       std::nullopt,
+       "/bin/sh",
+       false,
+       odd,
+       odd + ".bat",
+       {"/bin/sh", "@/" + odd + ".bat"}},
+      {"link text with a leading option sign",
+       std::nullopt,
+       "/bin/sh",
+       false,
+       "-c",
+       "-c.bat",
+       {"/bin/sh", "@/-c.bat"}},
+  };
+  for (const auto& c : cases) {
+    platform::EmulatedMachine machine;
+    if (c.comspec) machine.SetEnvironment("ComSpec", *c.comspec);
+    if (c.shell) machine.SetEnvironment("SHELL", *c.shell);
+    if (!c.file.empty()) MakeFile(machine, c.file);
+    const std::optional<CommandInterpreter> interpreter = FindCommandInterpreter(machine);
+    const std::optional<LaunchCommand> command =
+        c.shellOnly ? ShellCommand(interpreter)
+                    : ProgramCommand(machine.Files(), c.linkText, "", interpreter);
+    const std::vector<std::string> expected = Expand(machine, c.argv);
+    if (expected.empty()) {
+      EXPECT_FALSE(command) << c.what << ": runs " << command->program;
+      continue;
+    }
+    ASSERT_TRUE(command) << c.what;
+    EXPECT_EQ(command->program, expected.front()) << c.what;
+    EXPECT_EQ(command->arguments, expected) << c.what;
+  }
+}
+
+TEST(LaunchCommandTest, SearchListIsPathCutTo80Characters) {
+  platform::EmulatedMachine machine;
+  EXPECT_EQ(ReadSearchList(machine), "");
+  const std::string path = std::string(79, 'p') + ":/bin";
+  machine.SetEnvironment("Path", path);
+  EXPECT_EQ(ReadSearchList(machine), path.substr(0, 80));
+}
+
+// A document beside the emulated machine's files, loaded as the driver loads it,
+// with the viewer screen drawn and the home page shown.
+class LaunchFixture : public ::testing::Test {
+ protected:
+  explicit LaunchFixture(int rows = 25) : machine(Setup(rows)) {
+    state.ScreenRows = static_cast<std::uint8_t>(rows);
+    state.BottomLinkRow = static_cast<std::uint8_t>(rows - 5);
+    state.DocumentName.Assign("doc");
+    state.documentPath = "doc";
+  }
+
+  static platform::EmulatedSetup Setup(int rows) {
+    platform::EmulatedSetup setup;
+    setup.startupFont8x8 = rows > 25;
+    return setup;
+  }
+
+  // A home page of `lines` lines with a program link on its first, and a second page.
+  static std::string Document(int lines, std::string_view word = "line") {
+    std::string text = "@home\r\nRun |tool| now\r\n";
+    for (int i = 2; i <= lines; ++i) text += std::string(word) + " " + std::to_string(i) + "\r\n";
+    return text + "@other\r\nsecond page\r\n\x1A";
+  }
+
+  void Start(const std::string& document, bool writeIndex = true) {
+    machine.WriteFile("doc.tsy", document);
+    screen::TextConsole& console = state.console;
+    document::OpenDocumentOrStop(console, state.documentPath, state.DocumentFile, ".tsy", 1);
+    const std::vector<std::uint8_t> records = document::CollectPageRecords(state.DocumentFile);
+    if (writeIndex) {
+      machine.WriteFile("doc.ndx", std::string(records.begin(), records.end()));
+      document::OpenDocumentOrStop(console, state.documentPath, state.IndexFile, ".ndx",
+                                   document::kPageRecordSize);
+    } else {
+      state.indexInMemory = true;
+      ASSERT_TRUE(state.IndexFile.Load(console, records, document::kPageRecordSize));
+    }
+    DrawViewerScreen(state);
+    document::PackedPageRecord home{};
+    state.IndexFile.ReadRecord(0, home);
+    state.CurrentPage = document::UnpackPageRecord(home);
+    state.HomePageName = state.CurrentPage.name;
+    state.CurrentPageName = state.HomePageName;
+    ShowPage(state, state.CurrentPage);
+  }
+
+  std::vector<platform::Cell> Screen() const {
+    std::vector<platform::Cell> cells;
+    for (int row = 1; row <= state.ScreenRows; ++row) {
+      for (int column = 1; column <= platform::kScreenColumns; ++column) {
+        cells.push_back(machine.CellAt(column, row));
+      }
+    }
+    return cells;
+  }
+
+  // The same cells with a blank's attribute reduced to its background, the only
+  // part of it that shows: a page screen drawn after a followed link clears its
+  // blanks with the link colour's foreground, one drawn after the frame with the
+  // normal colour's.
+  std::vector<platform::Cell> Visible() const {
+    std::vector<platform::Cell> cells = Screen();
+    for (platform::Cell& cell : cells) {
+      if (cell.character == ' ') cell.attribute &= 0xF0;
+    }
+    return cells;
+  }
+
+  const LinkRecord& ProgramLink() const {
+    for (int n = 1; n <= state.Links.count; ++n) {
+      if (state.Links[n].isProgram) return state.Links[n];
+    }
+    throw std::logic_error("no program link on the screen");
+  }
+
+  platform::EmulatedMachine machine;
+  ViewerState state{machine};
+};
+
+class LaunchFixture50 : public LaunchFixture {
+ protected:
+  LaunchFixture50() : LaunchFixture(50) {}
+};
+
+TEST_F(LaunchFixture50, ClearsRows1To25InLightGreyAndReleasesBothFilesBeforeTheChild) {
+  Start(Document(60));
+  machine.SetEnvironment("SHELL", "/bin/sh");
+  const std::vector<platform::Cell> before = Screen();
+  bool ran = false;
+  machine.SetLaunchHook([&](const platform::RecordedLaunch&) {
+    ran = true;
+    const std::vector<platform::Cell> now = Screen();
+    for (int row = 1; row <= 50; ++row) {
+      for (int column = 1; column <= 80; ++column) {
+        const std::size_t i = static_cast<std::size_t>((row - 1) * 80 + column - 1);
+        const platform::Cell expected = row <= 25 ? platform::Cell{' ', 0x07} : before[i];
+        EXPECT_EQ(now[i], expected) << "column " << column << " row " << row << "\n"
+                                    << machine.ScreenText();
+        if (now[i] != expected) return 0;
+      }
+    }
+    EXPECT_EQ(state.DocumentFile.ChunkCount(), 0u);
+    EXPECT_EQ(state.IndexFile.ChunkCount(), 0u);
+    return 0;
+  });
+  RunProgram(state, nullptr, true);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(Screen(), before) << machine.ScreenText();
+}
+
+TEST_F(LaunchFixture, RedrawsTheSameScreenOfTheSamePageWithItsHistory) {
+  Start(Document(40));
+  // The second screen of the home page, reached by "Next".
+  const LinkRecord* next = nullptr;
+  for (int n = 1; n <= state.Links.count; ++n) {
+    if (state.Links[n].text == std::string_view("Next")) next = &state.Links[n];
+  }
+  ASSERT_NE(next, nullptr) << machine.ScreenText();
+  state.History.Push(state.CurrentPage.textOffset);
+  state.CurrentPage.textOffset = next->targetOffset;
+  state.CurrentPage.lineCount = static_cast<std::uint8_t>(state.CurrentPage.lineCount - 18);
+  ShowPage(state, state.CurrentPage);
+  machine.SetEnvironment("SHELL", "/bin/sh");
+
+  const std::vector<platform::Cell> screen = Visible();
+  const document::PageRecord page = state.CurrentPage;
+  const ScreenHistory history = state.History;
+  const std::int16_t links = state.Links.count;
+  // Whatever the child leaves on the screen is painted over.
+  machine.SetLaunchHook([&](const platform::RecordedLaunch&) {
+    state.console.WriteText("child output");
+    return 3;
+  });
+  RunProgram(state, nullptr, true);
+
+  ASSERT_EQ(machine.Launches().size(), 1u);
+  EXPECT_EQ(Visible(), screen) << machine.ScreenText();
+  EXPECT_EQ(state.CurrentPage.name, page.name);
+  EXPECT_EQ(state.CurrentPage.textOffset, page.textOffset);
+  EXPECT_EQ(state.CurrentPage.lineCount, page.lineCount);
+  EXPECT_EQ(state.CurrentPageName, std::string_view("home"));
+  EXPECT_EQ(state.HomePageName, std::string_view("home"));
+  ASSERT_EQ(state.History.depth, history.depth);
+  EXPECT_EQ(state.History.Top(), history.Top());
+  EXPECT_EQ(state.Links.count, links);
+}
+
+TEST_F(LaunchFixture, RunsTheProgramOfAProgramLinkAndReadsTheDocumentAsItNowStands) {
+  Start(Document(5));
+  MakeFile(machine, "bin/tool.exe");
+  machine.SetEnvironment("PATH", "bin");
+  // The child edits the document: the new text shows, the old index is kept.
+  machine.SetLaunchHook([&](const platform::RecordedLaunch&) {
+    machine.WriteFile("doc.tsy", Document(5, "edit"));
+    machine.WriteFile("doc.ndx", "");
+    return 0;
+  });
+  const LinkRecord link = ProgramLink();
+  RunProgram(state, &link, false);
+
+  ASSERT_EQ(machine.Launches().size(), 1u);
+  EXPECT_EQ(machine.Launches()[0].program, machine.PathOf("bin/tool.exe"));
+  EXPECT_EQ(machine.Launches()[0].arguments,
+            std::vector<std::string>{machine.PathOf("bin/tool.exe")});
+  const std::string shown = machine.ScreenText();
+  EXPECT_NE(shown.find("edit 2"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("line 2"), std::string::npos) << shown;
+  EXPECT_EQ(state.IndexFile.RecordCount(), 0);
+  EXPECT_EQ(state.Links.count, 1);
+}
+
+TEST_F(LaunchFixture, ALinkToAMissingProgramRunsNothingAndComesBack) {
+  Start(Document(5));
+  machine.SetEnvironment("COMSPEC", "/bin/cmd");
+  const std::vector<platform::Cell> screen = Screen();
+  const LinkRecord link = ProgramLink();
+  RunProgram(state, &link, false);
+  EXPECT_TRUE(machine.Launches().empty());
+  EXPECT_EQ(Screen(), screen) << machine.ScreenText();
+}
+
+TEST_F(LaunchFixture, AnIndexHeldInMemoryIsBuiltAgainFromTheReloadedDocument) {
+  Start(Document(5), /*writeIndex=*/false);
+  machine.SetEnvironment("SHELL", "/bin/sh");
+  ASSERT_EQ(state.IndexFile.RecordCount(), 2);
+  machine.SetLaunchHook([&](const platform::RecordedLaunch&) {
+    std::string edited = Document(5);
+    edited.insert(edited.size() - 1, "@third\r\nmore\r\n");  // before the end-of-file mark
+    machine.WriteFile("doc.tsy", edited);
+    return 0;
+  });
+  RunProgram(state, nullptr, true);
+  EXPECT_FALSE(fs::exists(machine.PathOf("doc.ndx")));
+  EXPECT_EQ(state.IndexFile.RecordCount(), 3);
+}
+
+TEST_F(LaunchFixture, AFileTheChildRemovedStopsTheViewerWithUnableToOpen) {
+  for (const char* removed : {"doc.tsy", "doc.ndx"}) {
+    platform::EmulatedMachine other;
+    ViewerState viewer(other);
+    viewer.documentPath = "doc";
+    viewer.DocumentName.Assign("doc");
+    other.WriteFile("doc.tsy", Document(5));
+    other.WriteFile("doc.ndx", "");
+    other.SetEnvironment("SHELL", "/bin/sh");
+    other.SetLaunchHook([&](const platform::RecordedLaunch&) {
+      fs::remove(other.PathOf(removed));
+      return 0;
+    });
+    int code = -1;
+    try {
+      RunProgram(viewer, nullptr, true);
+    } catch (const platform::ProgramExit& exit) {
+      code = exit.code;
+    }
+    EXPECT_EQ(code, 0) << removed;
+    const std::string message = "Unable to open " + std::string(removed);
+    EXPECT_EQ(other.RowBytes(7, 20, static_cast<int>(message.size())), message)
+        << other.ScreenText();
+    EXPECT_EQ(other.RowAttributes(7, 20, 1)[0], 0x07);
+  }
+}
+
+std::size_t BytesInUse() {
+  return mallinfo2().uordblks;
+}
+
+TEST_F(LaunchFixture, RepeatedLaunchesKeepTheSameChunksAndDoNotGrowMemory) {
+  // A document of four chunks, so that a copy kept per launch would show at once.
+  std::string document = Document(5);
+  document.pop_back();
+  while (document.size() < 3 * 60000 + 1000) document += std::string(70, 'x') + "\r\n";
+  Start(document + "\x1A");
+  machine.SetEnvironment("SHELL", "/bin/sh");
+  RunProgram(state, nullptr, true);
+  const std::size_t documentChunks = state.DocumentFile.ChunkCount();
+  const std::size_t indexChunks = state.IndexFile.ChunkCount();
+  const std::size_t afterOne = BytesInUse();
+  for (int i = 2; i <= 100; ++i) RunProgram(state, nullptr, true);
+  const std::size_t afterHundred = BytesInUse();
+
+  EXPECT_EQ(documentChunks, 4u);
+  EXPECT_EQ(state.DocumentFile.ChunkCount(), documentChunks);
+  EXPECT_EQ(state.IndexFile.ChunkCount(), indexChunks);
+  EXPECT_EQ(state.DocumentFile.RecordCount(), static_cast<std::int32_t>(document.size() + 1));
+  std::printf("heap in use after 1 launch: %zu bytes, after 100: %zu bytes (document %zu)\n",
+              afterOne, afterHundred, document.size());
+  // The launch record the emulated machine keeps is the only thing that may grow.
+  EXPECT_LT(afterHundred, afterOne + 32 * 1024);
+}
+
+}  // namespace
+}  // namespace tessary::viewer
