@@ -1,0 +1,370 @@
+#include "document/page_index.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "document/page_record.h"
+#include "platform/emulated/emulated_machine.h"
+
+namespace tessary::document {
+namespace {
+
+using platform::EmulatedMachine;
+using platform::ProgramExit;
+using screen::TextConsole;
+
+// The ten lines of the worked example, each ended by CR LF.
+std::string WorkedExample(bool endOfFileMark) {
+  std::string text;
+  for (const char* line : {"Preamble line, never shown.", "@Main menu", "Welcome. Pick a topic:",
+                           "  <Getting started>   <Keys>", "Run the clock program: |CLOCK|",
+                           "@Getting started", "Start the viewer with the document name.",
+                           "Back to the <Main menu>.", "@Keys", "Arrow keys move between links."}) {
+    text += line;
+    text += "\r\n";
+  }
+  if (endOfFileMark) text += '\x1A';
+  return text;
+}
+
+// One record's 46 bytes, written out field by field.
+std::string RecordBytes(std::string_view name, std::uint8_t lineCount, std::uint32_t textOffset) {
+  std::string bytes(46, '\0');
+  bytes[0] = static_cast<char>(name.size());
+  bytes.replace(1, name.size(), name);
+  bytes[41] = static_cast<char>(lineCount);
+  for (int i = 0; i < 4; ++i) bytes[42 + i] = static_cast<char>(textOffset >> (8 * i));
+  return bytes;
+}
+
+struct Record {
+  std::string name;
+  int lineCount;
+  std::int32_t textOffset;
+  bool operator==(const Record&) const = default;
+};
+void PrintTo(const Record& r, std::ostream* out) {
+  *out << "{\"" << r.name << "\", " << r.lineCount << ", " << r.textOffset << "}";
+}
+
+std::vector<Record> Decode(std::string_view bytes) {
+  std::vector<Record> records;
+  for (std::size_t at = 0; at + kPageRecordSize <= bytes.size(); at += kPageRecordSize) {
+    std::array<std::uint8_t, kPageRecordSize> packed{};
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), kPageRecordSize, packed.begin());
+    const PageRecord record = UnpackPageRecord(packed);
+    records.push_back({record.name.Str(), record.lineCount, record.textOffset});
+  }
+  return records;
+}
+
+std::vector<Record> Decode(const std::vector<std::uint8_t>& bytes) {
+  return Decode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::vector<Record> Decode(const MemoryFile& index) {
+  std::vector<Record> records;
+  for (std::int32_t n = 0; n < index.RecordCount(); ++n) {
+    PackedPageRecord packed{};
+    index.ReadRecord(static_cast<std::uint32_t>(n), packed);
+    const PageRecord record = UnpackPageRecord(packed);
+    records.push_back({record.name.Str(), record.lineCount, record.textOffset});
+  }
+  return records;
+}
+
+const std::vector<Record> kWorkedExampleRecords = {
+    {"Main menu", 3, 41}, {"Getting started", 2, 145}, {"Keys", 1, 220}};
+
+void SetModified(const std::string& path, std::time_t seconds) {
+  const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+// An even second, so that one second later is still the same packed stamp.
+constexpr std::time_t kLongAgo = 1'600'000'000;
+
+class PageIndexTest : public ::testing::Test {
+ protected:
+  void LoadDocument(std::string_view bytes) {
+    machine.WriteFile("guide.tsy", bytes);
+    ASSERT_TRUE(document.Open(console, "guide.tsy", 1));
+  }
+  // EnsureIndex as the driver calls it, with a key ready for the key wait.
+  bool Ensure() {
+    machine.Type(' ');
+    return EnsureIndex(console, "guide", "GUIDE", document, index);
+  }
+  std::string IndexBytes() const { return machine.ReadFile("guide.ndx"); }
+  bool Exists(std::string_view name) const {
+    struct stat info {};
+    return ::stat(machine.PathOf(name).c_str(), &info) == 0;
+  }
+
+  EmulatedMachine machine;
+  TextConsole console{machine};
+  MemoryFile document;
+  MemoryFile index;
+};
+
+TEST_F(PageIndexTest, TheWorkedExampleGivesItsThreeRecordsByteForByte) {
+  const std::string text = WorkedExample(true);
+  ASSERT_EQ(text.size(), 253u);
+  LoadDocument(text);
+  EXPECT_FALSE(Ensure());  // written: the caller loads the file
+  const std::string expected = RecordBytes("Main menu", 3, 41) +
+                               RecordBytes("Getting started", 2, 145) + RecordBytes("Keys", 1, 220);
+  ASSERT_EQ(expected.size(), 138u);
+  EXPECT_EQ(IndexBytes(), expected);
+  // Record 0: length byte 09, the name, lineCount 03 at 41, 29 00 00 00 at 42.
+  EXPECT_EQ(IndexBytes().substr(0, 10), "\x09Main menu");
+  EXPECT_EQ(IndexBytes().substr(41, 5), std::string("\x03\x29\x00\x00\x00", 5));
+  EXPECT_FALSE(Exists(TemporaryIndexName("guide")));
+
+  OpenDocumentOrStop(console, "guide", index, ".ndx", kPageRecordSize);
+  EXPECT_EQ(Decode(index), kWorkedExampleRecords);
+}
+
+struct IndexCase {
+  const char* name;
+  std::string document;
+  std::vector<Record> records;
+};
+void PrintTo(const IndexCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class CollectPageRecordsTest : public PageIndexTest,
+                               public ::testing::WithParamInterface<IndexCase> {};
+
+TEST_P(CollectPageRecordsTest, GivesOneRecordPerPage) {
+  LoadDocument(GetParam().document);
+  EXPECT_EQ(Decode(CollectPageRecords(document)), GetParam().records);
+}
+
+std::string Lines(int count, std::string_view line) {
+  std::string text;
+  for (int i = 0; i < count; ++i) (text += line) += "\r\n";
+  return text;
+}
+
+const std::string kName45 = "A page name of forty-five characters, exactly";
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, CollectPageRecordsTest,
+    ::testing::Values(
+        // Without the mark the last text line goes uncounted.
+        IndexCase{"NoEndOfFileMark",
+                  WorkedExample(false),
+                  {{"Main menu", 3, 41}, {"Getting started", 2, 145}, {"Keys", 0, 220}}},
+        IndexCase{"PageLinesInARow", "@A\r\n@B\r\ntext\r\n\x1A", {{"A", 0, 4}, {"B", 1, 8}}},
+        // The count is kept to 8 bits: 300 modulo 256.
+        IndexCase{"ThreeHundredLines",
+                  "@Long\r\n" + Lines(300, "line") + "@Next\r\nx\r\n\x1A",
+                  {{"Long", 44, 7}, {"Next", 1, 7 + 300 * 6 + 7}}},
+        IndexCase{"Name45", "@" + kName45 + "\r\nx\r\n\x1A", {{kName45.substr(0, 40), 1, 48}}},
+        IndexCase{"AtAlone", "@\r\none\r\ntwo\r\n@B\r\n\x1A", {{"", 2, 3}, {"B", 0, 17}}},
+        IndexCase{"DoubleAt", "@@Tool\r\nx\r\n\x1A", {{"@Tool", 1, 8}}},
+        IndexCase{"SameNameTwice", "@A\r\n1\r\n@A\r\n2\r\n\x1A", {{"A", 1, 4}, {"A", 1, 11}}},
+        // A page line that is the last line starts no page ...
+        IndexCase{"PageLineLast", "pre\r\n@Only\r\n", {}},
+        IndexCase{"SecondPageLineLast", "@A\r\nx\r\n@B\r\n", {{"A", 1, 4}}},
+        // ... but the empty line of an end-of-file mark after it is a line.
+        IndexCase{"PageLineThenMark", "@Only\r\n\x1A", {{"Only", 0, 7}}},
+        IndexCase{"NoPageLine", "just text\r\nmore\r\n\x1A", {}}, IndexCase{"Empty", "", {}},
+        // A last line without terminator still ends the document.
+        IndexCase{"NoTerminator", "@A\r\nx\r\n@B\r\nlast", {{"A", 1, 4}, {"B", 0, 11}}}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(PageIndexTest, BuildIndexShowsItsProgressAndWaitsForAKey) {
+  std::string text;
+  for (int page = 1; page <= 12; ++page) text += "@Page " + std::to_string(page) + "\r\nx\r\n";
+  LoadDocument(text + "\x1A");
+  console.CurrentAttribute = 0x1E;
+  std::vector<std::uint8_t> records;
+  machine.Type('q');
+  ASSERT_TRUE(BuildIndex(console, "guide", "GUIDE", document, records));
+
+  EXPECT_EQ(machine.RowBytes(7, 1, 19), std::string(19, ' '));
+  EXPECT_EQ(machine.RowBytes(7, 20, 34), "Building index for file GUIDE.TSY ");
+  // The count only grew, so "12" covers "1" to "9" and nothing is left after it.
+  EXPECT_EQ(machine.RowBytes(9, 20, 9), "Keys: 12 ");
+  EXPECT_EQ(machine.RowBytes(10), std::string(80, ' '));
+  EXPECT_EQ(machine.RowBytes(11, 20, 25), "Press a key to continue  ");
+  EXPECT_EQ(machine.RowAttributes(7, 20, 33), std::vector<std::uint8_t>(33, 0x1E));
+  EXPECT_EQ(machine.RowAttributes(9, 20, 8), std::vector<std::uint8_t>(8, 0x1E));
+  EXPECT_EQ(machine.RowAttributes(11, 20, 24), std::vector<std::uint8_t>(24, 0x1E));
+  // The key was taken.
+  EXPECT_EQ(machine.PendingEvents(), 0u);
+  EXPECT_TRUE(machine.Keyboard().Empty());
+  EXPECT_EQ(Decode(IndexBytes()).size(), 12u);
+}
+
+TEST_F(PageIndexTest, TheKeyWaitReallyWaits) {
+  LoadDocument(WorkedExample(true));
+  std::vector<std::uint8_t> records;
+  try {
+    BuildIndex(console, "guide", "GUIDE", document, records);
+    FAIL() << "BuildIndex returned without a key";
+  } catch (const ProgramExit& exit) {
+    EXPECT_TRUE(exit.inputExhausted);
+  }
+  // Everything before the wait is done: the index is in place.
+  EXPECT_EQ(Decode(IndexBytes()), kWorkedExampleRecords);
+}
+
+TEST_F(PageIndexTest, ADocumentWithoutPagesWritesAnEmptyIndexAndShowsNoNumber) {
+  LoadDocument("no pages here\r\n\x1A");
+  EXPECT_FALSE(Ensure());
+  EXPECT_TRUE(Exists("guide.ndx"));
+  EXPECT_EQ(IndexBytes(), "");
+  EXPECT_EQ(machine.RowBytes(9, 20, 8), "Keys:   ");
+  EXPECT_EQ(machine.RowBytes(11, 20, 24), "Press a key to continue ");
+}
+
+TEST_F(PageIndexTest, MoreThan65535PagesAreAllIndexedAndCounted) {
+  constexpr int kPages = 70000;
+  std::string text;
+  for (int page = 0; page < kPages; ++page) text += "@P" + std::to_string(page) + "\r\n";
+  LoadDocument(text + "\x1A");
+  EXPECT_FALSE(Ensure());
+  const std::string bytes = IndexBytes();
+  ASSERT_EQ(bytes.size(), std::size_t{kPages} * kPageRecordSize);
+  const std::vector<Record> records = Decode(bytes);
+  EXPECT_EQ(records[65536].name, "P65536");
+  EXPECT_EQ(records.back(), (Record{"P69999", 0, static_cast<std::int32_t>(text.size())}));
+  EXPECT_EQ(machine.RowBytes(9, 20, 12), "Keys: 70000 ");
+}
+
+struct StampCase {
+  const char* name;
+  int documentSecondsAfterIndex;
+  bool rebuilt;
+};
+void PrintTo(const StampCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class IndexStampTest : public PageIndexTest, public ::testing::WithParamInterface<StampCase> {};
+
+TEST_P(IndexStampTest, RebuildsOnlyWhenTheDocumentIsLaterAtTwoSecondResolution) {
+  LoadDocument(WorkedExample(true));
+  const std::string oldIndex = RecordBytes("Old", 0, 0);
+  machine.WriteFile("guide.ndx", oldIndex);
+  SetModified(machine.PathOf("guide.ndx"), kLongAgo);
+  SetModified(machine.PathOf("guide.tsy"), kLongAgo + GetParam().documentSecondsAfterIndex);
+
+  EXPECT_FALSE(Ensure());
+  if (GetParam().rebuilt) {
+    EXPECT_EQ(Decode(IndexBytes()), kWorkedExampleRecords);
+    EXPECT_EQ(machine.RowBytes(7, 20, 24), "Building index for file ");
+    EXPECT_EQ(machine.PendingEvents(), 0u);
+  } else {
+    EXPECT_EQ(IndexBytes(), oldIndex);
+    EXPECT_EQ(machine.RowBytes(7), std::string(80, ' '));
+    EXPECT_EQ(machine.PendingEvents(), 1u);  // no key wait
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stamps, IndexStampTest,
+                         ::testing::Values(StampCase{"Equal", 0, false},
+                                           StampCase{"OneSecondLater", 1, false},
+                                           StampCase{"TwoSecondsLater", 2, true},
+                                           StampCase{"DaysLater", 3 * 86400, true},
+                                           StampCase{"Earlier", -3600, false}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(PageIndexTest, AMissingIndexIsBuilt) {
+  LoadDocument(WorkedExample(true));
+  EXPECT_FALSE(Exists("guide.ndx"));
+  EXPECT_FALSE(Ensure());
+  EXPECT_EQ(Decode(IndexBytes()), kWorkedExampleRecords);
+}
+
+TEST_F(PageIndexTest, AFreshIndexStampsTheDocumentAsIndexed) {
+  // After a build the index is newer: the next start keeps it without a screen.
+  LoadDocument(WorkedExample(true));
+  SetModified(machine.PathOf("guide.tsy"), kLongAgo);
+  EXPECT_FALSE(Ensure());
+  EXPECT_TRUE(IndexIsFresh(machine.Files(), "guide"));
+}
+
+// Lowers the size a file of this process may reach, so that a write fails half way
+// as on a full disk. Writing past it fails with EFBIG instead of a signal.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(PageIndexTest, ABuildFailingHalfWayLeavesTheOldIndexAndShowsTheDocumentFromMemory) {
+  LoadDocument(WorkedExample(true));
+  const std::string oldIndex = RecordBytes("Old", 0, 0);
+  machine.WriteFile("guide.ndx", oldIndex);
+  SetModified(machine.PathOf("guide.ndx"), kLongAgo);
+  bool inMemory = false;
+  {
+    const FileSizeLimit limit(100);  // the new index has 138 bytes
+    inMemory = Ensure();
+  }
+  EXPECT_TRUE(inMemory);
+  EXPECT_EQ(IndexBytes(), oldIndex);
+  EXPECT_FALSE(Exists(TemporaryIndexName("guide")));
+  EXPECT_EQ(Decode(index), kWorkedExampleRecords);
+  EXPECT_EQ(machine.RowBytes(10, 20, kIndexNotSavedNotice.size()), kIndexNotSavedNotice);
+  EXPECT_EQ(machine.RowBytes(11, 20, 24), "Press a key to continue ");
+  // The old index is still older than the document: the next start tries again.
+  EXPECT_FALSE(IndexIsFresh(machine.Files(), "guide"));
+}
+
+TEST_F(PageIndexTest, AnIndexThatCannotBeCreatedIsBuiltInMemoryAndSaidSo) {
+  // A directory where the new index would go refuses the file, as a read-only
+  // directory does (and this holds for the superuser too).
+  LoadDocument(WorkedExample(true));
+  ASSERT_EQ(::mkdir(machine.PathOf(TemporaryIndexName("guide")).c_str(), 0755), 0);
+  console.CurrentAttribute = 0x1E;
+  EXPECT_TRUE(Ensure());
+  EXPECT_FALSE(Exists("guide.ndx"));
+  EXPECT_EQ(Decode(index), kWorkedExampleRecords);
+  EXPECT_EQ(index.RecordSize(), kPageRecordSize);
+  ASSERT_NE(index.FirstChunk(), nullptr);
+  EXPECT_EQ(index.FirstChunk()->size, 138);
+  EXPECT_EQ(machine.RowBytes(10, 20, kIndexNotSavedNotice.size()), kIndexNotSavedNotice);
+  EXPECT_EQ(machine.RowAttributes(10, 20, kIndexNotSavedNotice.size()),
+            std::vector<std::uint8_t>(kIndexNotSavedNotice.size(), 0x1E));
+  EXPECT_EQ(machine.PendingEvents(), 0u);
+}
+
+TEST_F(PageIndexTest, AStaleIndexThatCannotBeReplacedStaysAsItWas) {
+  LoadDocument(WorkedExample(true));
+  const std::string oldIndex = RecordBytes("Old", 0, 0);
+  machine.WriteFile("guide.ndx", oldIndex);
+  SetModified(machine.PathOf("guide.ndx"), kLongAgo);
+  ASSERT_EQ(::mkdir(machine.PathOf(TemporaryIndexName("guide")).c_str(), 0755), 0);
+  EXPECT_TRUE(Ensure());
+  EXPECT_EQ(IndexBytes(), oldIndex);
+  EXPECT_EQ(Decode(index), kWorkedExampleRecords);
+}
+
+}  // namespace
+}  // namespace tessary::document
