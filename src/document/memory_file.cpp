@@ -18,12 +18,15 @@ constexpr std::uint32_t kPlaceChunk = 0x0001'0001;
 constexpr std::int64_t kLargestFile = std::numeric_limits<std::int32_t>::max();
 constexpr std::uint8_t kCarriageReturn = 0x0D;
 
-// The first line feed or end-of-file mark in [begin, end), or end.
+// The first line feed or end-of-file mark in [begin, end), or end. Two memchr
+// passes over the line are much faster than one test of every byte.
 const std::uint8_t* FindTerminator(const std::uint8_t* begin, const std::uint8_t* end) {
-  for (; begin != end; ++begin) {
-    if (*begin == kLineFeed || *begin == kEndOfFileMark) break;
-  }
-  return begin;
+  const auto* lineFeed = static_cast<const std::uint8_t*>(
+      std::memchr(begin, kLineFeed, static_cast<std::size_t>(end - begin)));
+  const std::uint8_t* limit = lineFeed != nullptr ? lineFeed : end;
+  const auto* mark = static_cast<const std::uint8_t*>(
+      std::memchr(begin, kEndOfFileMark, static_cast<std::size_t>(limit - begin)));
+  return mark != nullptr ? mark : limit;
 }
 
 }  // namespace
