@@ -1,0 +1,80 @@
+#include "platform/terminal/host_memory.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+
+namespace tessary::platform {
+
+namespace {
+
+std::optional<std::uint64_t> RoomUnder(std::optional<std::uint64_t> limit,
+                                       std::optional<std::uint64_t> used) {
+  if (!limit) return std::nullopt;
+  const std::uint64_t taken = used.value_or(0);
+  return *limit > taken ? *limit - taken : 0;
+}
+
+std::optional<std::uint64_t> SoftLimit(int resource) {
+  rlimit limit{};
+  if (::getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return std::nullopt;
+  return static_cast<std::uint64_t>(limit.rlim_cur);
+}
+
+std::string ReadWholeFile(const char* path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+std::size_t LargestFreeBlockFrom(const MemoryFigures& figures) {
+  std::uint64_t room = std::numeric_limits<std::uint64_t>::max();
+  for (const std::optional<std::uint64_t>& bound :
+       {RoomUnder(figures.addressSpaceLimit, figures.addressSpaceUsed),
+        RoomUnder(figures.dataLimit, figures.dataUsed), figures.available}) {
+    if (bound) room = std::min(room, *bound);
+  }
+  return static_cast<std::size_t>(
+      std::min<std::uint64_t>(room, std::numeric_limits<std::size_t>::max()));
+}
+
+std::optional<std::uint64_t> KilobyteField(std::string_view text, std::string_view name) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    const std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    if (line.size() <= name.size() || line.substr(0, name.size()) != name ||
+        line[name.size()] != ':') {
+      continue;
+    }
+    std::size_t digit = name.size() + 1;
+    while (digit < line.size() && line[digit] == ' ') ++digit;
+    if (digit >= line.size() || line[digit] < '0' || line[digit] > '9') return std::nullopt;
+    std::uint64_t kilobytes = 0;
+    for (; digit < line.size() && line[digit] >= '0' && line[digit] <= '9'; ++digit) {
+      if (kilobytes > std::numeric_limits<std::uint64_t>::max() / 10240) return std::nullopt;
+      kilobytes = kilobytes * 10 + static_cast<std::uint64_t>(line[digit] - '0');
+    }
+    return kilobytes * 1024;
+  }
+  return std::nullopt;
+}
+
+MemoryFigures ReadMemoryFigures() {
+  MemoryFigures figures;
+  figures.addressSpaceLimit = SoftLimit(RLIMIT_AS);
+  figures.dataLimit = SoftLimit(RLIMIT_DATA);
+  const std::string status = ReadWholeFile("/proc/self/status");
+  figures.addressSpaceUsed = KilobyteField(status, "VmSize");
+  figures.dataUsed = KilobyteField(status, "VmData");
+  figures.available = KilobyteField(ReadWholeFile("/proc/meminfo"), "MemAvailable");
+  return figures;
+}
+
+}  // namespace tessary::platform

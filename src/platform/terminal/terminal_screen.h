@@ -1,0 +1,90 @@
+#pragma once
+
+#include <termios.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/mouse_hardware.h"
+#include "platform/terminal/colour_map.h"
+#include "platform/terminal/screen_geometry.h"
+#include "platform/video.h"
+
+struct screen;  // ncurses' SCREEN
+
+namespace tessary::platform {
+
+// The terminal as the machine's display, through ncursesw: the alternate screen in
+// raw mode, the screen's cells drawn centred as code page 437 glyphs in the PC's
+// colours, only the cells that changed since the last presentation. Input is not
+// read here: the machine reads the bytes itself.
+class TerminalScreen {
+ public:
+  // Sets up the terminal on standard input and output; on failure returns null
+  // and says why in `error`.
+  static std::unique_ptr<TerminalScreen> Open(std::string& error);
+  ~TerminalScreen();
+  TerminalScreen(const TerminalScreen&) = delete;
+  TerminalScreen& operator=(const TerminalScreen&) = delete;
+
+  ColourDepth Depth() const { return depth_; }
+  // The terminal reports mouse events (button and motion tracking, SGR encoding).
+  bool MouseReporting() const { return mouseReporting_; }
+  int Columns() const;
+  int Rows() const;
+
+  // Draws what changed since the last call and sends it.
+  void Present(const VideoState& video, const MouseHardware& mouse);
+  // Takes the terminal's size anew (after SIGWINCH); the next presentation redraws.
+  void Resize();
+  // Back to the normal screen and the modes the terminal had before, mouse
+  // reporting off: for a child program, a stop, and the end.
+  void Leave();
+  // Alternate screen, raw modes and mouse reporting again; everything is redrawn.
+  void Return();
+  // After the process was stopped and continued behind our back: modes and mouse
+  // reporting again, and everything redrawn.
+  void Restore();
+  void Beep();
+
+ private:
+  TerminalScreen() = default;
+  void Setup();
+  void WriteSequence(const std::string& sequence) const;
+  void DrawNotice(int rows);
+  void PaintBorder(const ScreenGeometry& geometry, std::uint8_t border);
+  void DrawRun(const ScreenGeometry& geometry, const std::vector<Cell>& frame, int row, int column,
+               int length);
+  void PlaceCursor(const ScreenGeometry& geometry, const VideoState& video);
+  short PairOf(const CellStyle& style) const;
+
+  // What the last presentation was made of, to skip one with nothing new.
+  struct Presented {
+    std::uint64_t generation = 0;
+    std::uint16_t x = 0, y = 0;
+    bool pointerShown = false;
+    std::uint16_t pointerType = 0, screenMask = 0, cursorMask = 0;
+    friend bool operator==(const Presented&, const Presented&) = default;
+  };
+
+  ::screen* screen_ = nullptr;
+  termios shellModes_{};
+  ColourDepth depth_ = ColourDepth::Monochrome;
+  bool spareDefaultPair_ = false;
+  short borderPair_ = -1;  // a pair of its own for a bright border, where there is room
+  std::uint8_t borderPairColour_ = 0xFF;
+  bool mouseReporting_ = false;
+  bool left_ = false;
+  std::string leaveSequence_;  // what the crash handler writes
+
+  bool dirty_ = true;  // everything must be drawn again
+  bool showingNotice_ = false;
+  Presented presented_;
+  ScreenGeometry geometry_;
+  std::uint8_t border_ = 0;
+  std::vector<Cell> frame_;  // what the terminal shows now
+  int cursorShown_ = -1;
+};
+
+}  // namespace tessary::platform
