@@ -45,7 +45,7 @@ std::string_view TrimTrailingBlanks(std::string_view name) {
   return name;
 }
 
-bool IsDirectory(const std::string& path) {
+bool PathIsDirectory(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
@@ -119,7 +119,7 @@ std::string DosFiles::Resolve(std::string_view name) const {
 
 std::optional<DosFiles::Handle> DosFiles::Open(std::string_view name, Access access) {
   const std::string path = Resolve(name);
-  if (path.empty() || IsDirectory(path)) {
+  if (path.empty() || PathIsDirectory(path)) {
     lastError_ = path.empty() ? kDosFileNotFound : kDosAccessDenied;
     return std::nullopt;
   }
@@ -240,6 +240,10 @@ std::vector<std::string> DosFiles::Search(std::string_view pattern) {
   ::closedir(dir);
   std::sort(names.begin(), names.end());
   return names;
+}
+
+bool DosFiles::IsDirectory(std::string_view name) const {
+  return PathIsDirectory(Resolve(name));
 }
 
 bool DosFiles::IsRegularFile(std::string_view name, bool executable) {

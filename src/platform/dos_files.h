@@ -63,6 +63,9 @@ class DosFiles {
   // asks for execute permission.
   bool IsRegularFile(std::string_view name, bool executable = false);
 
+  // True when the name is a directory (or a link to one).
+  bool IsDirectory(std::string_view name) const;
+
   // The path a name refers to, joined to the base and with the case-insensitive
   // fallback applied (unchanged when nothing matches).
   std::string Resolve(std::string_view name) const;

@@ -42,7 +42,7 @@ void StartViewer(ViewerState& state) {
 
   // The name loses its extension; extensions are added as files are opened.
   state.documentPath = WithoutExtension(state.documentPath);
-  state.DocumentName = WithoutExtension(state.DocumentName.View());
+  state.DocumentName.Assign(WithoutExtension(state.DocumentName.View()));
 
   console.SetWindow(1, 1, platform::kScreenColumns, state.ScreenRows);
   console.MoveCursor(20, 5);

@@ -1,6 +1,7 @@
 #include "viewer/settings.h"
 
 #include "screen/display_adapter.h"
+#include "screen/file_picker.h"
 #include "viewer/document_name.h"
 
 namespace tessary::viewer {
@@ -52,6 +53,16 @@ bool NamesDocument(platform::DosFiles& files, std::string_view name) {
 // document, the longest such name winning; the switches then start after it. So
 // "MANUAL/N1F" still names MANUAL, while "docs/guide /N1F" names docs/guide and a
 // tail "/home/me/guide" the document at that path.
+bool IsSwitchLetter(char c) {
+  const char letter = UpperCase(c);
+  return letter == 'N' || letter == 'L' || letter == 'S' || letter == 'B' || letter == '4';
+}
+
+bool IsSwitchWord(std::string_view word) {
+  std::uint8_t ignored = 0;
+  return !word.empty() && IsSwitchLetter(word.front()) && ParseSwitchValue(word, ignored);
+}
+
 void TakeDirectories(platform::DosFiles& files, std::string& word, std::string& tail) {
   std::size_t end = tail.size();  // the candidate name ends here: at a "/" or the end
   while (true) {
@@ -61,9 +72,22 @@ void TakeDirectories(platform::DosFiles& files, std::string& word, std::string& 
       tail.erase(0, end < tail.size() ? end + 1 : end);
       return;
     }
-    if (end == 0) return;
+    if (end == 0) break;
     end = tail.rfind('/', end - 1);
-    if (end == std::string::npos) return;
+    if (end == std::string::npos) break;
+  }
+  // No document there. A "/" after a name that is an existing directory still
+  // separates directories, unless a switch follows it, so that the message about
+  // a missing "../docs/guide" names that path.
+  while (!word.empty() || (!tail.empty() && tail.front() != '/')) {
+    if (tail.empty() || word.ends_with(' ')) return;
+    const std::size_t slash = tail.find('/');
+    const std::string piece = tail.substr(0, slash);
+    if (IsSwitchWord(piece)) return;
+    const bool directory = word.empty() ? files.IsDirectory("/" + piece) : files.IsDirectory(word);
+    if (!directory) return;
+    word += '/' + piece;
+    tail.erase(0, slash == std::string::npos ? tail.size() : slash + 1);
   }
 }
 
@@ -167,8 +191,11 @@ void LoadSettings(ViewerState& state) {
     console.WriteText(kMakerNotice);
     console.MoveCursor(20, 3);
     console.WriteText("Choose a Tessary document to display");
-    // PickFile("*.tsy") belongs here: it fills DocumentName and documentPath with
-    // the chosen file's name, or leaves them empty when the user leaves with Esc.
+    // The chosen file's name, or the empty name when the user leaves with Esc.
+    std::string chosen;
+    screen::PickFile(console, "*.tsy", chosen);
+    state.DocumentName.Assign(chosen);
+    state.documentPath = chosen;
   }
 }
 

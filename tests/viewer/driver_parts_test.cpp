@@ -3,6 +3,7 @@
 #include "platform/emulated/emulated_machine.h"
 #include "screen/text_console.h"
 #include "viewer/closing_notice.h"
+#include "viewer/command_tail.h"
 #include "viewer/document_name.h"
 
 namespace tessary::viewer {
@@ -24,6 +25,21 @@ TEST(WithoutExtensionTest, CutsAtTheFirstDotOfTheLastComponentOnly) {
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(WithoutExtension(c.name), c.base) << c.name;
+}
+
+TEST(CommandTailTest, JoinsArgumentsSoThatSeparateSwitchesStayValid) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* tail;
+  } cases[] = {
+      {{"guide", "/n1f", "/l1e"}, "guide/n1f/l1e"},
+      {{"guide/n1f"}, "guide/n1f"},
+      {{"MANUAL /N70 /S07"}, "MANUAL /N70 /S07"},
+      {{"my", "guide", "/43"}, "my guide/43"},
+      {{"/n1f"}, "/n1f"},
+      {{}, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CommandTailFrom(c.arguments), c.tail);
 }
 
 TEST(ClosingNoticeTest, PrintsElevenLinesOfPlainTextAndWaitsForAKey) {

@@ -21,8 +21,10 @@ using platform::EmulatedSetup;
 class SettingsRun {
  public:
   explicit SettingsRun(const EmulatedSetup& setup = {}) : machine(setup), state(machine) {}
+  // Without a name the picker runs; an Esc leaves it with the empty name.
   void Load(std::string tail) {
     state.commandTail = std::move(tail);
+    machine.Type(0x1B, 0x01);
     LoadSettings(state);
   }
   EmulatedMachine machine;
@@ -346,9 +348,13 @@ TEST_F(DocumentPathTest, ANameWithDirectoriesIsTakenWhole) {
       {"docs/guide.txt", "docs/guide.txt", "docs/guide.txt", {0x1B, 0x6E, 0x1E, 0x03}},
       {"docs/more/deep/S2F/B1", "docs/more/deep", "docs/more/deep", {0x1B, 0x2F, 0x1E, 0x01}},
       {absolute + " /N1F", (absolute + " ").substr(0, 80), absolute, {0x1F, 0x6E, 0x1E, 0x03}},
-      // No document there: every "/" separates words as usual.
-      {"docs/missing/N1F", "docs", "docs", {0x1F, 0x6E, 0x1E, 0x03}},
-      {"docs/more/N1F", "docs", "docs", {0x1F, 0x6E, 0x1E, 0x03}},
+      // No document there: a "/" after an existing directory still separates
+      // directories, unless a switch follows; elsewhere "/" separates words.
+      {"docs/missing/N1F", "docs/missing", "docs/missing", {0x1F, 0x6E, 0x1E, 0x03}},
+      {"docs/more/N1F", "docs/more", "docs/more", {0x1F, 0x6E, 0x1E, 0x03}},
+      {"docs/N1F", "docs", "docs", {0x1F, 0x6E, 0x1E, 0x03}},
+      {"nodir/missing/N1F", "nodir", "nodir", {0x1F, 0x6E, 0x1E, 0x03}},
+      {"docs /missing", "docs ", "docs", {0x1B, 0x6E, 0x1E, 0x03}},
   };
   for (const Case& c : cases) {
     run.Load(c.tail);

@@ -1,0 +1,265 @@
+#include "viewer/program_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/emulated/emulated_machine.h"
+
+namespace tessary::viewer {
+namespace {
+
+using platform::EmulatedMachine;
+using platform::EmulatedSetup;
+using platform::ProgramExit;
+
+constexpr std::uint8_t kEsc = 0x1B;
+
+std::string Document(const std::vector<std::string>& lines, bool endMark = true) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  if (endMark) bytes += '\x1a';
+  return bytes;
+}
+
+const std::vector<std::string> kWorkedExample = {
+    "Preamble line, never shown.",
+    "@Main menu",
+    "Welcome. Pick a topic:",
+    "  <Getting started>   <Keys>",
+    "Run the clock program: |CLOCK|",
+    "@Getting started",
+    "Start the viewer with the document name.",
+    "Back to the <Main menu>.",
+    "@Keys",
+    "Arrow keys move between links.",
+};
+
+// Runs the whole viewer on the machine; the exit it ended with.
+ProgramExit RunToEnd(EmulatedMachine& machine, const std::string& tail) {
+  try {
+    RunViewer(machine, tail);
+  } catch (const ProgramExit& exit) {
+    return exit;
+  }
+  ADD_FAILURE() << "the viewer returned";
+  return {};
+}
+
+std::string Text(const EmulatedMachine& machine, int row, int column, int count) {
+  return machine.RowBytes(row, column, count);
+}
+
+TEST(ProgramDriverTest, AMissingDocumentStopsWithTheMessageAndExitCode0) {
+  EmulatedMachine machine;
+  const ProgramExit exit = RunToEnd(machine, "missing");
+  EXPECT_EQ(exit.code, 0);
+  EXPECT_FALSE(exit.inputExhausted);
+  EXPECT_EQ(Text(machine, 5, 20, 24), "Reading file missing.TSY");
+  EXPECT_EQ(Text(machine, 7, 20, 26), "Unable to open missing.tsy") << machine.ScreenText();
+}
+
+TEST(ProgramDriverTest, TheNameIsCutAtTheFirstDotOfItsLastComponent) {
+  const struct {
+    const char* tail;
+    const char* message;
+  } cases[] = {
+      {"MANUAL.TXT", "Unable to open MANUAL.tsy"},
+      {"sub/../docs/guide.tsy", "Unable to open sub/../docs/guide.tsy"},
+      {"./guide", "Unable to open ./guide.tsy"},
+      {"docs/.tsy", "Unable to open docs/.tsy"},
+      {".tsy", "Unable to open .tsy"},
+  };
+  for (const auto& c : cases) {
+    EmulatedMachine machine;
+    std::filesystem::create_directories(machine.PathOf("sub"));
+    std::filesystem::create_directories(machine.PathOf("docs"));
+    machine.Type(kEsc, 0x01);  // leaves the picker where no name remains
+    EXPECT_EQ(RunToEnd(machine, c.tail).code, 0);
+    const std::string message = c.message;
+    EXPECT_EQ(Text(machine, 7, 20, static_cast<int>(message.size())), message) << c.tail;
+  }
+}
+
+TEST(ProgramDriverTest, ADocumentGivenByItsPathOpensAndItsIndexStaysBesideIt) {
+  EmulatedMachine machine;
+  std::filesystem::create_directories(machine.PathOf("docs"));
+  machine.WriteFile("docs/guide.tsy", Document(kWorkedExample));
+  machine.Type(' ');
+  machine.Type(kEsc, 0x01);
+  machine.Type('x');
+  EXPECT_EQ(RunToEnd(machine, "docs/guide.tsy /N1F").code, 0);
+  EXPECT_EQ(machine.ReadFile("docs/guide.ndx").size(), 138u);
+}
+
+TEST(ProgramDriverTest, WithoutANameThePickerChoosesTheDocument) {
+  EmulatedMachine machine;
+  machine.WriteFile("alpha.tsy", Document({"@Alpha home", "text"}));
+  machine.WriteFile("beta.tsy", Document({"@Beta home", "text"}));
+  machine.PressExtended(0x4D);  // Right: beta
+  machine.Type('\r', 0x1C);
+  machine.Type(' ');  // "Press a key to continue" after the index is built
+  machine.Type(kEsc, 0x01);
+  const ProgramExit exit = RunToEnd(machine, "");
+  EXPECT_TRUE(exit.inputExhausted);  // waiting at the closing notice
+  EXPECT_TRUE(machine.Files().IsRegularFile("beta.ndx"));
+  EXPECT_FALSE(machine.Files().IsRegularFile("alpha.ndx"));
+}
+
+TEST(ProgramDriverTest, LeavingThePickerWithEscOpensTheEmptyName) {
+  EmulatedMachine machine;
+  machine.Type(kEsc, 0x01);
+  EXPECT_EQ(RunToEnd(machine, "/N1F").code, 0);
+  EXPECT_EQ(Text(machine, 5, 20, 17), "Reading file .TSY");
+  EXPECT_EQ(Text(machine, 7, 20, 19), "Unable to open .tsy");
+}
+
+TEST(ProgramDriverTest, ShowsTheHomePageThenEscRestoresTheScreenAndShowsTheClosingNotice) {
+  EmulatedMachine machine;
+  machine.WriteFile("guide.tsy", Document(kWorkedExample));
+  machine.Type(' ');  // index built: press a key
+  bool sawHome = false;
+  machine.OnWait([&](EmulatedMachine& m) {
+    if (m.RowBytes(1, 35, 10) == "\xdb guide \xdb" || m.RowBytes(3, 3, 9) == "Main menu") {
+      sawHome = sawHome || m.RowBytes(3, 3, 9) == "Main menu";
+    }
+  });
+  machine.Type(kEsc, 0x01);
+  machine.Type('x');  // the closing notice's key
+  const ProgramExit exit = RunToEnd(machine, "guide");
+  EXPECT_EQ(exit.code, 0);
+  EXPECT_FALSE(exit.inputExhausted);
+  EXPECT_TRUE(sawHome);
+  // The closing notice stands at the top of a screen cleared in the start-up
+  // attribute, and the cursor is visible again.
+  EXPECT_NE(Text(machine, 2, 1, 80).find("Tessary"), std::string::npos) << machine.ScreenText();
+  EXPECT_EQ(machine.CellAt(80, 25).attribute, 0x07);
+  EXPECT_EQ(machine.CellAt(1, 24).character, ' ');
+  EXPECT_TRUE(machine.Video().ReadCursorShape().Visible());
+  EXPECT_EQ(machine.PendingEvents(), 0u);
+}
+
+TEST(ProgramDriverTest, TheClosingNoticeWaitsForAKey) {
+  EmulatedMachine machine;
+  machine.WriteFile("guide.tsy", Document(kWorkedExample));
+  machine.Type(' ');
+  machine.Type(kEsc, 0x01);
+  const ProgramExit exit = RunToEnd(machine, "guide");
+  EXPECT_TRUE(exit.inputExhausted);  // still waiting after the notice
+  EXPECT_NE(Text(machine, 2, 1, 80).find("Tessary"), std::string::npos);
+}
+
+TEST(ProgramDriverTest, AnIndexKeptFromAnEarlierRunIsNotRebuilt) {
+  EmulatedMachine machine;
+  machine.WriteFile("guide.tsy", Document(kWorkedExample));
+  machine.Type(' ');
+  machine.Type(kEsc, 0x01);
+  machine.Type('x');
+  ASSERT_EQ(RunToEnd(machine, "guide").code, 0);
+  const std::string index = machine.ReadFile("guide.ndx");
+  EXPECT_EQ(index.size(), 138u);
+  // No "press a key" this time: Esc goes straight to the page.
+  machine.Type(kEsc, 0x01);
+  machine.Type('x');
+  EXPECT_EQ(RunToEnd(machine, "guide").code, 0);
+  EXPECT_EQ(machine.PendingEvents(), 0u);
+  EXPECT_EQ(machine.ReadFile("guide.ndx"), index);
+}
+
+TEST(ProgramDriverTest, TheTallModeTheViewerSwitchedToIsUndoneAtExit) {
+  EmulatedMachine machine;  // a VGA: /43 gives 50 rows
+  machine.WriteFile("guide.tsy", Document(kWorkedExample));
+  machine.Type(' ');
+  int rowsWhileViewing = 0;
+  machine.OnWait([&](EmulatedMachine& m) {
+    if (m.PendingEvents() == 2) rowsWhileViewing = m.Video().Rows();
+  });
+  machine.Type(kEsc, 0x01);
+  machine.Type('x');
+  EXPECT_EQ(RunToEnd(machine, "guide /43").code, 0);
+  EXPECT_EQ(rowsWhileViewing, 50);
+  EXPECT_EQ(machine.Video().Rows(), 25);
+
+  // A screen that already had 50 rows is left in that mode.
+  EmulatedSetup tall;
+  tall.startupFont8x8 = true;
+  EmulatedMachine already(tall);
+  already.WriteFile("guide.tsy", Document(kWorkedExample));
+  already.Type(' ');
+  already.Type(kEsc, 0x01);
+  already.Type('x');
+  EXPECT_EQ(RunToEnd(already, "guide").code, 0);
+  EXPECT_EQ(already.Video().Rows(), 50);
+}
+
+TEST(ProgramDriverTest, OnACgaTheBorderIsBlackAfterExitAndElsewhereUntouched) {
+  EmulatedSetup cga;
+  cga.bios.activeDisplay = 0x02;
+  for (const bool isCga : {true, false}) {
+    EmulatedMachine machine(isCga ? cga : EmulatedSetup{});
+    machine.Video().SetBorderColour(9);
+    machine.WriteFile("guide.tsy", Document(kWorkedExample));
+    machine.Type(' ');
+    std::uint8_t borderWhileViewing = 0xFF;
+    machine.OnWait([&](EmulatedMachine& m) {
+      if (m.PendingEvents() == 2) borderWhileViewing = m.Video().BorderColour();
+    });
+    machine.Type(kEsc, 0x01);
+    machine.Type('x');
+    EXPECT_EQ(RunToEnd(machine, "guide /B5").code, 0);
+    EXPECT_EQ(borderWhileViewing, isCga ? 5 : 9);
+    EXPECT_EQ(machine.Video().BorderColour(), isCga ? 0 : 9);
+  }
+}
+
+TEST(ProgramDriverTest, ADocumentWithoutPagesSaysSoAndEscLeaves) {
+  EmulatedMachine machine;
+  machine.WriteFile("empty.tsy", Document({"just a preamble", "@last line"}, false));
+  machine.Type(' ');
+  std::string shown;
+  machine.OnWait([&](EmulatedMachine& m) {
+    if (m.PendingEvents() == 2) shown = m.ScreenText();
+  });
+  machine.Type('q');  // ignored
+  machine.Type(kEsc, 0x01);
+  machine.Type('x');
+  EXPECT_EQ(RunToEnd(machine, "empty").code, 0);
+  EXPECT_NE(shown.find("no pages"), std::string::npos) << shown;
+  EXPECT_EQ(machine.PendingEvents(), 0u);
+}
+
+TEST(ProgramDriverTest, AMouseDriverIsStartedAndHiddenAtExit) {
+  EmulatedSetup setup;
+  setup.mouseDriver = true;
+  EmulatedMachine machine(setup);
+  machine.WriteFile("guide.tsy", Document(kWorkedExample));
+  machine.Type(' ');
+  bool visibleWhileViewing = false;
+  machine.OnWait([&](EmulatedMachine& m) {
+    if (m.PendingEvents() == 2) visibleWhileViewing = m.Mouse().PointerVisible();
+  });
+  machine.Type(kEsc, 0x01);
+  machine.Type('x');
+  EXPECT_EQ(RunToEnd(machine, "guide").code, 0);
+  EXPECT_TRUE(visibleWhileViewing);
+  EXPECT_FALSE(machine.Mouse().PointerVisible());
+  EXPECT_EQ(machine.Mouse().CursorMask(), 0x03DB);
+}
+
+TEST(ProgramDriverTest, ARightClickEndsTheViewer) {
+  EmulatedSetup setup;
+  setup.mouseDriver = true;
+  EmulatedMachine machine(setup);
+  machine.WriteFile("guide.tsy", Document(kWorkedExample));
+  machine.Type(' ');
+  machine.Click(1, 10, 10);
+  machine.Type('x');
+  EXPECT_EQ(RunToEnd(machine, "guide").code, 0);
+  EXPECT_EQ(machine.PendingEvents(), 0u);
+  EXPECT_NE(Text(machine, 2, 1, 80).find("Tessary"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tessary::viewer
