@@ -67,7 +67,7 @@ std::string SearchPathList(platform::DosFiles& files, std::string_view name,
   while (start < searchList.size()) {
     std::size_t end = searchList.find(':', start);
     if (end == std::string_view::npos) end = searchList.size();
-    const std::string candidate = JoinDirectory(searchList.substr(start, end - start), name);
+    std::string candidate = JoinDirectory(searchList.substr(start, end - start), name);
     if (files.IsRegularFile(candidate, executable)) return candidate;
     start = end + 1;
   }

@@ -48,6 +48,7 @@ std::string Expand(const platform::EmulatedMachine& machine, std::string text) {
 std::vector<std::string> Expand(const platform::EmulatedMachine& machine,
                                 const std::vector<std::string>& texts) {
   std::vector<std::string> result;
+  result.reserve(texts.size());
   for (const std::string& text : texts) result.push_back(Expand(machine, text));
   return result;
 }
@@ -583,7 +584,7 @@ TEST_F(LaunchFixture, RepeatedLaunchesKeepTheSameChunksAndDoNotGrowMemory) {
   std::printf("heap in use after 1 launch: %zu bytes, after 100: %zu bytes (document %zu)\n",
               afterOne, afterHundred, document.size());
   // The launch record the emulated machine keeps is the only thing that may grow.
-  EXPECT_LT(afterHundred, afterOne + 32 * 1024);
+  EXPECT_LT(afterHundred, afterOne + std::size_t{32} * 1024);
 }
 
 }  // namespace
