@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "document/page_record.h"
@@ -12,34 +11,13 @@
 namespace tessary::viewer {
 namespace {
 
+using testing::Letters;
 using testing::NumberedLines;
 using testing::PageScreen;
+using testing::Placed;
 using testing::Repeat;
+using testing::RowsWith;
 using Rows = std::vector<std::string>;
-
-// A window of `count` rows with the given rows filled.
-Rows RowsWith(int count, std::vector<std::pair<int, std::string>> filled) {
-  Rows rows(static_cast<std::size_t>(count));
-  for (auto& [row, text] : filled) rows[static_cast<std::size_t>(row - 1)] = std::move(text);
-  return rows;
-}
-
-// A row with texts placed at 1-based columns.
-std::string Placed(std::vector<std::pair<int, std::string>> pieces) {
-  std::string row;
-  for (const auto& [column, text] : pieces) {
-    const auto at = static_cast<std::size_t>(column - 1);
-    if (row.size() < at + text.size()) row.resize(at + text.size(), ' ');
-    row.replace(at, text.size(), text);
-  }
-  return row;
-}
-
-std::string Letters(char letter, std::string_view text) {
-  std::string result(text);
-  for (char& c : result) c = c == ' ' ? ' ' : letter;
-  return result;
-}
 
 // Makes record n the current page, as following a link to it does.
 void GoToRecord(PageScreen& screen, std::uint16_t n) {
@@ -137,6 +115,23 @@ TEST_F(LongPageScreens, FirstMiddleAndLastScreenHaveTheirGeneratedLinks) {
                                            {20, Placed({{10, "Previous"}, {66, "Home"}})}}));
   EXPECT_EQ(screen.Table(), (Rows{"Previous 10,20 nav", "Home 66,20 page"}));
   EXPECT_EQ(screen.state.Links[1].targetOffset, second);
+}
+
+TEST(ShowPage, OnlyTheGeneratedNextChangesPlacesWithPrevious) {
+  // The second screen of "Long" ends with a link to a page called "Next": the table
+  // keeps reading order, then "Previous" and the home link.
+  PageScreen screen;
+  Rows lines = {"@Home", "<Long>", "@Long"};
+  for (const std::string& line : NumberedLines(18)) lines.push_back(line);
+  lines.push_back("see <Next>");
+  screen.Load(lines);
+  GoToRecord(screen, 1);
+  screen.state.History.Push(screen.state.CurrentPage.textOffset);
+  screen.state.CurrentPage.textOffset = screen.OffsetAfter("line 18\r\n");
+  screen.state.CurrentPage.lineCount = 1;
+  screen.Show();
+  EXPECT_EQ(screen.Window()[1], "see Next");
+  EXPECT_EQ(screen.Table(), (Rows{"Next 5,2 page", "Previous 10,20 nav", "Home 66,20 page"}));
 }
 
 TEST(ShowPage, NextLeadsToTheFirstLineNotShownAfterCutEmptyAndOverlongLines) {

@@ -91,14 +91,13 @@ bool PageScreen::Select() {
   }
 }
 
-void PageScreen::RunPages() {
-  while (state.CurrentPage.textOffset != -1) {
-    Show();
-    if (!Select()) return;
-  }
+void PageScreen::Follow(const std::vector<screen::KeyCode>& keys) {
+  Keys(keys);
+  EXPECT_TRUE(Select()) << "no link was followed\n" << machine.ScreenText();
+  Show();
 }
 
-void PageScreen::Keys(std::initializer_list<screen::KeyCode> keys) {
+void PageScreen::Keys(const std::vector<screen::KeyCode>& keys) {
   for (const screen::KeyCode key : keys) {
     const auto byte = static_cast<std::uint8_t>(key);
     if (byte >= 0x80) {
@@ -181,6 +180,28 @@ std::int32_t PageScreen::OffsetAfter(std::string_view text) const {
 std::string Repeat(std::string_view text, int n) {
   std::string result;
   for (int i = 0; i < n; ++i) result += text;
+  return result;
+}
+
+std::vector<std::string> RowsWith(int count, std::vector<std::pair<int, std::string>> filled) {
+  std::vector<std::string> rows(static_cast<std::size_t>(count));
+  for (auto& [row, text] : filled) rows[static_cast<std::size_t>(row - 1)] = std::move(text);
+  return rows;
+}
+
+std::string Placed(const std::vector<std::pair<int, std::string>>& pieces) {
+  std::string row;
+  for (const auto& [column, text] : pieces) {
+    const auto at = static_cast<std::size_t>(column - 1);
+    if (row.size() < at + text.size()) row.resize(at + text.size(), ' ');
+    row.replace(at, text.size(), text);
+  }
+  return row;
+}
+
+std::string Letters(char letter, std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = c == ' ' ? ' ' : letter;
   return result;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/emulated/emulated_machine.h"
@@ -37,12 +37,12 @@ class PageScreen {
   // Runs the selection loop; false when it was still waiting as the scripted input
   // ran out.
   bool Select();
-  // Show, then Select each time a link is followed, until the input runs out or the
-  // user ends.
-  void RunPages();
+  // Queues the keys, runs the selection loop, which must follow a link, and shows
+  // the screen that the page loop draws next.
+  void Follow(const std::vector<screen::KeyCode>& keys);
 
   // Queues keys by their KeyCode (extended keys by scan code).
-  void Keys(std::initializer_list<screen::KeyCode> keys);
+  void Keys(const std::vector<screen::KeyCode>& keys);
   // A left or right click on a screen cell.
   void Click(int button, int column, int row) { machine.Click(button, column, row); }
 
@@ -68,8 +68,14 @@ class PageScreen {
   std::string document;
 };
 
-// n copies of "<x> " style texts and the like.
+// n copies of the text.
 std::string Repeat(std::string_view text, int n);
+// A window of `count` rows, the given (1-based) rows filled, the others empty.
+std::vector<std::string> RowsWith(int count, std::vector<std::pair<int, std::string>> filled);
+// A row with texts placed at 1-based columns.
+std::string Placed(const std::vector<std::pair<int, std::string>>& pieces);
+// The text's non-blank characters replaced by the letter, as Paint writes them.
+std::string Letters(char letter, std::string_view text);
 // Numbered text lines "line 1" to "line n".
 std::vector<std::string> NumberedLines(int n, std::string_view prefix = "line ");
 

@@ -1,0 +1,427 @@
+#include "viewer/link_selection.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/page_record.h"
+#include "viewer/page_screen_fixture.h"
+
+namespace tessary::viewer {
+namespace {
+
+using screen::KeyCode;
+using testing::NumberedLines;
+using testing::PageScreen;
+using testing::Placed;
+using testing::RowsWith;
+using Rows = std::vector<std::string>;
+namespace keys = screen::keys;
+
+constexpr KeyCode kF2 = -68;  // a key the loop does not use
+
+bool HasLink(const PageScreen& screen, std::string_view text) {
+  for (int n = 1; n <= screen.state.Links.count; ++n) {
+    if (screen.state.Links[n].text == text) return true;
+  }
+  return false;
+}
+
+document::PageRecord Record(const PageScreen& screen, std::uint16_t n) {
+  document::PackedPageRecord bytes{};
+  screen.state.IndexFile.ReadRecord(n, bytes);
+  return document::UnpackPageRecord(bytes);
+}
+
+void ExpectSamePage(const document::PageRecord& actual, const document::PageRecord& expected) {
+  EXPECT_EQ(actual.name, expected.name);
+  EXPECT_EQ(actual.lineCount, expected.lineCount);
+  EXPECT_EQ(actual.textOffset, expected.textOffset);
+}
+
+// --- Moving the highlight --------------------------------------------------
+
+struct KeyCase {
+  const char* name;
+  std::vector<KeyCode> keys;
+  std::vector<int> highlighted;
+};
+
+// Five links on the home page's only line: "A B C D E".
+class FiveLinks : public ::testing::TestWithParam<KeyCase> {
+ protected:
+  void SetUp() override {
+    screen.Load({"@Home", "<A> <B> <C> <D> <E>"});
+    screen.Show();
+  }
+  PageScreen screen;
+};
+
+TEST_P(FiveLinks, KeysMoveTheHighlight) {
+  const KeyCase& c = GetParam();
+  screen.Keys(c.keys);
+  EXPECT_FALSE(screen.Select());
+  EXPECT_EQ(screen.Highlighted(), c.highlighted) << screen.machine.ScreenText();
+  EXPECT_EQ(screen.state.CurrentPageName, "Home");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LinkSelection, FiveLinks,
+    ::testing::Values(
+        KeyCase{"StartsOnTheFirstLink", {}, {1}},
+        KeyCase{"DownFromThreeGivesFive", {keys::Right, keys::Right, keys::Down}, {5}},
+        KeyCase{
+            "DownFromFourDoesNothing", {keys::Right, keys::Right, keys::Right, keys::Down}, {4}},
+        KeyCase{"UpFromTwoDoesNothing", {keys::Right, keys::Up}, {2}},
+        KeyCase{"UpFromFiveGivesThree", {keys::PgDn, keys::Up}, {3}},
+        KeyCase{"PgDnGivesTheLast", {keys::PgDn}, {5}},
+        KeyCase{"PgUpGivesTheFirst", {keys::PgDn, keys::PgUp}, {1}},
+        KeyCase{"RightStopsAtTheLast", {keys::PgDn, keys::Right}, {5}},
+        KeyCase{"LeftStopsAtTheFirst", {keys::Left}, {1}},
+        KeyCase{"LeftGoesBackOne", {keys::PgDn, keys::Left}, {4}},
+        KeyCase{"OtherKeysDoNothing", {'x', kF2, ' '}, {1}}),
+    [](const ::testing::TestParamInfo<KeyCase>& param) { return param.param.name; });
+
+// After a click on no link the selection is 0 and the old highlight stays.
+class AfterClickOnNoLink : public FiveLinks {};
+
+TEST_P(AfterClickOnNoLink, KeysActOnSelectionZero) {
+  const KeyCase& c = GetParam();
+  screen.Keys({keys::Right, keys::Right});
+  screen.Click(0, 60, 10);
+  screen.Keys(c.keys);
+  EXPECT_FALSE(screen.Select());
+  EXPECT_EQ(screen.Highlighted(), c.highlighted) << screen.machine.ScreenText();
+  EXPECT_EQ(screen.state.CurrentPageName, "Home");
+}
+
+INSTANTIATE_TEST_SUITE_P(LinkSelection, AfterClickOnNoLink,
+                         ::testing::Values(KeyCase{"TheOldHighlightStays", {}, {3}},
+                                           KeyCase{"RightGivesTheFirst", {keys::Right}, {1, 3}},
+                                           KeyCase{"PgUpGivesTheFirst", {keys::PgUp}, {1, 3}},
+                                           KeyCase{"PgDnGivesTheLast", {keys::PgDn}, {3, 5}},
+                                           KeyCase{"DownGivesTheSecond", {keys::Down}, {2, 3}},
+                                           KeyCase{"UpLeavesZero", {keys::Up}, {3}},
+                                           KeyCase{"LeftLeavesZero", {keys::Left}, {3}},
+                                           KeyCase{"EnterFollowsNothing", {keys::Enter}, {3}}),
+                         [](const ::testing::TestParamInfo<KeyCase>& param) {
+                           return param.param.name;
+                         });
+
+TEST(LinkSelection, ScreenWithoutLinksDrawsNoHighlightAndEnterDoesNothing) {
+  PageScreen screen;
+  screen.Load({"@Home", "no links here"});
+  screen.Show();
+  const std::vector<platform::Cell> shown = screen.Cells();
+  const document::PageRecord page = screen.state.CurrentPage;
+  screen.Keys({keys::Enter, keys::Right, keys::Down, keys::Enter, keys::PgDn, keys::Enter, keys::Up,
+               keys::PgUp, keys::Enter});
+  EXPECT_FALSE(screen.Select());  // still waiting: nothing was followed
+  EXPECT_EQ(screen.Cells(), shown);
+  ExpectSamePage(screen.state.CurrentPage, page);
+}
+
+// --- Ending ------------------------------------------------------------------
+
+TEST(LinkSelection, EscAndTheRightButtonAskToEnd) {
+  for (const bool byMouse : {false, true}) {
+    SCOPED_TRACE(byMouse ? "right button" : "Esc");
+    PageScreen screen;
+    screen.Load({"@Home", "<A> <B>"});
+    screen.Show();
+    if (byMouse) {
+      screen.Click(1, 3, 4);  // on link A: the right button never follows
+    } else {
+      screen.Keys({keys::Esc});
+    }
+    EXPECT_TRUE(screen.Select());
+    EXPECT_EQ(screen.state.CurrentPage.textOffset, -1);
+    EXPECT_EQ(screen.state.CurrentPageName, "Home");
+  }
+}
+
+TEST(LinkSelection, AKeyWinsOverALeftPressAndALeftPressOverARightOne) {
+  PageScreen keyFirst;
+  keyFirst.Load({"@Home", "<A> <B>"});
+  keyFirst.Show();
+  keyFirst.machine.Mouse().MoveTo(4 * 8, 3 * 8);  // on B
+  keyFirst.machine.Mouse().ButtonDown(0);
+  keyFirst.machine.Mouse().ButtonUp(0);
+  keyFirst.machine.Keyboard().Push({0x1B, 0x01});
+  EXPECT_TRUE(keyFirst.Select());
+  EXPECT_EQ(keyFirst.state.CurrentPage.textOffset, -1);
+  EXPECT_EQ(keyFirst.state.CurrentPageName, "Home");
+
+  PageScreen leftFirst;
+  leftFirst.Load({"@Home", "<A> <B>"});
+  leftFirst.Show();
+  for (const int button : {0, 1}) {
+    leftFirst.machine.Mouse().ButtonDown(button);
+    leftFirst.machine.Mouse().ButtonUp(button);
+  }
+  leftFirst.machine.MoveMouse(5, 4);  // the event the first wait delivers: onto B
+  EXPECT_TRUE(leftFirst.Select());
+  EXPECT_EQ(leftFirst.state.CurrentPageName, "B");
+  EXPECT_NE(leftFirst.state.CurrentPage.textOffset, -1);
+}
+
+// --- The mouse ------------------------------------------------------------
+
+struct ClickCase {
+  int column, row;  // screen cell
+  bool follows;
+};
+
+class ClickOnLink : public ::testing::TestWithParam<ClickCase> {};
+
+// "ab Link cd": the link stands in window columns 4 to 7 of row 2, screen
+// columns 6 to 9 of row 4.
+TEST_P(ClickOnLink, FollowsFromItsFirstCharacterToTheCellAfterIt) {
+  const ClickCase& c = GetParam();
+  PageScreen screen;
+  screen.Load({"@Home", "ab <Link> cd", "@Link", "linked"});
+  screen.Show();
+  screen.Click(0, c.column, c.row);
+  EXPECT_EQ(screen.Select(), c.follows);
+  if (c.follows) {
+    EXPECT_EQ(screen.state.CurrentPageName, "Link");
+    EXPECT_EQ(screen.state.CurrentPage.textOffset, screen.OffsetAfter("@Link\r\n"));
+    // The pointer was parked on the top-left cell before following.
+    EXPECT_EQ(screen.machine.Mouse().X(), 0);
+    EXPECT_EQ(screen.machine.Mouse().Y(), 0);
+  } else {
+    EXPECT_EQ(screen.state.CurrentPageName, "Home");
+    EXPECT_EQ(screen.Highlighted(), (std::vector<int>{1}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(LinkSelection, ClickOnLink,
+                         ::testing::Values(ClickCase{5, 4, false}, ClickCase{6, 4, true},
+                                           ClickCase{7, 4, true}, ClickCase{8, 4, true},
+                                           ClickCase{9, 4, true}, ClickCase{10, 4, true},
+                                           ClickCase{11, 4, false}, ClickCase{7, 3, false},
+                                           ClickCase{7, 5, false}));
+
+// --- Following page links ------------------------------------------------------
+
+TEST(FollowLink, DuplicatePageNamesLeadToTheFirstPage) {
+  PageScreen screen;
+  screen.Load({"@Home", "<Dup>", "@Dup", "first copy", "@Dup", "second copy"});
+  screen.Show();
+  screen.Follow({keys::Enter});
+  EXPECT_EQ(screen.Window(),
+            RowsWith(20, {{1, "Dup"}, {2, "first copy"}, {20, Placed({{66, "Home"}})}}));
+  ExpectSamePage(screen.state.CurrentPage, Record(screen, 1));
+}
+
+TEST(FollowLink, MissingPageShowsTheFirstPageUnderTheLinkText) {
+  PageScreen screen;
+  screen.Load({"@Home", "<Nowhere>", "home text"});
+  screen.Show();
+  screen.Follow({keys::Enter});
+  EXPECT_EQ(
+      screen.Window(),
+      RowsWith(20,
+               {{1, "Nowhere"}, {2, "Nowhere"}, {3, "home text"}, {20, Placed({{66, "Home"}})}}));
+  EXPECT_EQ(screen.state.CurrentPageName, "Nowhere");
+  ExpectSamePage(screen.state.CurrentPage, Record(screen, 0));
+  EXPECT_EQ(screen.Table().back(), "Home 66,20 page");
+}
+
+TEST(FollowLink, EmptyLinkLeadsToThePageWithTheEmptyName) {
+  PageScreen screen;
+  screen.Load({"@Home", "a <> b", "@", "nameless"});
+  screen.Show();
+  screen.Follow({keys::Enter});
+  EXPECT_EQ(screen.Window(), RowsWith(20, {{2, "nameless"}, {20, Placed({{66, "Home"}})}}));
+  ExpectSamePage(screen.state.CurrentPage, Record(screen, 1));
+}
+
+struct LookupCase {
+  std::string name;
+  int record;  // -1: none
+};
+
+class PageLookup : public ::testing::TestWithParam<LookupCase> {};
+
+// An index of 1305 records "r0" to "r1304": the first chunk holds 1304 of them.
+// Record 7 has a length byte of 80 before 40 characters "L"; record 1000 is a
+// second "r5".
+TEST_P(PageLookup, SearchesTheFirstChunkForTheFirstExactName) {
+  const LookupCase& c = GetParam();
+  PageScreen screen;
+  std::string bytes;
+  for (int n = 0; n <= 1304; ++n) {
+    document::PageRecord record;
+    record.name.Assign(n == 1000 ? "r5" : n == 7 ? std::string(40, 'L') : "r" + std::to_string(n));
+    document::PackedPageRecord packed = document::PackPageRecord(record);
+    if (n == 7) packed[0] = 80;
+    bytes.append(packed.begin(), packed.end());
+  }
+  screen.machine.WriteFile("big.ndx", bytes);
+  ASSERT_TRUE(screen.state.IndexFile.Open(screen.state.console, screen.machine.PathOf("big.ndx"),
+                                          document::kPageRecordSize));
+  const std::optional<std::uint16_t> found = FindPageRecord(screen.state.IndexFile, c.name);
+  if (c.record < 0) {
+    EXPECT_FALSE(found.has_value());
+  } else {
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(*found, c.record);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FollowLink, PageLookup,
+                         ::testing::Values(LookupCase{"r0", 0}, LookupCase{"r5", 5},
+                                           LookupCase{std::string(40, 'L'), 7},
+                                           LookupCase{"r1303", 1303}, LookupCase{"r1304", -1},
+                                           LookupCase{"R5", -1}, LookupCase{"r5 ", -1},
+                                           LookupCase{"r", -1}, LookupCase{"", -1}));
+
+// --- Paging through a long page ---------------------------------------------
+
+// "Long" has 60 lines: screens of 18, 18, 18 and 6 lines. Its line 30 links to
+// itself.
+class LongPage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Rows lines = {"@Home", "<Long>", "@Long"};
+    for (std::string& line : NumberedLines(60)) lines.push_back(std::move(line));
+    lines[2 + 30] = "again <Long>";
+    lines.push_back("@After");
+    lines.push_back("x");
+    screen.Load(lines);
+    screen.Show();
+    homeWindow = screen.Window();
+    homePaint = screen.Paint();
+    screen.Follow({keys::Enter});
+    first = screen.state.CurrentPage;
+    firstCells = screen.Cells();
+    ASSERT_EQ(first.lineCount, 60);
+  }
+
+  // "Next": the first link on the first screen, after "Previous" on the others
+  // (the second screen's text link comes first there).
+  void Next() {
+    const int depth = screen.state.History.depth;
+    if (depth == 0) {
+      screen.Follow({keys::Enter});
+    } else if (depth == 1) {
+      screen.Follow({keys::Right, keys::Right, keys::Enter});
+    } else {
+      screen.Follow({keys::Right, keys::Enter});
+    }
+  }
+  void Previous() {
+    const bool textLinkFirst = screen.state.History.depth == 1;
+    screen.Follow(textLinkFirst ? std::vector<KeyCode>{keys::Right, keys::Enter}
+                                : std::vector<KeyCode>{keys::Enter});
+  }
+
+  PageScreen screen;
+  Rows homeWindow, homePaint;
+  document::PageRecord first;
+  std::vector<platform::Cell> firstCells;
+};
+
+TEST_F(LongPage, PreviousShowsTheEarlierScreenExactlyAsItWasShown) {
+  Next();
+  const std::vector<platform::Cell> second = screen.Cells();
+  const Rows secondTable = screen.Table();
+  const document::PageRecord secondPage = screen.state.CurrentPage;
+  EXPECT_EQ(secondTable,
+            (Rows{"Long 7,13 page", "Previous 10,20 nav", "Next 35,20 nav", "Home 66,20 page"}));
+  Next();
+  EXPECT_EQ(screen.Window()[1], "line 37");
+  Previous();
+  EXPECT_EQ(screen.Cells(), second) << screen.machine.ScreenText();
+  EXPECT_EQ(screen.Table(), secondTable);
+  ExpectSamePage(screen.state.CurrentPage, secondPage);
+}
+
+TEST_F(LongPage, ThreeTimesNextAndThreeTimesPreviousEndOnTheFirstScreen) {
+  Next();
+  Next();
+  Next();
+  EXPECT_EQ(screen.Window()[1], "line 55");
+  EXPECT_EQ(screen.Table(), (Rows{"Previous 10,20 nav", "Home 66,20 page"}));
+  Previous();
+  Previous();
+  Previous();
+  EXPECT_EQ(screen.Cells(), firstCells) << screen.machine.ScreenText();
+  EXPECT_EQ(screen.Table(), (Rows{"Next 35,20 nav", "Home 66,20 page"}));
+  EXPECT_TRUE(screen.state.History.Empty());
+  ExpectSamePage(screen.state.CurrentPage, first);
+}
+
+TEST_F(LongPage, HomeLinkFromAnyScreenShowsTheHomePageWithAnEmptyHistory) {
+  for (int screens = 0; screens < 4; ++screens) {
+    SCOPED_TRACE(screens);
+    for (int k = 0; k < screens; ++k) Next();
+    screen.Follow({keys::PgDn, keys::Enter});  // the home link is the last
+    EXPECT_EQ(screen.state.CurrentPageName, "Home");
+    EXPECT_TRUE(screen.state.History.Empty());
+    ExpectSamePage(screen.state.CurrentPage, Record(screen, 0));
+    EXPECT_EQ(screen.Window(), homeWindow);
+    EXPECT_EQ(screen.Paint(), homePaint);
+    screen.Follow({keys::Enter});  // back to Long
+  }
+}
+
+TEST_F(LongPage, ALinkToThePageShownStartsItAgainWithAnEmptyHistory) {
+  Next();
+  screen.Follow({keys::Enter});  // "again <Long>" on the second screen
+  EXPECT_TRUE(screen.state.History.Empty());
+  ExpectSamePage(screen.state.CurrentPage, first);
+  EXPECT_EQ(screen.Cells(), firstCells);
+}
+
+// The longest page, 255 lines, walked to its end and back.
+class LongestPage : public ::testing::TestWithParam<int> {};
+
+TEST_P(LongestPage, NextToTheEndAndPreviousBackToTheFirstScreen) {
+  const int rows = GetParam();
+  const int linesPerScreen = rows - 7;
+  PageScreen screen(rows);
+  Rows lines = {"@Longest"};
+  for (std::string& line : NumberedLines(255)) lines.push_back(std::move(line));
+  screen.Load(lines);
+  screen.Show();
+  const Rows firstWindow = screen.Window();
+  const Rows firstPaint = screen.Paint();
+  const document::PageRecord first = screen.state.CurrentPage;
+  ASSERT_EQ(first.lineCount, 255);
+
+  int screens = 1;
+  while (HasLink(screen, "Next")) {
+    screen.Follow(screens == 1 ? std::vector<KeyCode>{keys::Enter}
+                               : std::vector<KeyCode>{keys::Right, keys::Enter});
+    ++screens;
+    ASSERT_LE(screens, 20);
+    EXPECT_EQ(screen.Window()[1], "line " + std::to_string((screens - 1) * linesPerScreen + 1));
+  }
+  EXPECT_EQ(screens, (255 + linesPerScreen - 1) / linesPerScreen);
+  const Rows last = screen.Window();
+  const auto shownOnLast = static_cast<std::size_t>(255 - (screens - 1) * linesPerScreen);
+  ASSERT_EQ(last.size(), static_cast<std::size_t>(rows - 5));
+  EXPECT_EQ(last[shownOnLast], "line 255");
+  EXPECT_EQ(last[shownOnLast + 1], "");
+  EXPECT_EQ(screen.Table(), (Rows{"Previous 10," + std::to_string(rows - 5) + " nav"}));
+
+  int back = 0;
+  while (HasLink(screen, "Previous")) {
+    screen.Follow({keys::Enter});
+    ++back;
+    ASSERT_LE(back, 20);
+  }
+  EXPECT_EQ(back, screens - 1);
+  EXPECT_EQ(screen.Window(), firstWindow);
+  EXPECT_EQ(screen.Paint(), firstPaint);
+  EXPECT_TRUE(screen.state.History.Empty());
+  ExpectSamePage(screen.state.CurrentPage, first);
+}
+
+INSTANTIATE_TEST_SUITE_P(FollowLink, LongestPage, ::testing::Values(25, 50));
+
+}  // namespace
+}  // namespace tessary::viewer
