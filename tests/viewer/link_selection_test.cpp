@@ -166,6 +166,46 @@ TEST(LinkSelection, AKeyWinsOverALeftPressAndALeftPressOverARightOne) {
   EXPECT_NE(leftFirst.state.CurrentPage.textOffset, -1);
 }
 
+// --- The help screen and programs ----------------------------------------------
+
+// "A tool": a page link and a program link; the files can be loaded again after a
+// program has run.
+class HelpAndPrograms : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    screen.Load({"@Home", "<A> |tool|"});
+    screen.state.documentPath = screen.machine.PathOf("doc");
+    screen.machine.SetEnvironment("COMSPEC", "/bin/cmd");
+    screen.machine.WriteFile("tool.com", "");
+    screen.Show();
+    window = screen.Window();
+  }
+  PageScreen screen;
+  Rows window;
+};
+
+TEST_F(HelpAndPrograms, HelpAndTheShellRedrawTheScreenAndTheLoopGoesOnWithTheSameLink) {
+  const KeyCode anyKey = 'q';  // leaves the help screen
+  screen.Keys({keys::Right, keys::F1, anyKey, keys::F10});
+  EXPECT_FALSE(screen.Select());  // still waiting
+  ASSERT_EQ(screen.machine.Launches().size(), 1u);
+  EXPECT_EQ(screen.machine.Launches()[0].program, "/bin/cmd");
+  EXPECT_EQ(screen.Window(), window);
+  EXPECT_EQ(screen.Highlighted(), (std::vector<int>{2}));
+  EXPECT_EQ(screen.state.CurrentPageName, "Home");
+}
+
+TEST_F(HelpAndPrograms, FollowingAProgramLinkRunsItAndEndsTheLoopOnTheSameScreen) {
+  const document::PageRecord page = screen.state.CurrentPage;
+  screen.Keys({keys::Right, keys::Enter});
+  EXPECT_TRUE(screen.Select());
+  ASSERT_EQ(screen.machine.Launches().size(), 1u);
+  EXPECT_EQ(screen.machine.Launches()[0].program, screen.machine.PathOf("tool.com"));
+  ExpectSamePage(screen.state.CurrentPage, page);
+  EXPECT_EQ(screen.state.CurrentPageName, "Home");
+  EXPECT_EQ(screen.Window(), window);
+}
+
 // --- The mouse ------------------------------------------------------------
 
 struct ClickCase {

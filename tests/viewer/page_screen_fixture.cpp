@@ -183,9 +183,10 @@ std::string Repeat(std::string_view text, int n) {
   return result;
 }
 
-std::vector<std::string> RowsWith(int count, std::vector<std::pair<int, std::string>> filled) {
+std::vector<std::string> RowsWith(int count,
+                                  const std::vector<std::pair<int, std::string>>& filled) {
   std::vector<std::string> rows(static_cast<std::size_t>(count));
-  for (auto& [row, text] : filled) rows[static_cast<std::size_t>(row - 1)] = std::move(text);
+  for (const auto& [row, text] : filled) rows[static_cast<std::size_t>(row - 1)] = text;
   return rows;
 }
 

@@ -71,7 +71,8 @@ class PageScreen {
 // n copies of the text.
 std::string Repeat(std::string_view text, int n);
 // A window of `count` rows, the given (1-based) rows filled, the others empty.
-std::vector<std::string> RowsWith(int count, std::vector<std::pair<int, std::string>> filled);
+std::vector<std::string> RowsWith(int count,
+                                  const std::vector<std::pair<int, std::string>>& filled);
 // A row with texts placed at 1-based columns.
 std::string Placed(const std::vector<std::pair<int, std::string>>& pieces);
 // The text's non-blank characters replaced by the letter, as Paint writes them.
