@@ -1,0 +1,106 @@
+// The document reader over arbitrary bytes: lines with and without terminators,
+// lone LF and 1Ah, long lines, NUL bytes, and the same bytes across the boundary
+// of the first and second chunk. Every line read must be a prefix of the bytes
+// where it starts, fit its buffer, and move the position forward by exactly what
+// ReadLine reports; seeks to any offset, before or past the data, read nothing
+// outside it.
+//
+// Input: one layout byte (bit 0: across the chunk boundary), one byte of shift for
+// that layout, four offsets to seek to, then the document.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "document/document_format.h"
+#include "document/memory_file.h"
+#include "fuzz_support.h"
+#include "screen/text_console.h"
+
+namespace {
+
+using tessary::TextLine;
+using tessary::document::MemoryFile;
+using tessary::fuzz::Require;
+
+constexpr std::uint8_t kLineFeed = 0x0A;
+constexpr std::uint8_t kEndOfFileMark = 0x1A;
+
+bool HoldsTerminator(std::string_view text) {
+  return text.find(static_cast<char>(kLineFeed)) != std::string_view::npos ||
+         text.find(static_cast<char>(kEndOfFileMark)) != std::string_view::npos;
+}
+
+// The segments of a split line are views into it, in order, and keep every byte
+// that is not a marker.
+void CheckSplit(std::string_view line) {
+  const char* cursor = line.data();
+  for (const auto& segment : tessary::document::SplitLine(line)) {
+    Require(segment.text.data() >= cursor, "segments out of order");
+    Require(segment.text.data() + segment.text.size() <= line.data() + line.size(),
+            "segment outside its line");
+    Require(segment.kind != tessary::document::SegmentKind::PlainText || !segment.text.empty(),
+            "empty plain text");
+    cursor = segment.text.data() + segment.text.size();
+  }
+}
+
+// Reads line after line from the start: the walk ends, each line is the bytes at
+// its start, and the position moves by what ReadLine returned.
+void WalkLines(MemoryFile& file, std::string_view bytes) {
+  TextLine line;
+  file.Seek(0);
+  std::size_t lines = 0;
+  while (!file.AtEnd()) {
+    const std::int32_t before = file.Position();
+    const std::int32_t moved = file.ReadLine(line);
+    Require(moved > 0, "a line read inside the data did not move the position");
+    Require(file.Position() == before + moved, "the position moved by another amount");
+    Require(line.Length() <= TextLine::kCapacity, "a line longer than its buffer");
+    Require(bytes.substr(static_cast<std::size_t>(before), line.Length()) == line.View(),
+            "a line that is not the bytes where it starts");
+    Require(!HoldsTerminator(line.View()), "a line holding its terminator");
+    CheckSplit(line.View());
+    Require(++lines <= bytes.size() + 1, "more lines than bytes");
+  }
+}
+
+// Any seek, also one the index could give from a damaged record.
+void ReadAt(MemoryFile& file, std::int32_t offset) {
+  TextLine line;
+  file.Seek(offset);
+  const std::int32_t moved = file.ReadLine(line);
+  Require(moved >= 0, "a line moved the position back");
+  Require(line.Length() <= TextLine::kCapacity, "a line longer than its buffer");
+  if (offset < 0 || offset >= file.Size()) Require(line.Empty(), "text read outside the data");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static tessary::platform::EmulatedMachine machine;
+  static tessary::screen::TextConsole console(machine);
+
+  tessary::fuzz::InputReader input(data, size);
+  const std::uint8_t layout = input.Byte();
+  const std::uint8_t shift = input.Byte();
+  std::int32_t offsets[4];
+  for (std::int32_t& offset : offsets) offset = input.Offset();
+  const std::string_view rest = input.Rest();
+  const std::string bytes =
+      (layout & 1) != 0 ? tessary::fuzz::AcrossChunkBoundary(rest, shift) : std::string(rest);
+
+  MemoryFile file;
+  const auto* raw = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  Require(file.Load(console, std::span<const std::uint8_t>(raw, bytes.size()), 1),
+          "a document held in memory did not load");
+  Require(file.Size() == static_cast<std::int32_t>(bytes.size()), "bytes lost in loading");
+  WalkLines(file, bytes);
+  for (const std::int32_t offset : offsets) ReadAt(file, offset);
+  // The chunk boundary itself and the bytes around it.
+  for (std::int32_t offset = tessary::document::kChunkLimit - 2;
+       offset <= tessary::document::kChunkLimit + 1; ++offset) {
+    ReadAt(file, offset);
+  }
+  return 0;
+}

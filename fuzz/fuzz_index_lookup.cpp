@@ -1,0 +1,111 @@
+// The index loader and the page lookup over arbitrary ".ndx" bytes: length bytes
+// above 40, negative and huge text offsets, a truncated last record, no records,
+// and indexes larger than the first chunk. Each record is looked up by its name and
+// its page drawn from a fixed document: the lookup finds a record of that name no
+// later than this one, and a page whose offset lies outside the document draws no
+// text at all.
+//
+// Input: one layout byte (bit 0: the records repeated past the first chunk), then
+// the index bytes.
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "document/memory_file.h"
+#include "document/page_record.h"
+#include "fuzz_support.h"
+#include "viewer/link_selection.h"
+#include "viewer/page_render.h"
+#include "viewer/viewer_screen.h"
+#include "viewer/viewer_state.h"
+
+namespace {
+
+using tessary::document::kPageRecordSize;
+using tessary::fuzz::Require;
+
+// Pages with links, a page longer than one screen, and lines longer than the
+// line buffer.
+std::string FixedDocument() {
+  std::string text =
+      "Preamble\r\n@Main menu\r\nWelcome. <Getting started>   <Keys>\r\n"
+      "Run |CLOCK| or <a link with no end\r\n@Getting started\r\n";
+  text += std::string(300, 'x') + "<hidden>\r\n";
+  for (int n = 0; n < 30; ++n) text += "line " + std::to_string(n) + " <Main menu>\r\n";
+  text += "@Keys\r\n" + std::string(100, '<') + "\r\n\x1a";
+  return text;
+}
+
+// Records held in the first chunk, which is all the lookup covers.
+constexpr std::uint32_t kFirstChunkRecords = 60000 / kPageRecordSize;
+// Pages drawn per input, so that a large index stays quick.
+constexpr std::uint32_t kPagesDrawn = 48;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static tessary::platform::EmulatedMachine machine;
+  static const std::string documentBytes = FixedDocument();
+
+  tessary::fuzz::InputReader input(data, size);
+  const std::uint8_t layout = input.Byte();
+  std::string indexBytes(input.Rest());
+  if ((layout & 1) != 0 && !indexBytes.empty()) {
+    while (indexBytes.size() <= 60030) indexBytes += indexBytes;
+  }
+
+  tessary::viewer::ViewerState state(machine);
+  const auto* rawDocument = reinterpret_cast<const std::uint8_t*>(documentBytes.data());
+  Require(state.DocumentFile.Load(state.console, {rawDocument, documentBytes.size()}, 1),
+          "the document did not load");
+  const auto* rawIndex = reinterpret_cast<const std::uint8_t*>(indexBytes.data());
+  Require(state.IndexFile.Load(state.console, {rawIndex, indexBytes.size()}, kPageRecordSize),
+          "the index did not load");
+  Require(state.IndexFile.RecordCount() == static_cast<std::int32_t>(indexBytes.size() / 46),
+          "whole records lost, or a partial one kept");
+  tessary::viewer::DrawViewerScreen(state);
+
+  const auto count = static_cast<std::uint32_t>(state.IndexFile.RecordCount());
+  tessary::document::PackedPageRecord bytes{};
+  state.IndexFile.ReadRecord(0, bytes);
+  state.HomePageName = tessary::document::UnpackPageRecord(bytes).name;
+  for (std::uint32_t n = 0; n < count; ++n) {
+    // The first pages and the last ones, where the chunks end.
+    if (n >= kPagesDrawn && n + kPagesDrawn / 2 < count) n = count - kPagesDrawn / 2;
+    state.IndexFile.ReadRecord(n, bytes);
+    const tessary::document::PageRecord record = tessary::document::UnpackPageRecord(bytes);
+    Require(record.name.Length() <= 40, "a name longer than 40");
+
+    const auto found = tessary::viewer::FindPageRecord(state.IndexFile, record.name.View());
+    if (n < kFirstChunkRecords) Require(found.has_value() && *found <= n, "a record not found");
+    if (found) {
+      tessary::document::PackedPageRecord match{};
+      state.IndexFile.ReadRecord(*found, match);
+      Require(tessary::document::UnpackPageRecord(match).name == record.name,
+              "found a record of another name");
+    }
+
+    state.CurrentPageName = record.name;
+    std::int32_t bytesShown = 0;
+    std::uint8_t linesShown = 0;
+    tessary::viewer::RenderScreenText(state, record.textOffset, bytesShown, linesShown);
+    const bool inside = record.textOffset >= 0 && record.textOffset < state.DocumentFile.Size();
+    if (inside) {
+      Require(bytesShown >= 0 && static_cast<std::int64_t>(record.textOffset) + bytesShown <=
+                                     state.DocumentFile.Size() + 1,
+              "a screen ends past the document");
+    } else {
+      Require(bytesShown == 0 && linesShown == 0, "text drawn from outside the data");
+    }
+    tessary::viewer::ShowPage(state, record);
+    Require(state.Links.count >= 0 && state.Links.count <= tessary::viewer::kMaxLinks,
+            "the link table overflowed");
+    for (int link = 1; link <= state.Links.count; ++link) {
+      Require(state.Links[link].row >= 1 && state.Links[link].row <= state.BottomLinkRow,
+              "a link outside the text window");
+    }
+  }
+  return 0;
+}

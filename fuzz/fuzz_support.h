@@ -1,0 +1,114 @@
+#pragma once
+
+// What the fuzz targets share: reading their input in pieces, checks that stop the
+// run on a broken promise, and documents placed across the memory file's chunk
+// boundary.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "document/memory_file.h"
+#include "platform/emulated/emulated_machine.h"
+
+namespace tessary::fuzz {
+
+// A promise the code under test broke: reported like a crash, so libFuzzer keeps
+// the input.
+[[noreturn]] inline void Fail(const char* what) {
+  std::fprintf(stderr, "broken promise: %s\n", what);
+  std::abort();
+}
+
+inline void Require(bool holds, const char* what) {
+  if (!holds) Fail(what);
+}
+
+// The fuzzer's input, taken from the front. Past its end every byte reads as 0 and
+// every piece is empty, so a target never needs to test what is left.
+class InputReader {
+ public:
+  InputReader(const std::uint8_t* data, std::size_t size)
+      : rest_(reinterpret_cast<const char*>(data), size) {}
+
+  std::uint8_t Byte() {
+    if (rest_.empty()) return 0;
+    const auto byte = static_cast<std::uint8_t>(rest_.front());
+    rest_.remove_prefix(1);
+    return byte;
+  }
+  std::uint16_t Word() {
+    const std::uint16_t low = Byte();
+    return static_cast<std::uint16_t>(low | Byte() << 8);
+  }
+  std::int32_t Offset() {
+    std::uint32_t value = 0;
+    for (int shift = 0; shift < 32; shift += 8) value |= std::uint32_t{Byte()} << shift;
+    return static_cast<std::int32_t>(value);
+  }
+  // A piece of at most n bytes.
+  std::string_view Take(std::size_t n) {
+    const std::string_view piece = rest_.substr(0, n);
+    rest_.remove_prefix(piece.size());
+    return piece;
+  }
+  std::string_view Rest() { return Take(rest_.size()); }
+  bool Empty() const { return rest_.empty(); }
+
+ private:
+  std::string_view rest_;
+};
+
+// The bytes repeated up to `before` bytes short of the first chunk's end and then
+// once more whole, so that whatever they hold (a line end, a CR, an end-of-file
+// mark) lies across the boundary between the first and second chunk.
+inline std::string AcrossChunkBoundary(std::string_view bytes, std::size_t before) {
+  std::string document;
+  if (bytes.empty()) return document;
+  const std::size_t filler = document::kChunkLimit - std::min<std::size_t>(before, bytes.size());
+  document.reserve(filler + bytes.size());
+  while (document.size() < filler) document.append(bytes.substr(0, filler - document.size()));
+  document.append(bytes);
+  return document;
+}
+
+// Scripted input from bytes, for the emulated machine:
+//   F0h column row   moves the mouse
+//   F1h button       presses a button (0 left, 1 right, 2 middle)
+//   F2h button       releases it
+//   F3h              Ctrl-Break
+//   00h scan         an extended key (F1 is 3Bh, F10 44h, the arrows 48h to 51h)
+//   anything else    that character typed, with scan code 0
+inline void QueueEvents(platform::EmulatedMachine& machine, InputReader& input) {
+  while (!input.Empty()) {
+    const std::uint8_t code = input.Byte();
+    switch (code) {
+      case 0xF0: {
+        const int column = input.Byte() % platform::kScreenColumns + 1;
+        const int row = input.Byte() % platform::kMaxScreenRows + 1;
+        machine.Queue(platform::ScriptedMouseMove{column, row});
+        break;
+      }
+      case 0xF1:
+        machine.Queue(platform::ScriptedMouseButton{input.Byte() % 3, true});
+        break;
+      case 0xF2:
+        machine.Queue(platform::ScriptedMouseButton{input.Byte() % 3, false});
+        break;
+      case 0xF3:
+        machine.PressBreak();
+        break;
+      case 0x00:
+        machine.PressExtended(input.Byte());
+        break;
+      default:
+        machine.Type(code);
+        break;
+    }
+  }
+}
+
+}  // namespace tessary::fuzz

@@ -1,0 +1,123 @@
+// The whole viewer on the emulated PC: an arbitrary document (and, at times, an
+// index beside it, fresh or stale) and an arbitrary stream of keys and mouse
+// events, on every adapter, start-up mode and screen height, run until the input
+// is used up. Programs and the command shell are only recorded by the emulated
+// machine, never started. After the run the document is unchanged, no temporary
+// index is left, and the index on disk is either the one given (when fresh) or
+// exactly the one the document gives.
+//
+// Input: two setup bytes, a document of a 16-bit length, an index of a 16-bit
+// length, then the events (see QueueEvents).
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "document/memory_file.h"
+#include "document/page_index.h"
+#include "fuzz_support.h"
+#include "screen/text_console.h"
+#include "viewer/program_driver.h"
+
+namespace {
+
+using tessary::fuzz::Require;
+using tessary::platform::EmulatedMachine;
+using tessary::platform::EmulatedSetup;
+using tessary::platform::ProgramExit;
+
+constexpr std::uint8_t kDisplays[] = {0x00, 0x01, 0x02, 0x04, 0x05, 0x07, 0x08, 0x0B};
+
+// First setup byte: display (bits 0-2), no 8x8 font (bit 3), started with the 8x8
+// font (bit 4), monochrome mode 7 (bit 5), mouse driver (bit 6).
+EmulatedSetup SetupFrom(std::uint8_t choice) {
+  EmulatedSetup setup;
+  setup.bios.activeDisplay = kDisplays[choice % std::size(kDisplays)];
+  const bool ega = setup.bios.activeDisplay == 0x04 || setup.bios.activeDisplay == 0x05;
+  const bool vga = setup.bios.activeDisplay == 0x07 || setup.bios.activeDisplay == 0x08;
+  setup.bios.rowsWith8x8Font = ega ? 43 : 50;
+  setup.bios.font8x8Available = (choice & 0x08) == 0;
+  setup.startupFont8x8 = (choice & 0x10) != 0 && setup.bios.font8x8Available && (ega || vga);
+  setup.startupMode = (choice & 0x20) != 0 ? 7 : 3;
+  setup.mouseDriver = (choice & 0x40) != 0;
+  return setup;
+}
+
+// Second setup byte.
+constexpr std::uint8_t kTallSwitch = 0x01;      // "/43"
+constexpr std::uint8_t kGivenIndex = 0x02;      // an index file beside the document
+constexpr std::uint8_t kStaleIndex = 0x04;      // ... older than the document
+constexpr std::uint8_t kAcrossChunks = 0x08;    // the document across the chunk boundary
+constexpr std::uint8_t kColourSwitches = 0x10;  // "/N", "/L", "/S", "/B" from the next bytes
+
+std::vector<std::uint8_t> IndexOf(const std::string& document) {
+  static EmulatedMachine machine;
+  static tessary::screen::TextConsole console(machine);
+  tessary::document::MemoryFile file;
+  const auto* raw = reinterpret_cast<const std::uint8_t*>(document.data());
+  Require(file.Load(console, std::span<const std::uint8_t>(raw, document.size()), 1),
+          "the document did not load");
+  return tessary::document::CollectPageRecords(file);
+}
+
+std::string Hex(std::uint8_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  return {kDigits[value >> 4], kDigits[value & 15]};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  tessary::fuzz::InputReader input(data, size);
+  EmulatedMachine machine(SetupFrom(input.Byte()));
+  const std::uint8_t options = input.Byte();
+  std::string tail = "doc";
+  if ((options & kTallSwitch) != 0) tail += "/43";
+  if ((options & kColourSwitches) != 0) {
+    for (const char letter : {'N', 'L', 'S', 'B'})
+      tail += std::string("/") + letter + Hex(input.Byte());
+  }
+
+  std::string document(input.Take(input.Word()));
+  if ((options & kAcrossChunks) != 0)
+    document = tessary::fuzz::AcrossChunkBoundary(document, input.Byte());
+  const std::string givenIndex(input.Take(input.Word()));
+  machine.WriteFile("doc.tsy", document);
+  const bool freshIndex = (options & kGivenIndex) != 0 && (options & kStaleIndex) == 0;
+  if ((options & kGivenIndex) != 0) {
+    machine.WriteFile("doc.ndx", givenIndex);
+    const auto documentTime = std::filesystem::last_write_time(machine.PathOf("doc.tsy"));
+    const auto shift = std::chrono::seconds(freshIndex ? 4 : -10);
+    std::filesystem::last_write_time(machine.PathOf("doc.ndx"), documentTime + shift);
+  }
+  // Something for program links and F10 to find, which the machine only records.
+  machine.WriteFile("CLOCK.COM", "");
+  machine.WriteFile("tool.bat", "");
+  machine.SetEnvironment("PATH", machine.Directory());
+  machine.SetEnvironment("SHELL", "/bin/sh");
+  tessary::fuzz::QueueEvents(machine, input);
+
+  try {
+    tessary::viewer::RunViewer(machine, tail);
+  } catch (const ProgramExit& exit) {
+    Require(exit.inputExhausted || exit.code == 0, "the viewer ended with an error");
+  }
+
+  Require(machine.ReadFile("doc.tsy") == document, "the document changed");
+  Require(!machine.Files().IsRegularFile("doc.ndx-new"), "a temporary index left behind");
+  if (freshIndex) {
+    Require(machine.ReadFile("doc.ndx") == givenIndex, "a fresh index was changed");
+  } else if (machine.Files().IsRegularFile("doc.ndx")) {
+    const std::string written = machine.ReadFile("doc.ndx");
+    const std::vector<std::uint8_t> expected = IndexOf(document);
+    Require(
+        written.size() == expected.size() &&
+            std::equal(expected.begin(), expected.end(), written.begin(),
+                       [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }),
+        "the index written is not the document's");
+  }
+  return 0;
+}
