@@ -132,6 +132,7 @@ void TextConsole::LineFeed() {
 }
 
 void TextConsole::ScrollUp() {
+  ++scrollCount_;
   platform::VideoState& video = machine_.Video();
   for (int row = windowY1_; row < windowY2_; ++row) {
     for (int column = windowX1_; column <= windowX2_; ++column) {

@@ -67,6 +67,10 @@ class TextConsole {
 
   platform::Machine& Machine() { return machine_; }
 
+  // How many times a window has scrolled since the console started, so that a
+  // caller can tell whether what it wrote has moved up.
+  std::uint32_t ScrollCount() const { return scrollCount_; }
+
  private:
   void Put(std::uint8_t byte);
   void LineFeed();
@@ -82,6 +86,7 @@ class TextConsole {
   // Zero-based screen positions.
   int windowX1_ = 0, windowY1_ = 0, windowX2_ = 79, windowY2_ = 24;
   int cursorColumn_ = 0, cursorRow_ = 0;
+  std::uint32_t scrollCount_ = 0;
 };
 
 // The exit code when Ctrl-Break (Ctrl-C) ends the program, as for SIGINT.

@@ -1,5 +1,6 @@
 #include "viewer/page_render.h"
 
+#include <array>
 #include <utility>
 
 #include "document/document_format.h"
@@ -30,17 +31,37 @@ std::int32_t OffsetPlus(std::int32_t offset, std::int32_t bytes) {
                                    static_cast<std::uint32_t>(bytes));
 }
 
+// How many times the window had scrolled when each link of the table was written.
+using ScrollMarks = std::array<std::uint32_t, kMaxLinks>;
+
 // Writes one page line: plain text in the normal colour, links through AddLink.
-void DrawTextLine(ViewerState& state, std::string_view line) {
+void DrawTextLine(ViewerState& state, std::string_view line, ScrollMarks& marks) {
   screen::TextConsole& console = state.console;
   for (const document::LineSegment& segment : document::SplitLine(line)) {
     if (segment.kind == document::SegmentKind::PlainText) {
       console.CurrentAttribute = state.Colours.normal;
       console.WriteText(segment.text);
     } else {
+      const std::uint32_t scrolls = console.ScrollCount();
+      const int before = state.Links.count;
       AddLink(state, segment.text, false, 0, segment.kind == document::SegmentKind::ProgramLink);
+      if (state.Links.count > before) marks[static_cast<std::size_t>(before)] = scrolls;
     }
   }
+}
+
+// Moves each link up by the rows the window scrolled after it was written; a link
+// that scrolled out of the window is no longer on the screen and leaves the table.
+void FollowScrolledLinks(LinkTable& links, const ScrollMarks& scrolls, std::uint32_t scrollsNow) {
+  int kept = 0;
+  for (int n = 1; n <= links.count; ++n) {
+    const std::uint32_t moved = scrollsNow - scrolls[static_cast<std::size_t>(n - 1)];
+    if (moved >= links[n].row) continue;
+    LinkRecord record = links[n];
+    record.row = static_cast<std::uint8_t>(record.row - moved);
+    links[++kept] = record;
+  }
+  links.count = static_cast<std::int16_t>(kept);
 }
 
 }  // namespace
@@ -72,16 +93,22 @@ void RenderScreenText(ViewerState& state, std::int32_t startOffset, std::int32_t
     lineBytes = file.Position() - before;
   };
 
+  // A line that fills the window's width takes two rows, so on a full screen the
+  // last line end scrolls the window up. The links drawn before a scroll are then
+  // one row higher than where they were written; the table follows them.
+  ScrollMarks scrollsWhenAdded{};
+
   const int linesPerScreen = state.ScreenRows - 7;
   readLine();  // the first line of a screen is shown as read, uncut
   while (!document::IsPageLine(line.View()) && linesShown < linesPerScreen) {
     bytesShown += lineBytes;
-    DrawTextLine(state, line.View());
+    DrawTextLine(state, line.View(), scrollsWhenAdded);
     console.WriteLine();
     ++linesShown;
     readLine();
     CutToWindow(line);
   }
+  FollowScrolledLinks(state.Links, scrollsWhenAdded, console.ScrollCount());
 }
 
 void ShowPage(ViewerState& state, const document::PageRecord& page) {

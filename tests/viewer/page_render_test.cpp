@@ -235,6 +235,28 @@ TEST(ShowPage, LineOfTheWindowWidthTakesTwoRowsAndOnlyTheFirstLineIsUncut) {
   EXPECT_EQ(screen.Table(), (Rows{"abcde 71,6 page", "abcde 71,7 program"}));
 }
 
+// On a full screen a wrapped line makes the last line end scroll the window: the
+// screen shows everything one row higher, and the table must follow, or the
+// highlight and clicks would land on the row below each link.
+TEST(ShowPage, LinksFollowTheWindowWhenAFullScreenScrolls) {
+  PageScreen screen;
+  std::vector<std::string> lines = {"@Home", "<first> on line one", Repeat("w", 76)};
+  for (int n = 3; n <= 17; ++n) lines.push_back("line " + std::to_string(n));
+  lines.push_back("last <end> of the screen");
+  screen.Load(lines);
+  screen.Show();
+  const Rows window = screen.Window();
+  ASSERT_EQ(window.front(), "first on line one") << screen.machine.ScreenText();
+  EXPECT_EQ(screen.Table(), (Rows{"first 1,1 page", "end 6,19 page"}));
+  // Each link's cells on screen hold its text where the table says.
+  for (int n = 1; n <= screen.state.Links.count; ++n) {
+    const LinkRecord& link = screen.state.Links[n];
+    EXPECT_EQ(screen.machine.RowBytes(link.row + 2, link.column + 2,
+                                      static_cast<int>(link.text.Length())),
+              link.text.View());
+  }
+}
+
 class HomeNameLength : public ::testing::TestWithParam<int> {};
 
 TEST_P(HomeNameLength, HomeLinkEndsInColumn69AndMayOverwriteNext) {
