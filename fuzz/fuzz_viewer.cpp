@@ -103,7 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     tessary::viewer::RunViewer(machine, tail);
   } catch (const ProgramExit& exit) {
-    Require(exit.inputExhausted || exit.code == 0, "the viewer ended with an error");
+    // Ctrl-Break ends the program at once, as it did under DOS.
+    Require(exit.inputExhausted || exit.code == 0 || exit.code == tessary::screen::kBreakExitCode,
+            "the viewer ended with an error");
   }
 
   Require(machine.ReadFile("doc.tsy") == document, "the document changed");

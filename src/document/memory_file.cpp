@@ -19,14 +19,23 @@ constexpr std::int64_t kLargestFile = std::numeric_limits<std::int32_t>::max();
 constexpr std::uint8_t kCarriageReturn = 0x0D;
 
 // The first line feed or end-of-file mark in [begin, end), or end. Two memchr
-// passes over the line are much faster than one test of every byte.
+// passes are much faster than one test of every byte; they go a block at a time,
+// so that a line costs its own bytes only, not a scan for a line feed to the end
+// of the chunk (a run of end-of-file marks would make that quadratic).
 const std::uint8_t* FindTerminator(const std::uint8_t* begin, const std::uint8_t* end) {
-  const auto* lineFeed = static_cast<const std::uint8_t*>(
-      std::memchr(begin, kLineFeed, static_cast<std::size_t>(end - begin)));
-  const std::uint8_t* limit = lineFeed != nullptr ? lineFeed : end;
-  const auto* mark = static_cast<const std::uint8_t*>(
-      std::memchr(begin, kEndOfFileMark, static_cast<std::size_t>(limit - begin)));
-  return mark != nullptr ? mark : limit;
+  constexpr std::size_t kBlock = 256;
+  const auto total = static_cast<std::size_t>(end - begin);
+  for (std::size_t at = 0; at < total; at += kBlock) {
+    const std::uint8_t* block = begin + at;
+    const std::size_t length = std::min(kBlock, total - at);
+    const auto* lineFeed = static_cast<const std::uint8_t*>(std::memchr(block, kLineFeed, length));
+    const std::size_t before =
+        lineFeed != nullptr ? static_cast<std::size_t>(lineFeed - block) : length;
+    const auto* mark = static_cast<const std::uint8_t*>(std::memchr(block, kEndOfFileMark, before));
+    if (mark != nullptr) return mark;
+    if (lineFeed != nullptr) return lineFeed;
+  }
+  return end;
 }
 
 }  // namespace
