@@ -12,26 +12,41 @@ namespace tessary::platform {
 
 namespace {
 
-// Ignores SIGINT and SIGQUIT for its lifetime.
-class InterruptsIgnored {
+// While the child runs: SIGINT and SIGQUIT ignored and SIGTSTP at its default,
+// none of them blocked, so that a Ctrl-C typed to the child is dropped here rather
+// than kept pending, and a Ctrl-Z stops the whole job.
+class ForegroundJobSignals {
  public:
-  InterruptsIgnored() {
+  ForegroundJobSignals() {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
+    struct sigaction fallback = ignore;
+    fallback.sa_handler = SIG_DFL;
     ::sigaction(SIGINT, &ignore, &oldInterrupt_);
     ::sigaction(SIGQUIT, &ignore, &oldQuit_);
+    ::sigaction(SIGTSTP, &fallback, &oldStop_);
+    sigset_t these;
+    sigemptyset(&these);
+    sigaddset(&these, SIGINT);
+    sigaddset(&these, SIGQUIT);
+    sigaddset(&these, SIGTSTP);
+    ::sigprocmask(SIG_UNBLOCK, &these, &oldMask_);
   }
-  ~InterruptsIgnored() {
+  ~ForegroundJobSignals() {
+    ::sigprocmask(SIG_SETMASK, &oldMask_, nullptr);
+    ::sigaction(SIGTSTP, &oldStop_, nullptr);
     ::sigaction(SIGINT, &oldInterrupt_, nullptr);
     ::sigaction(SIGQUIT, &oldQuit_, nullptr);
   }
-  InterruptsIgnored(const InterruptsIgnored&) = delete;
-  InterruptsIgnored& operator=(const InterruptsIgnored&) = delete;
+  ForegroundJobSignals(const ForegroundJobSignals&) = delete;
+  ForegroundJobSignals& operator=(const ForegroundJobSignals&) = delete;
 
  private:
   struct sigaction oldInterrupt_ {};
   struct sigaction oldQuit_ {};
+  struct sigaction oldStop_ {};
+  sigset_t oldMask_{};
 };
 
 }  // namespace
@@ -59,7 +74,7 @@ int RunChild(const std::string& program, const std::vector<std::string>& argumen
   ::posix_spawnattr_setsigmask(&attributes, &noneBlocked);
   ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-  InterruptsIgnored ignored;
+  ForegroundJobSignals foreground;
   pid_t child = 0;
   const int error =
       ::posix_spawn(&child, program.c_str(), nullptr, &attributes, argv.data(), environ);

@@ -111,6 +111,19 @@ int SignalWatch::Poll(pollfd* descriptors, nfds_t count, int timeoutMs) {
   return ::ppoll(descriptors, count, timeoutMs < 0 ? nullptr : &timeout, &during);
 }
 
+void SignalWatch::DeliverPending() {
+  if (!installed) return;
+  sigset_t pending;
+  if (::sigpending(&pending) != 0) return;
+  for (const int signal : kWatched) {
+    if (sigismember(&pending, signal) == 1) {
+      ::sigprocmask(SIG_UNBLOCK, &watchedSet, nullptr);
+      ::sigprocmask(SIG_BLOCK, &watchedSet, nullptr);
+      return;
+    }
+  }
+}
+
 int SignalWatch::TakeTermination() {
   const int signal = termination;
   termination = 0;

@@ -26,6 +26,11 @@ class SignalWatch {
   // poll() with the watched signals let through while it waits.
   static int Poll(pollfd* descriptors, nfds_t count, int timeoutMs);
 
+  // Lets the handlers of signals that came while blocked run now. A poll that
+  // finds input ready returns without them, so the wait calls this before it
+  // decodes input (which must see a resize first).
+  static void DeliverPending();
+
   // Each returns a flag and clears it.
   static int TakeTermination();  // the signal number, or 0
   static bool TakeResize();

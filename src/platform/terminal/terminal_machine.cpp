@@ -115,6 +115,7 @@ void TerminalMachine::Deliver(const InputEvent& event) {
 }
 
 void TerminalMachine::HandleSignals() {
+  SignalWatch::DeliverPending();
   if (const int signal = SignalWatch::TakeTermination()) Finish(128 + signal);
   if (SignalWatch::TakeStop()) {
     Present();

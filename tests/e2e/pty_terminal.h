@@ -1,0 +1,141 @@
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace tessary::e2e {
+
+// One cell of the emulated terminal's screen as a user would see it.
+struct ScreenCell {
+  std::string text;     // the glyph in UTF-8; a blank for an empty cell
+  int foreground = -1;  // palette index; -1 for the terminal's default colour
+  int background = -1;
+  bool bold = false;
+  bool underline = false;
+  bool blink = false;
+  bool reverse = false;
+};
+
+struct PtyOptions {
+  int columns = 80;
+  int rows = 25;
+  std::string term = "xterm-256color";
+  // Variables set in (or, with a null value, removed from) the program's environment.
+  std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+  std::string directory;  // the program's working directory; empty for this one
+};
+
+// How a program ended.
+struct ExitStatus {
+  int code = -1;   // the exit code, or 128 + the signal
+  int signal = 0;  // the signal that ended it, 0 for a normal exit
+};
+
+// A program running in a pseudo-terminal whose output feeds a terminal emulator
+// (libvterm), so that a test can type keys and read the screen back: text, colours
+// and attributes, the cursor, the alternate screen, the mouse mode, the terminal's
+// modes. Every wait has a time limit, so a test never hangs.
+class PtyTerminal {
+ public:
+  PtyTerminal(std::vector<std::string> argv, PtyOptions options = {});
+  ~PtyTerminal();
+  PtyTerminal(const PtyTerminal&) = delete;
+  PtyTerminal& operator=(const PtyTerminal&) = delete;
+
+  // --- Input ---
+  void Type(std::string_view bytes);
+  // An SGR mouse report at a terminal cell (1-based): button 0 left, 1 middle, 2 right.
+  void MousePress(int button, int column, int row);
+  void MouseRelease(int button, int column, int row);
+  void MouseMove(int column, int row);
+  void Signal(int signal);
+  // Changes the terminal's size; the kernel sends SIGWINCH.
+  void Resize(int columns, int rows);
+
+  // --- Waiting (all of them take in output meanwhile) ---
+  // Until no output came for quietMs; false when the output went on past timeoutMs.
+  bool WaitQuiet(int quietMs = 30, int timeoutMs = 5000);
+  // Until the condition holds (checked after each piece of output), then quiet.
+  bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+  bool WaitForText(std::string_view text, int timeoutMs = 5000);
+  // Until the program ends; nullopt when it still runs after timeoutMs.
+  std::optional<ExitStatus> WaitExit(int timeoutMs = 5000);
+  // Until the program is stopped (SIGTSTP, SIGSTOP); false on time-out or exit.
+  bool WaitStopped(int timeoutMs = 5000);
+  bool Running();
+
+  // --- Reading back (1-based) ---
+  ScreenCell Cell(int column, int row) const;
+  std::string Text(int column, int row, int count) const;
+  // A whole row without its trailing blanks.
+  std::string Row(int row) const;
+  // The screen as text, rows without trailing blanks, for a failing test's message.
+  std::string ScreenText() const;
+  bool Contains(std::string_view text) const;
+  int CursorColumn() const;
+  int CursorRow() const;
+  bool CursorVisible() const { return cursorVisible_; }
+  bool AlternateScreen() const { return alternateScreen_; }
+  // The mouse tracking the program asked for: 0 none, 1 clicks, 2 drags, 3 all motion.
+  int MouseMode() const { return mouseMode_; }
+  int Bells() const { return bells_; }
+  int Columns() const { return columns_; }
+  int Rows() const { return rows_; }
+
+  // The terminal's modes now, and before the program started.
+  termios Modes() const;
+  const termios& InitialModes() const { return initialModes_; }
+  // Every byte the program wrote so far.
+  const std::string& Output() const { return output_; }
+  // The program's process (its parent is a stand-in for the shell).
+  pid_t Pid() const { return program_; }
+
+  // The settable modes of two termios are equal (flags, line speed, control characters).
+  static bool SameModes(const termios& a, const termios& b);
+
+ private:
+  // Reads what output is there, waiting up to timeoutMs for the first byte.
+  bool Pump(int timeoutMs);
+  void Feed(const char* bytes, std::size_t count);
+  bool Reap(int options);
+  // The program's state letter in /proc ('T' when stopped).
+  char ProgramState() const;
+  friend struct PtyCallbacks;
+
+  int master_ = -1;
+  int slave_ = -1;
+  pid_t pid_ = -1;      // the session leader
+  pid_t program_ = -1;  // the program, its foreground job
+  std::optional<ExitStatus> exit_;
+  VTerm* vterm_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  int columns_;
+  int rows_;
+  termios initialModes_{};
+  std::string output_;
+  bool cursorVisible_ = true;
+  bool alternateScreen_ = false;
+  int mouseMode_ = 0;
+  int bells_ = 0;
+};
+
+// A program run with standard input, output and error not a terminal (input from
+// /dev/null, output and error captured).
+struct DetachedRun {
+  ExitStatus status;
+  std::string output;
+  std::string error;
+};
+DetachedRun RunDetached(const std::vector<std::string>& argv, int timeoutMs = 5000);
+
+}  // namespace tessary::e2e

@@ -1,0 +1,389 @@
+// The terminal machine in a real terminal: the probe program draws through the
+// text console and shows each keystroke; the tests read the emulated screen.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include "pty_terminal.h"
+
+namespace tessary::e2e {
+namespace {
+
+constexpr const char* kProbe = TERMINAL_PROBE;
+
+std::vector<std::string> ProbeCommand(std::vector<std::string> child = {}) {
+  std::vector<std::string> argv = {kProbe};
+  argv.insert(argv.end(), child.begin(), child.end());
+  return argv;
+}
+
+// The last setting of a private mode ("?1006") in the output: 'h', 'l' or 0.
+char LastModeSetting(const std::string& output, const std::string& mode) {
+  const std::string set = "\x1b[" + mode;
+  std::size_t at = output.rfind(set);
+  while (at != std::string::npos) {
+    const std::size_t end = at + set.size();
+    if (end < output.size() && (output[end] == 'h' || output[end] == 'l')) return output[end];
+    at = at == 0 ? std::string::npos : output.rfind(set, at - 1);
+  }
+  return 0;
+}
+
+void ExpectRestored(const PtyTerminal& terminal) {
+  EXPECT_FALSE(terminal.AlternateScreen());
+  EXPECT_TRUE(terminal.CursorVisible());
+  EXPECT_EQ(terminal.MouseMode(), 0);
+  EXPECT_NE(LastModeSetting(terminal.Output(), "?1006"), 'h');
+  EXPECT_TRUE(PtyTerminal::SameModes(terminal.Modes(), terminal.InitialModes()))
+      << "the terminal's modes differ from those before the start";
+}
+
+// The probe's screen, readable again on the normal screen after it ended.
+void ExpectScreenPrinted(const PtyTerminal& terminal) {
+  EXPECT_EQ(terminal.Row(1), "Probe ready") << terminal.ScreenText();
+  EXPECT_EQ(terminal.Text(20, 7, 26), "Unable to open missing.tsy") << terminal.ScreenText();
+}
+
+class ProbeTest : public testing::Test {
+ protected:
+  void Start(PtyOptions options = {}, std::vector<std::string> child = {}) {
+    terminal_ = std::make_unique<PtyTerminal>(ProbeCommand(std::move(child)), std::move(options));
+    ASSERT_TRUE(terminal_->WaitForText("keys 0")) << terminal_->ScreenText();
+  }
+  // Types and waits until the probe has counted one more keystroke.
+  void Key(std::string_view bytes) {
+    const std::string next = "keys " + std::to_string(++keys_);
+    terminal_->Type(bytes);
+    ASSERT_TRUE(terminal_->WaitForText(next)) << terminal_->ScreenText();
+  }
+  void Quit() {
+    terminal_->Type("q");
+    const std::optional<ExitStatus> status = terminal_->WaitExit();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->code, 0);
+  }
+  PtyTerminal& T() { return *terminal_; }
+
+  std::unique_ptr<PtyTerminal> terminal_;
+  int keys_ = 0;
+};
+
+TEST_F(ProbeTest, DrawsGlyphsAndColoursInTheAlternateScreen) {
+  Start();
+  EXPECT_TRUE(T().AlternateScreen());
+  EXPECT_EQ(T().MouseMode(), 3) << "button and any-motion tracking";
+  EXPECT_EQ(LastModeSetting(T().Output(), "?1006"), 'h') << "SGR mouse encoding";
+  EXPECT_EQ(T().Row(2), "rows 25 mode 03 display 08 mouse yes");
+  EXPECT_EQ(T().Text(1, 4, 7), "╔═╗☺←¢■");
+  EXPECT_EQ(T().Output().find('\x01'), std::string::npos) << "a raw control byte was sent";
+
+  // Yellow (PC 14) on blue (PC 1): terminal colours 11 and 4.
+  const ScreenCell yellow = T().Cell(5, 3);
+  EXPECT_EQ(yellow.text, "Y");
+  EXPECT_EQ(yellow.foreground, 11);
+  EXPECT_EQ(yellow.background, 4);
+  const ScreenCell blinking = T().Cell(25, 3);
+  EXPECT_TRUE(blinking.blink);
+  EXPECT_EQ(blinking.foreground, 15);
+  EXPECT_EQ(blinking.background, 0);
+  EXPECT_EQ(T().Cell(40, 3).foreground, 7) << "grey is explicit, not the default colour";
+  EXPECT_EQ(T().Cell(40, 3).background, 0);
+  EXPECT_EQ(T().Cell(60, 3).foreground, 0);
+  EXPECT_EQ(T().Cell(60, 3).background, 7);
+  const ScreenCell corner = T().Cell(80, 24);
+  EXPECT_EQ(corner.text, "Z");
+  EXPECT_EQ(corner.foreground, 15);
+  EXPECT_EQ(corner.background, 1) << "PC red is terminal colour 1";
+
+  // The cursor stands after the last text written, "keys 0" on row 12.
+  EXPECT_TRUE(T().CursorVisible());
+  EXPECT_EQ(T().CursorRow(), 12);
+  EXPECT_EQ(T().CursorColumn(), 7);
+  Key("h");
+  EXPECT_FALSE(T().CursorVisible());
+}
+
+TEST_F(ProbeTest, KeysArriveAsBiosKeystrokes) {
+  Start();
+  struct KeyCase {
+    const char* bytes;
+    const char* shown;
+  };
+  const KeyCase cases[] = {
+      {"\x1b[A", "key 00 48"},  {"\x1bOA", "key 00 48"},   {"\x1bOP", "key 00 3B"},
+      {"\x1b[[A", "key 00 3B"}, {"\x1b[21~", "key 00 44"}, {"\x1b[6~", "key 00 51"},
+      {"\r", "key 0D 1C"},      {"\xc3\xa9", "key 82 00"}, {"\x1bx", "key 00 2D"},
+      {"\x7f", "key 08 0E"},    {"\x1b", "key 1B 01"},     {"\x1b[1;5D", "key 00 73"},
+  };
+  for (const KeyCase& c : cases) {
+    Key(c.bytes);
+    EXPECT_EQ(T().Text(1, 10, 9), c.shown) << "for the bytes of " << c.shown;
+  }
+  // F11 exists only for the enhanced keyboard functions: the probe never sees it.
+  T().Type("\x1b[23~");
+  Key("z");
+  EXPECT_EQ(T().Text(1, 10, 9), "key 7A 2C");
+  EXPECT_TRUE(T().Contains("keys " + std::to_string(keys_)));
+}
+
+TEST_F(ProbeTest, EscFollowedLaterByAKeyIsTwoKeys) {
+  Start();
+  Key("\x1b");
+  EXPECT_EQ(T().Text(1, 10, 9), "key 1B 01");
+  Key("[");
+  EXPECT_EQ(T().Text(1, 10, 9), "key 5B 1A");
+}
+
+TEST_F(ProbeTest, ExitRestoresTheTerminalAndLeavesTheScreenReadable) {
+  Start();
+  T().Type("q");
+  const std::optional<ExitStatus> status = T().WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(status->signal, 0);
+  ExpectRestored(T());
+  ExpectScreenPrinted(T());
+  EXPECT_EQ(T().Row(8), "");
+}
+
+TEST_F(ProbeTest, ExitCodeIsPassedOn) {
+  Start();
+  T().Type("x");
+  const std::optional<ExitStatus> status = T().WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 3);
+  ExpectRestored(T());
+}
+
+TEST_F(ProbeTest, RunTimeErrorEndsWithItsNumber) {
+  Start();
+  T().Type("r");
+  const std::optional<ExitStatus> status = T().WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 101);
+  EXPECT_TRUE(T().Contains("Runtime error 101 at 0002:0010.")) << T().ScreenText();
+  ExpectRestored(T());
+}
+
+TEST_F(ProbeTest, CtrlCIsCtrlBreak) {
+  Start();
+  T().Type("\x03");
+  const std::optional<ExitStatus> status = T().WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 130);
+  EXPECT_EQ(status->signal, 0);
+  EXPECT_TRUE(T().Contains("^C")) << T().ScreenText();
+  ExpectRestored(T());
+}
+
+class TerminationTest : public ProbeTest, public testing::WithParamInterface<int> {};
+
+TEST_P(TerminationTest, RestoresPrintsTheScreenAndExitsWith128PlusTheSignal) {
+  Start();
+  T().Signal(GetParam());
+  const std::optional<ExitStatus> status = T().WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 128 + GetParam());
+  EXPECT_EQ(status->signal, 0);
+  ExpectRestored(T());
+  ExpectScreenPrinted(T());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminationTest,
+                         testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT),
+                         [](const testing::TestParamInfo<int>& signal) {
+                           return std::string(sigabbrev_np(signal.param));
+                         });
+
+TEST_F(ProbeTest, CrashRestoresTheTerminalAndDiesOfTheSignal) {
+  struct CrashCase {
+    const char* key;  // null: the signal comes from outside
+    int signal;
+  };
+  for (const CrashCase c :
+       {CrashCase{"c", SIGSEGV}, CrashCase{"a", SIGABRT}, CrashCase{nullptr, SIGBUS},
+        CrashCase{nullptr, SIGFPE}, CrashCase{nullptr, SIGILL}}) {
+    SCOPED_TRACE(sigabbrev_np(c.signal));
+    keys_ = 0;
+    Start();
+    if (c.key != nullptr) {
+      T().Type(c.key);
+    } else {
+      T().Signal(c.signal);
+    }
+    const std::optional<ExitStatus> status = T().WaitExit();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->signal, c.signal);
+    ExpectRestored(T());
+  }
+}
+
+TEST_F(ProbeTest, ResizeCentresTheScreenAndATooSmallTerminalShowsANotice) {
+  Start();
+  T().Resize(100, 31);
+  ASSERT_TRUE(T().WaitUntil([&] { return T().Text(30, 10, 26) == "Unable to open missing.tsy"; }))
+      << T().ScreenText();
+  EXPECT_EQ(T().Text(11, 4, 11), "Probe ready");
+  EXPECT_EQ(T().Cell(5, 2).background, 0) << "the border around the screen is black";
+
+  T().Resize(70, 20);
+  ASSERT_TRUE(T().WaitForText("Tessary needs a terminal of 80x25")) << T().ScreenText();
+  EXPECT_EQ(T().Row(11), std::string(18, ' ') + "Tessary needs a terminal of 80x25");
+
+  T().Resize(80, 25);
+  ASSERT_TRUE(T().WaitUntil([&] { return T().Text(20, 7, 26) == "Unable to open missing.tsy"; }))
+      << T().ScreenText();
+  EXPECT_FALSE(T().Contains("Tessary needs"));
+  Quit();
+}
+
+TEST_F(ProbeTest, MouseReportsMoveThePointerAndCountPresses) {
+  Start();
+  T().MousePress(0, 10, 5);
+  T().MouseRelease(0, 10, 5);
+  ASSERT_TRUE(T().WaitForText("mouse 72 32 buttons 0 presses 1 0 0")) << T().ScreenText();
+  T().MousePress(2, 3, 4);
+  ASSERT_TRUE(T().WaitForText("mouse 16 24 buttons 2 presses 0 1 0")) << T().ScreenText();
+  T().MouseRelease(2, 3, 4);
+  T().MousePress(1, 1, 1);
+  ASSERT_TRUE(T().WaitForText("mouse 0 0 buttons 4 presses 0 0 1")) << T().ScreenText();
+  T().MouseRelease(1, 1, 1);
+  T().MouseMove(80, 25);
+  ASSERT_TRUE(T().WaitForText("mouse 632 192 buttons 0")) << T().ScreenText();
+
+  // In a larger terminal, cells count from the centred screen's corner.
+  T().Resize(100, 31);
+  T().MouseMove(12, 5);
+  ASSERT_TRUE(T().WaitForText("mouse 8 8 buttons 0")) << T().ScreenText();
+}
+
+TEST_F(ProbeTest, SoftwarePointerIsDrawnOverTheCellUnderIt) {
+  Start();
+  Key("p");
+  T().MouseMove(5, 6);
+  ASSERT_TRUE(T().WaitUntil([&] { return T().Cell(5, 6).text == "█"; })) << T().ScreenText();
+  EXPECT_EQ(T().Cell(5, 6).foreground, 15);
+  EXPECT_EQ(T().Cell(5, 6).background, 1);
+  T().MouseMove(6, 6);
+  ASSERT_TRUE(T().WaitUntil([&] { return T().Cell(6, 6).text == "█"; })) << T().ScreenText();
+  EXPECT_EQ(T().Cell(5, 6).text, " ");
+  EXPECT_EQ(T().Cell(5, 6).background, 0);
+}
+
+TEST_F(ProbeTest, ChildGetsANormalTerminalAndTheScreenComesBack) {
+  Start({}, {"/bin/sh", "-c",
+             "if stty -a | tr ' ;' '\\n\\n' | grep -qx icanon; then printf child-cooked; else "
+             "printf child-raw; fi; sleep 0.5; exit 7"});
+  T().Type("e");
+  ASSERT_TRUE(T().WaitForText("child-")) << T().ScreenText();
+  EXPECT_TRUE(T().Contains("child-cooked"));
+  EXPECT_FALSE(T().AlternateScreen());
+  EXPECT_EQ(T().MouseMode(), 0);
+  EXPECT_TRUE(PtyTerminal::SameModes(T().Modes(), T().InitialModes()));
+
+  ASSERT_TRUE(T().WaitForText("child exit 7")) << T().ScreenText();
+  EXPECT_TRUE(T().AlternateScreen());
+  EXPECT_EQ(T().MouseMode(), 3);
+  EXPECT_EQ(T().Row(1), "Probe ready") << "everything is drawn again";
+  EXPECT_EQ(T().Text(5, 3, 6), "Yellow");
+}
+
+TEST_F(ProbeTest, CtrlCTypedToAChildEndsTheChildOnly) {
+  Start({}, {"/bin/sleep", "5"});
+  T().Type("e");
+  // Once the child has the terminal in its normal modes, Ctrl-C is a signal.
+  ASSERT_TRUE(T().WaitUntil([&] {
+    return !T().AlternateScreen() && PtyTerminal::SameModes(T().Modes(), T().InitialModes());
+  })) << T().ScreenText();
+  T().Type("\x03");
+  ASSERT_TRUE(T().WaitForText("child exit 130")) << T().ScreenText();
+  EXPECT_TRUE(T().Running());
+  Quit();
+}
+
+TEST_F(ProbeTest, AProgramThatCannotStartGivesMinusOne) {
+  Start({}, {"/nonexistent/program"});
+  T().Type("e");
+  ASSERT_TRUE(T().WaitForText("child exit -1")) << T().ScreenText();
+  EXPECT_TRUE(T().AlternateScreen());
+}
+
+TEST_F(ProbeTest, StopFromOutsideRestoresAndContinueRedraws) {
+  Start();
+  T().Signal(SIGTSTP);
+  ASSERT_TRUE(T().WaitStopped());
+  EXPECT_FALSE(T().AlternateScreen());
+  EXPECT_TRUE(PtyTerminal::SameModes(T().Modes(), T().InitialModes()));
+  T().Signal(SIGCONT);
+  ASSERT_TRUE(T().WaitUntil([&] { return T().AlternateScreen() && T().Contains("Probe ready"); }))
+      << T().ScreenText();
+  EXPECT_EQ(T().Text(5, 3, 6), "Yellow");
+  Quit();
+}
+
+TEST_F(ProbeTest, BellRingsTheTerminalBell) {
+  Start();
+  Key("b");
+  EXPECT_EQ(T().Bells(), 1);
+}
+
+TEST_F(ProbeTest, ChangingOneLineSendsLittleAndTheScreenDiffersOnlyThere) {
+  Start();
+  const std::size_t before = T().Output().size();
+  Key("z");
+  const std::size_t oneKey = T().Output().size() - before;
+  EXPECT_LT(oneKey, 200u) << "a key that changes two short texts redrew more";
+  Key("n");
+  EXPECT_GT(T().Output().size() - before - oneKey, 2000u);
+  EXPECT_EQ(T().Row(25).size(), 80u);
+}
+
+TEST_F(ProbeTest, TallTerminalStartsWithFiftyRows) {
+  PtyOptions options;
+  options.rows = 60;
+  Start(options);
+  EXPECT_EQ(T().Row(6), "Probe ready") << T().ScreenText();
+  EXPECT_EQ(T().Row(7), "rows 50 mode 03 display 08 mouse yes");
+}
+
+TEST_F(ProbeTest, NoColourGivesAMonochromeDisplay) {
+  PtyOptions options;
+  options.environment = {{"NO_COLOR", "1"}};
+  Start(options);
+  EXPECT_EQ(T().Row(2), "rows 25 mode 07 display 07 mouse yes");
+  EXPECT_EQ(T().Cell(5, 3).foreground, -1);
+  EXPECT_EQ(T().Cell(5, 3).background, -1);
+  EXPECT_TRUE(T().Cell(5, 3).bold) << "1Eh is intense on a monochrome display";
+  EXPECT_TRUE(T().Cell(60, 3).reverse) << "70h is reverse";
+  EXPECT_TRUE(T().Cell(25, 3).blink);
+}
+
+TEST_F(ProbeTest, EightColourTerminalShowsBrightColoursBold) {
+  PtyOptions options;
+  options.term = "xterm";
+  Start(options);
+  const ScreenCell yellow = T().Cell(5, 3);
+  EXPECT_EQ(yellow.foreground, 3);
+  EXPECT_TRUE(yellow.bold);
+  EXPECT_EQ(yellow.background, 4);
+}
+
+TEST_F(ProbeTest, TerminalWithoutMouseReportingHasNoDriver) {
+  PtyOptions options;
+  options.term = "ansi";
+  Start(options);
+  EXPECT_EQ(T().Row(2), "rows 25 mode 03 display 08 mouse no");
+  EXPECT_EQ(T().MouseMode(), 0);
+}
+
+TEST(ProbeDetachedTest, RefusesToRunWithoutATerminal) {
+  const DetachedRun run = RunDetached({kProbe});
+  EXPECT_EQ(run.status.code, 1);
+  EXPECT_NE(run.error.find("must be a terminal"), std::string::npos) << run.error;
+  EXPECT_EQ(run.output, "");
+}
+
+}  // namespace
+}  // namespace tessary::e2e

@@ -1,0 +1,128 @@
+// A small program on the terminal machine for the end-to-end tests: it draws a
+// known screen through the text console, shows every keystroke and the mouse
+// state, and takes each way out that the machine offers.
+//
+// Keys: q exit 0, x exit 3, r run-time error, c crash (SIGSEGV), a abort, e run
+// the program named on the command line, b bell, h hide the cursor, p show the
+// mouse pointer, n fill the screen anew. Ctrl-C is Ctrl-Break.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/terminal/terminal_machine.h"
+#include "screen/run_time_error.h"
+#include "screen/text_console.h"
+
+namespace {
+
+using tessary::platform::Cell;
+using tessary::platform::Keystroke;
+using tessary::platform::TerminalMachine;
+using tessary::screen::TextConsole;
+
+void WriteAt(TextConsole& console, int column, int row, const std::string& text,
+             std::uint8_t attribute) {
+  console.MoveCursor(column, row);
+  console.CurrentAttribute = attribute;
+  console.WriteText(text);
+  console.CurrentAttribute = 0x07;
+}
+
+std::string Hex(unsigned value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02X", value);
+  return text;
+}
+
+void DrawScreen(TerminalMachine& machine, TextConsole& console) {
+  tessary::platform::VideoState& video = machine.Video();
+  std::uint8_t al = 0, bl = 0;
+  video.ReadDisplayCombination(al, bl);
+  WriteAt(console, 1, 1, "Probe ready", 0x07);
+  WriteAt(console, 1, 2,
+          "rows " + std::to_string(video.Rows()) + " mode " + Hex(video.Mode()) + " display " +
+              Hex(bl) + " mouse " + (machine.Mouse().Installed() ? "yes" : "no"),
+          0x07);
+  WriteAt(console, 5, 3, "Yellow on blue", 0x1E);
+  WriteAt(console, 25, 3, "Blinking", 0x8F);
+  WriteAt(console, 40, 3, "Grey on black", 0x07);
+  WriteAt(console, 60, 3, "Black on grey", 0x70);
+  // Bytes with glyphs that are control characters elsewhere.
+  for (int i = 0; i < 7; ++i) {
+    static const std::uint8_t kBytes[] = {0xC9, 0xCD, 0xBB, 0x01, 0x1B, 0x9B, 0xFE};
+    video.WriteCell(i, 3, Cell{kBytes[i], 0x07});
+  }
+  WriteAt(console, 20, 7, "Unable to open missing.tsy", 0x07);
+  video.WriteCell(79, video.Rows() - 2, Cell{'Z', 0x4F});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> child;
+  for (int i = 1; i < argc; ++i) child.emplace_back(argv[i]);
+
+  TerminalMachine machine;
+  TextConsole console(machine);
+  DrawScreen(machine, console);
+  int keys = 0;
+  for (;;) {
+    tessary::platform::MouseHardware& mouse = machine.Mouse();
+    std::uint16_t buttons = 0, x = 0, y = 0;
+    mouse.ReadState(buttons, x, y);
+    const int left = mouse.TakePresses(0), right = mouse.TakePresses(1),
+              middle = mouse.TakePresses(2);
+    WriteAt(console, 1, 14,
+            "mouse " + std::to_string(x) + " " + std::to_string(y) + " buttons " +
+                std::to_string(buttons) + " presses " + std::to_string(left) + " " +
+                std::to_string(right) + " " + std::to_string(middle) + "      ",
+            0x07);
+    WriteAt(console, 1, 12, "keys " + std::to_string(keys), 0x07);
+    if (!console.KeyWaiting()) continue;
+    const Keystroke key = machine.Keyboard().Take();
+    ++keys;
+    WriteAt(console, 1, 10, "key " + Hex(key.character) + " " + Hex(key.scan) + "  ", 0x07);
+    switch (key.character) {
+      case 'q':
+        machine.Exit(0);
+      case 'x':
+        machine.Exit(3);
+      case 'r':
+        tessary::screen::RunTimeError(console, tessary::screen::kErrorDiskWrite, 0x00020010);
+      case 'c':
+        std::raise(SIGSEGV);
+        break;
+      case 'a':
+        std::abort();
+      case 'e': {
+        const int code = child.empty() ? -2 : machine.Execute(child.front(), child);
+        WriteAt(console, 1, 16, "child exit " + std::to_string(code), 0x07);
+        break;
+      }
+      case 'b':
+        machine.Bell();
+        break;
+      case 'h':
+        machine.Video().SetCursorShape(tessary::platform::CursorShape{0x26, 0x07});
+        break;
+      case 'p':
+        mouse.SetTextPointer(0, 0x0000, 0x4FDB);
+        mouse.ShowPointer();
+        break;
+      case 'n':
+        for (int row = 1; row <= machine.Video().Rows(); ++row) {
+          for (int column = 0; column < 80; ++column) {
+            machine.Video().WriteCell(
+                column, row - 1,
+                Cell{static_cast<std::uint8_t>('a' + (row + column + keys) % 26),
+                     static_cast<std::uint8_t>((row * 16 + column) & 0x7F)});
+          }
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
