@@ -1,13 +1,34 @@
-// tessary: a full-screen viewer for hypertext documents.
+// tessary: a full-screen viewer for hypertext documents, and its author tools.
+#include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/terminal/host_environment.h"
 #include "platform/terminal/terminal_machine.h"
+#include "tools/run_tool.h"
+#include "tools/tool_options.h"
 #include "viewer/command_tail.h"
 #include "viewer/program_driver.h"
 
+extern char** environ;
+
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const tessary::tools::ToolRequest request = tessary::tools::ParseToolOptions(arguments);
+  if (request.tool != tessary::tools::Tool::Viewer) {
+    // The tools only print: the terminal is never set up for them.
+    const tessary::tools::ToolContext context{
+        {},
+        [](std::string_view name) { return tessary::platform::FindEnvironment(environ, name); }};
+    const int status = tessary::tools::RunTool(request, context, std::cout, std::cerr);
+    std::cout.flush();
+    if (!std::cout) {
+      std::cerr << "tessary: cannot write to standard output\n";
+      return 2;
+    }
+    return status;
+  }
   tessary::platform::TerminalMachine machine;
-  tessary::viewer::RunViewer(machine, tessary::viewer::CommandTailFrom(arguments));
+  tessary::viewer::RunViewer(machine, tessary::viewer::CommandTailFrom(request.operands));
 }

@@ -1,0 +1,278 @@
+#include "tools/document_check.h"
+
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <map>
+#include <set>
+
+#include "document/document_format.h"
+#include "tools/document_outline.h"
+#include "tools/line_check.h"
+#include "tools/link_targets.h"
+#include "tools/screen_walk.h"
+#include "tools/text_utf8.h"
+#include "tools/tool_viewer.h"
+#include "viewer/link_selection.h"
+
+namespace tessary::tools {
+
+namespace {
+
+// The screens of 25 rows, of 43 (an EGA) and of 50 (a VGA) that /43 gives.
+constexpr std::array<int, 3> kScreenRows = {25, 43, 50};
+constexpr int kMaxLinks = viewer::kMaxLinks;
+constexpr std::uint32_t kMostCountedLines = 255;
+
+class Checker {
+ public:
+  Checker(const ToolContext& context, ToolViewer& viewer, std::vector<Diagnostic>& diagnostics)
+      : context_(context),
+        viewer_(viewer),
+        outline_(OutlineDocument(viewer)),
+        diagnostics_(diagnostics) {}
+
+  void Run() {
+    if (!CheckHasPages()) return;
+    CheckLineEnds();
+    CheckPageLines();
+    const LineCheckScope scope{viewer_.state.IndexFile, viewer_.machine};
+    for (const DocumentPage& page : outline_.pages) {
+      for (std::size_t n = page.firstText; n < page.endText; ++n) {
+        CheckTextLine(scope, outline_.lines[n], diagnostics_);
+      }
+    }
+    CheckScreens();
+    CheckReachable();
+  }
+
+ private:
+  void Add(const DocumentLine& line, int column, Severity severity, std::string message) {
+    diagnostics_.push_back({line.number, column, severity, std::move(message)});
+  }
+  void Add(std::size_t line, int column, Severity severity, std::string message) {
+    Add(outline_.lines[line], column, severity, std::move(message));
+  }
+
+  bool CheckHasPages() {
+    if (outline_.lastPageLine) {
+      if (outline_.pages.empty()) {
+        Add(*outline_.lastPageLine, 1, Severity::Error,
+            "document has no page: its only page line is its last line, which starts no page");
+        return false;
+      }
+      Add(*outline_.lastPageLine, 1, Severity::Warning,
+          "page line is the document's last line, so it starts no page");
+    }
+    if (!outline_.pages.empty()) return true;
+    diagnostics_.push_back(
+        {1, 1, Severity::Error, "document has no page: no line begins with \"@\""});
+    return false;
+  }
+
+  void CheckLineEnds() {
+    const auto bare = [](const DocumentLine& line) { return line.bareLineFeed; };
+    const auto first = std::find_if(outline_.lines.begin(), outline_.lines.end(), bare);
+    if (first == outline_.lines.end()) return;
+    const auto count = std::count_if(outline_.lines.begin(), outline_.lines.end(), bare);
+    Add(*first, static_cast<int>(first->rawLength) + 1, Severity::Error,
+        "line ends with a line feed alone, without CR, so the viewer drops a character here (" +
+            std::to_string(count) + (count == 1 ? " line ends" : " lines end") + " like this)");
+  }
+
+  void CheckPageLines() {
+    const document::MemoryFile& index = viewer_.state.IndexFile;
+    const std::uint32_t reachable = ReachableRecordCount(index);
+    for (const DocumentPage& page : outline_.pages) {
+      const DocumentLine& line = outline_.lines[page.pageLine];
+      const std::string name = Quoted(page.index.name.View());
+      if (line.rawLength > 1 + PageName::kCapacity) {
+        Add(line, 2 + static_cast<int>(PageName::kCapacity), Severity::Warning,
+            "page name is " + std::to_string(line.rawLength - 1) +
+                " characters long; only its first 40 count");
+      }
+      if (page.record >= reachable) {
+        if (page.record == reachable) {
+          Add(line, 1, Severity::Error,
+              "page " + name + " and the " + std::to_string(outline_.pages.size() - reachable - 1) +
+                  " after it lie beyond the first 1304 pages, which are all that links can reach");
+        }
+        continue;
+      }
+      const auto first = viewer::FindPageRecord(index, page.index.name.View());
+      if (first && *first != page.record) {
+        Add(line, 1, Severity::Error,
+            "page " + name + " has the same name as the page at line " +
+                std::to_string(outline_.lines[PageOf(*first).pageLine].number) +
+                " (as far as its first 40 characters); links lead to that one, so this page "
+                "cannot be reached");
+      }
+    }
+  }
+
+  const DocumentPage& PageOf(std::uint32_t record) const {
+    const auto found =
+        std::find_if(outline_.pages.begin(), outline_.pages.end(),
+                     [&](const DocumentPage& page) { return page.record == record; });
+    return found != outline_.pages.end() ? *found : outline_.pages.front();
+  }
+
+  // The line that starts at a document offset.
+  std::size_t LineAt(std::int32_t offset) const {
+    const auto found = std::lower_bound(
+        outline_.lines.begin(), outline_.lines.end(), offset,
+        [](const DocumentLine& line, std::int32_t value) { return line.start < value; });
+    return static_cast<std::size_t>(found - outline_.lines.begin());
+  }
+
+  int TextLinks(std::size_t first, std::size_t count) const {
+    int links = 0;
+    for (std::size_t n = first; n < first + count && n < outline_.lines.size(); ++n) {
+      for (const document::LineSegment& segment : document::SplitLine(outline_.lines[n].text)) {
+        if (segment.kind != document::SegmentKind::PlainText) ++links;
+      }
+    }
+    return links;
+  }
+
+  void CheckScreens() {
+    std::set<std::uint32_t> crowded;
+    std::set<std::uint32_t> cutShort;
+    for (const int rows : kScreenRows) {
+      ToolViewer sized(context_, rows);
+      ToolViewer& viewer = rows == viewer_.state.ScreenRows ? viewer_ : sized;
+      std::string ignored;
+      if (&viewer == &sized && !sized.Load(viewer_.FileName(), ignored)) return;
+      for (const DocumentPage& page : outline_.pages) {
+        const std::vector<ScreenCapture> screens =
+            WalkScreens(viewer.state, page.index, page.index.name);
+        if (rows == kScreenRows.front()) firstScreens_[page.record] = screens;
+        if (!crowded.contains(page.record) && CheckLinkCount(page, screens, rows)) {
+          crowded.insert(page.record);
+        }
+        if (!cutShort.contains(page.record) && CheckLinesShown(page, screens, rows)) {
+          cutShort.insert(page.record);
+        }
+      }
+    }
+  }
+
+  bool CheckLinkCount(const DocumentPage& page, const std::vector<ScreenCapture>& screens,
+                      int rows) {
+    const bool hasHomeLink = page.index.name != viewer_.state.HomePageName;
+    for (std::size_t s = 0; s < screens.size(); ++s) {
+      const ScreenCapture& screen = screens[s];
+      int generated = hasHomeLink ? 1 : 0;
+      for (int n = 1; n <= screen.links.count; ++n) generated += screen.links[n].isNavigation;
+      const std::size_t first = LineAt(screen.startOffset);
+      const int text = TextLinks(first, screen.linesShown);
+      if (text + generated <= kMaxLinks) continue;
+      const int lost = text + generated - kMaxLinks;
+      Add(first, 1, Severity::Error,
+          "screen " + std::to_string(s + 1) + " of page " + Quoted(page.index.name.View()) +
+              " holds " + std::to_string(text + generated) + " links at " + std::to_string(rows) +
+              " rows; only 40 can be chosen, so the last " + std::to_string(lost) +
+              (lost == 1 ? " link" : " links") + " of its text cannot be followed");
+      return true;
+    }
+    return false;
+  }
+
+  bool CheckLinesShown(const DocumentPage& page, const std::vector<ScreenCapture>& screens,
+                       int rows) {
+    std::size_t lines = page.endText - page.firstText;
+    if (lines > 0 && outline_.lines[page.endText - 1].endOfFileLine) --lines;
+    std::size_t shown = 0;
+    for (const ScreenCapture& screen : screens) shown += screen.linesShown;
+    const std::string name = Quoted(page.index.name.View());
+    if (page.countedLines > kMostCountedLines) {
+      Add(page.pageLine, 1, Severity::Error,
+          "page " + name + " has " + std::to_string(page.countedLines) +
+              " text lines; the index counts them in 8 bits (as " +
+              std::to_string(page.countedLines % 256) + "), so \"Next\" reaches only its first " +
+              std::to_string(shown) + " lines at " + std::to_string(rows) + " rows");
+      return true;
+    }
+    if (shown >= lines) return false;
+    const std::size_t missing = lines - shown;
+    const bool last = page.endText == outline_.lines.size();
+    Add(page.firstText + shown, 1, Severity::Error,
+        "the last " + (missing == 1 ? std::string("line") : std::to_string(missing) + " lines") +
+            " of page " + name + " never show at " + std::to_string(rows) + " rows: " +
+            (last ? "without an end-of-file mark (1Ah) after the document's last line, the "
+                    "index counts one line less and \"Next\" is missing"
+                  : "the index counts fewer lines than the page has"));
+    return true;
+  }
+
+  // Pages that no chain of page links from the home page reaches, following the
+  // links the viewer lets the reader choose.
+  void CheckReachable() {
+    const document::MemoryFile& index = viewer_.state.IndexFile;
+    std::set<std::uint32_t> reached = {0};
+    std::deque<std::uint32_t> pending = {0};
+    while (!pending.empty()) {
+      const std::uint32_t record = pending.front();
+      pending.pop_front();
+      for (const ScreenCapture& screen : firstScreens_[record]) {
+        for (int n = 1; n <= screen.links.count; ++n) {
+          const viewer::LinkRecord& link = screen.links[n];
+          if (link.isProgram || link.isNavigation) continue;
+          const std::uint32_t target = ResolvePageLink(index, link.text.View()).record.value_or(0);
+          if (reached.insert(target).second) pending.push_back(target);
+        }
+      }
+    }
+    const std::uint32_t reachable = ReachableRecordCount(index);
+    for (const DocumentPage& page : outline_.pages) {
+      if (reached.contains(page.record) || page.record >= reachable) continue;
+      const auto first = viewer::FindPageRecord(index, page.index.name.View());
+      if (first && *first != page.record) continue;  // reported as a duplicate
+      Add(page.pageLine, 1, Severity::Warning,
+          "page " + Quoted(page.index.name.View()) +
+              " is not reached by any link from the home page");
+    }
+  }
+
+  const ToolContext& context_;
+  ToolViewer& viewer_;
+  DocumentOutline outline_;
+  std::vector<Diagnostic>& diagnostics_;
+  // The screens of each page at 25 rows, by record.
+  std::map<std::uint32_t, std::vector<ScreenCapture>> firstScreens_;
+};
+
+}  // namespace
+
+CheckReport CheckDocument(const ToolContext& context, std::string_view name) {
+  CheckReport report;
+  ToolViewer viewer(context, kScreenRows.front());
+  report.readable = viewer.Load(name, report.reason);
+  report.fileName = report.readable ? viewer.FileName() : std::string(name);
+  if (!report.readable) return report;
+  Checker(context, viewer, report.diagnostics).Run();
+  SortDiagnostics(report.diagnostics);
+  return report;
+}
+
+int RunCheck(const ToolContext& context, const std::vector<std::string>& names, std::ostream& out,
+             std::ostream& err) {
+  bool unreadable = false;
+  bool errors = false;
+  for (const std::string& name : names) {
+    const CheckReport report = CheckDocument(context, name);
+    if (!report.readable) {
+      err << "tessary: cannot read " << report.fileName << ": " << report.reason << '\n';
+      unreadable = true;
+      continue;
+    }
+    for (const Diagnostic& diagnostic : report.diagnostics) {
+      out << FormatDiagnostic(report.fileName, diagnostic) << '\n';
+    }
+    errors = errors || HasErrors(report.diagnostics);
+  }
+  if (unreadable) return 2;
+  return errors ? 1 : 0;
+}
+
+}  // namespace tessary::tools

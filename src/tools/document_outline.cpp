@@ -1,0 +1,80 @@
+#include "tools/document_outline.h"
+
+#include <unordered_map>
+
+#include "document/document_format.h"
+
+namespace tessary::tools {
+
+namespace {
+
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+constexpr char kEndOfFileMark = '\x1A';
+
+// What the raw bytes of the line that starts at `start` say about it.
+void ReadRawLine(std::string_view bytes, DocumentLine& line) {
+  const std::size_t start = static_cast<std::size_t>(line.start);
+  const std::size_t end = bytes.find_first_of(std::string_view("\n\x1A", 2), start);
+  if (end == std::string_view::npos) {
+    // The last line has no terminator: it runs to the end, less a final CR.
+    std::size_t length = bytes.size() - start;
+    if (length > 0 && bytes.back() == kCarriageReturn) --length;
+    line.rawLength = length;
+    return;
+  }
+  const std::size_t length = end - start;
+  line.rawLength = length > 0 ? length - 1 : 0;
+  line.bareLineFeed = bytes[end] == kLineFeed && (length == 0 || bytes[end - 1] != kCarriageReturn);
+  line.endOfFileLine = length == 0 && bytes[end] == kEndOfFileMark && end + 1 == bytes.size();
+}
+
+}  // namespace
+
+DocumentOutline OutlineDocument(ToolViewer& viewer) {
+  DocumentOutline outline;
+  document::MemoryFile& file = viewer.state.DocumentFile;
+  const std::string_view bytes = viewer.Bytes();
+  std::unordered_map<std::int32_t, std::size_t> lineAt;
+  file.Seek(0);
+  while (!file.AtEnd()) {
+    DocumentLine line;
+    line.number = static_cast<int>(outline.lines.size()) + 1;
+    line.start = file.Position();
+    file.ReadLine(line.text);
+    ReadRawLine(bytes, line);
+    lineAt.emplace(line.start, outline.lines.size());
+    if (!outline.firstPageLine && document::IsPageLine(line.text.View())) {
+      outline.firstPageLine = outline.lines.size();
+    }
+    outline.lines.push_back(line);
+  }
+  // A page line read last leaves the reader at the end: no record starts after it.
+  if (!outline.lines.empty() && document::IsPageLine(outline.lines.back().text.View())) {
+    outline.lastPageLine = outline.lines.size() - 1;
+  }
+
+  const std::size_t lineCount = outline.lines.size();
+  for (std::uint32_t n = 0; n < viewer.PageCount(); ++n) {
+    DocumentPage page;
+    page.record = n;
+    page.index = viewer.Page(n);
+    // A record's text begins right after its page line, so its offset is the start
+    // of the line after that page line.
+    const auto found = lineAt.find(page.index.textOffset);
+    if (found == lineAt.end() || found->second == 0) continue;
+    page.firstText = found->second;
+    page.pageLine = page.firstText - 1;
+    page.endText = page.firstText;
+    while (page.endText < lineCount && !document::IsPageLine(outline.lines[page.endText].text)) {
+      ++page.endText;
+    }
+    const std::size_t read = page.endText - page.firstText;
+    page.countedLines =
+        static_cast<std::uint32_t>(page.endText < lineCount ? read : (read > 0 ? read - 1 : 0));
+    outline.pages.push_back(page);
+  }
+  return outline;
+}
+
+}  // namespace tessary::tools

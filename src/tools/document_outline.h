@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "document/page_record.h"
+#include "shared/short_string.h"
+#include "tools/tool_viewer.h"
+
+namespace tessary::tools {
+
+// One line of a document as the viewer's reader delivers it, with what the raw
+// bytes say about it.
+struct DocumentLine {
+  int number = 0;             // 1-based, counting the lines the reader delivers
+  std::int32_t start = 0;     // document offset of its first byte
+  TextLine text;              // as read: at most 80 characters
+  std::size_t rawLength = 0;  // characters before its line end, however many
+  // Ended by a line feed without a carriage return before it, so the reader drops
+  // a character that is not a CR.
+  bool bareLineFeed = false;
+  // The empty line that a final end-of-file mark forms.
+  bool endOfFileLine = false;
+};
+
+// One page: its index record and where its lines are among the document's lines.
+struct DocumentPage {
+  std::uint32_t record = 0;
+  document::PageRecord index;
+  std::size_t pageLine = 0;   // the line that starts it
+  std::size_t firstText = 0;  // its text lines are [firstText, endText)
+  std::size_t endText = 0;
+  // The count the index keeps before it is cut to 8 bits: lines up to the next page
+  // line, or to the end less one.
+  std::uint32_t countedLines = 0;
+};
+
+struct DocumentOutline {
+  std::vector<DocumentLine> lines;
+  std::vector<DocumentPage> pages;  // in record order
+  // A page line that is the document's last line: it starts no page.
+  std::optional<std::size_t> lastPageLine;
+  // The first page line, where the preamble ends (none: no page line at all).
+  std::optional<std::size_t> firstPageLine;
+};
+
+// Reads the loaded document line by line from its start, as the index builder does,
+// and lays the index records over the lines.
+DocumentOutline OutlineDocument(ToolViewer& viewer);
+
+}  // namespace tessary::tools

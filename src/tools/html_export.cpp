@@ -1,0 +1,115 @@
+#include "tools/html_export.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "document/document_format.h"
+#include "tools/document_outline.h"
+#include "tools/html_text.h"
+#include "tools/link_targets.h"
+
+namespace tessary::tools {
+
+namespace {
+
+std::string PageLink(ToolViewer& viewer, std::string_view text) {
+  const PageName stored(text);  // the link table keeps 40 characters
+  const PageLinkTarget target = ResolvePageLink(viewer.state.IndexFile, stored.View());
+  if (!target.record) {
+    // The viewer shows the home page for a name it does not find.
+    return "<a class=\"missing\" href=\"index.html\" title=\"no such page: the home page\">" +
+           HtmlText(stored.View()) + "</a>";
+  }
+  const std::string file = PageFileName(*target.record, viewer.Page(*target.record).name.View());
+  return "<a href=\"" + file + "\">" + HtmlText(stored.View()) + "</a>";
+}
+
+std::string LineHtml(ToolViewer& viewer, std::string_view line) {
+  std::string html;
+  for (const document::LineSegment& segment : document::SplitLine(line)) {
+    switch (segment.kind) {
+      case document::SegmentKind::PlainText:
+        html += HtmlText(segment.text);
+        break;
+      case document::SegmentKind::PageLink:
+        html += PageLink(viewer, segment.text);
+        break;
+      case document::SegmentKind::ProgramLink:
+        html += "<code class=\"program\">" + HtmlText(PageName(segment.text).View()) + "</code>";
+        break;
+    }
+  }
+  return html;
+}
+
+std::string PageHtml(ToolViewer& viewer, const DocumentOutline& outline, const DocumentPage& page) {
+  const std::string name = HtmlText(page.index.name.View());
+  std::string html = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + name +
+                     " - " + HtmlText(viewer.state.DocumentName.View()) +
+                     "</title>\n<link rel=\"stylesheet\" href=\"" + std::string(kStyleSheetName) +
+                     "\">\n</head>\n<body>\n<main>\n<h1>" + name + "</h1>\n<pre>";
+  for (std::size_t n = page.firstText; n < page.endText; ++n) {
+    html += LineHtml(viewer, outline.lines[n].text.View()) + '\n';
+  }
+  html += "</pre>\n";
+  if (page.index.name != viewer.state.HomePageName) {
+    html += "<p class=\"home\"><a href=\"index.html\">" +
+            HtmlText(viewer.state.HomePageName.View()) + "</a></p>\n";
+  }
+  return html + "</main>\n</body>\n</html>\n";
+}
+
+bool WriteFile(const std::filesystem::path& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  out.close();
+  return !out.fail();
+}
+
+}  // namespace
+
+std::vector<SiteFile> BuildSite(ToolViewer& viewer) {
+  const DocumentOutline outline = OutlineDocument(viewer);
+  std::vector<SiteFile> files;
+  for (const DocumentPage& page : outline.pages) {
+    files.push_back(
+        {PageFileName(page.record, page.index.name.View()), PageHtml(viewer, outline, page)});
+  }
+  files.push_back({std::string(kStyleSheetName), StyleSheet(viewer.state.Colours)});
+  return files;
+}
+
+int RunHtml(const ToolContext& context, std::string_view name, std::string_view directory,
+            std::ostream& err) {
+  ToolViewer viewer(context, 25);
+  std::string reason;
+  if (!viewer.Load(name, reason)) {
+    err << "tessary: cannot read " << viewer.FileName() << ": " << reason << '\n';
+    return 2;
+  }
+  if (viewer.PageCount() == 0) {
+    err << "tessary: " << viewer.FileName() << ": the document has no page\n";
+    return 1;
+  }
+  std::filesystem::path site(directory);
+  if (site.is_relative() && !context.baseDirectory.empty()) {
+    site = std::filesystem::path(context.baseDirectory) / site;
+  }
+  std::error_code error;
+  std::filesystem::create_directories(site, error);
+  if (error || !std::filesystem::is_directory(site)) {
+    err << "tessary: cannot make the directory " << directory << ": "
+        << (error ? error.message() : "a file has that name") << '\n';
+    return 2;
+  }
+  for (const SiteFile& file : BuildSite(viewer)) {
+    if (!WriteFile(site / file.name, file.content)) {
+      err << "tessary: cannot write " << (std::filesystem::path(directory) / file.name).string()
+          << '\n';
+      return 2;
+    }
+  }
+  return 0;
+}
+
+}  // namespace tessary::tools

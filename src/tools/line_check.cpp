@@ -1,0 +1,163 @@
+#include "tools/line_check.h"
+
+#include <string>
+#include <string_view>
+
+#include "document/document_format.h"
+#include "tools/link_targets.h"
+#include "tools/text_utf8.h"
+
+namespace tessary::tools {
+
+namespace {
+
+using document::LineSegment;
+using document::SegmentKind;
+
+constexpr std::size_t kReaderLimit = 80;
+constexpr std::size_t kWindowWidth = 76;
+constexpr std::size_t kNameLimit = PageName::kCapacity;
+
+// Collects the messages of one line, at columns of that line.
+class LineReport {
+ public:
+  LineReport(const DocumentLine& line, std::vector<Diagnostic>& diagnostics)
+      : line_(line), diagnostics_(diagnostics) {}
+
+  void Add(std::size_t column, Severity severity, std::string message) {
+    diagnostics_.push_back({line_.number, static_cast<int>(column), severity, std::move(message)});
+  }
+
+ private:
+  const DocumentLine& line_;
+  std::vector<Diagnostic>& diagnostics_;
+};
+
+// 1-based column of a segment's first character within the line it was split from.
+std::size_t ColumnOf(std::string_view line, std::string_view part) {
+  return static_cast<std::size_t>(part.data() - line.data()) + 1;
+}
+
+void CheckLength(const DocumentLine& line, std::size_t shownWidth, LineReport& report) {
+  const std::string length = std::to_string(line.rawLength);
+  if (line.rawLength > kReaderLimit) {
+    report.Add(kReaderLimit + 1, Severity::Error,
+               "line is " + length + " characters long; the viewer reads only the first 80");
+  } else if (line.rawLength > kWindowWidth) {
+    report.Add(kWindowWidth + 1, Severity::Warning,
+               "line is " + length +
+                   " characters long; below the first row of a screen the viewer cuts it to "
+                   "the 76 columns of the window");
+  } else if (shownWidth >= kWindowWidth) {
+    report.Add(1, Severity::Warning,
+               "line shows 76 characters and fills the window's width, so it takes two rows");
+  }
+}
+
+// Bars in plain text: "|x|" written before a page link on the same line.
+void CheckPlainBars(std::string_view line, const LineSegment& segment, LineReport& report) {
+  std::size_t open = segment.text.find('|');
+  while (open != std::string_view::npos) {
+    const std::size_t close = segment.text.find('|', open + 1);
+    if (close == std::string_view::npos) break;
+    const std::string_view markup = segment.text.substr(open, close - open + 1);
+    report.Add(ColumnOf(line, markup), Severity::Warning,
+               "program link " + Quoted(markup) +
+                   " shows as plain text, bars included: a \"<\" later on the line opens the "
+                   "link instead");
+    open = segment.text.find('|', close + 1);
+  }
+}
+
+// A link whose opening and closing marks make it another kind than it looks.
+void CheckLinkMarks(std::string_view line, const LineSegment& segment, LineReport& report) {
+  const std::size_t textColumn = ColumnOf(line, segment.text);
+  const std::size_t openerColumn = textColumn - 1;
+  const char opener = line[openerColumn - 1];
+  const std::size_t closerIndex = textColumn - 1 + segment.text.size();
+  const bool closed = closerIndex < line.size();
+  const std::string closerColumn = std::to_string(closerIndex + 1);
+  const std::string text = Quoted(segment.text);
+  if (segment.kind == SegmentKind::PageLink && opener == '|') {
+    report.Add(openerColumn, Severity::Warning,
+               "\"|\" opens a link that the \">\" at column " + closerColumn +
+                   " closes: it is a page link to " + text + ", not a program link");
+  } else if (segment.kind == SegmentKind::ProgramLink && opener == '<') {
+    report.Add(openerColumn, Severity::Warning,
+               closed ? "\"<\" opens a link that no \">\" closes: the \"|\" at column " +
+                            closerColumn + " makes it the program link " + text
+                      : "\"<\" opens a link that nothing closes: the rest of the line becomes "
+                        "the program link " +
+                            text);
+  } else if (segment.kind == SegmentKind::ProgramLink && !closed) {
+    report.Add(openerColumn, Severity::Warning,
+               "\"|\" opens a link that nothing closes: the rest of the line becomes the "
+               "program link " +
+                   text);
+  }
+}
+
+void CheckPageLink(const LineCheckScope& scope, std::size_t column, std::string_view text,
+                   LineReport& report) {
+  const PageLinkTarget target = ResolvePageLink(scope.index, text);
+  if (target.record) return;
+  if (target.beyondReach) {
+    report.Add(column, Severity::Error,
+               "page link " + Quoted(text) +
+                   " leads to a page beyond the first 1304, which no link can reach; following "
+                   "it shows the home page");
+  } else {
+    report.Add(column, Severity::Error,
+               "page link " + Quoted(text) + " names no page; following it shows the home page");
+  }
+}
+
+void CheckProgramLink(const LineCheckScope& scope, std::size_t column, std::string_view text,
+                      LineReport& report) {
+  const ProgramLinkTarget target = ResolveProgramLink(scope.machine, text);
+  if (target.command) return;
+  if (target.found.empty()) {
+    report.Add(column, Severity::Warning,
+               "program link " + Quoted(text) +
+                   ": the launch search finds no such program in the current directory or "
+                   "along PATH");
+  } else {
+    report.Add(column, Severity::Warning,
+               "program link " + Quoted(text) + " finds " + Quoted(target.found) +
+                   ", which would not start: a batch file needs COMSPEC or SHELL, and a full "
+                   "path may have at most 80 characters");
+  }
+}
+
+}  // namespace
+
+void CheckTextLine(const LineCheckScope& scope, const DocumentLine& line,
+                   std::vector<Diagnostic>& diagnostics) {
+  LineReport report(line, diagnostics);
+  const std::string_view text = line.text.View();
+  std::size_t shownWidth = 0;
+  for (const LineSegment& segment : document::SplitLine(text)) {
+    if (segment.kind == SegmentKind::PlainText) {
+      shownWidth += segment.text.size();
+      CheckPlainBars(text, segment, report);
+      continue;
+    }
+    CheckLinkMarks(text, segment, report);
+    const std::size_t column = ColumnOf(text, segment.text) - 1;
+    const PageName stored(segment.text);  // what the link table keeps
+    shownWidth += stored.Length();
+    if (segment.text.size() > kNameLimit) {
+      report.Add(column, Severity::Warning,
+                 "link text is " + std::to_string(segment.text.size()) +
+                     " characters long; only its first 40 show and count");
+    }
+    if (segment.kind == SegmentKind::PageLink) {
+      CheckPageLink(scope, column, stored.View(), report);
+    } else {
+      CheckProgramLink(scope, column, stored.View(), report);
+    }
+  }
+  CheckLength(line, shownWidth, report);
+}
+
+}  // namespace tessary::tools

@@ -1,0 +1,96 @@
+#include "tools/run_tool.h"
+
+#include <optional>
+#include <string>
+
+#include "tools/document_check.h"
+#include "tools/html_export.h"
+#include "tools/page_dump.h"
+#include "viewer/viewer_state.h"
+
+namespace tessary::tools {
+
+const std::string_view kHelpText = R"(Usage: tessary [DOCUMENT] [/Nxx] [/Lxx] [/Sxx] [/Bx] [/43]
+       tessary --check DOC...
+       tessary --dump DOC [PAGE]
+       tessary --html DOC DIR
+       tessary --help | --version
+
+Without an option, Tessary shows DOCUMENT (a .tsy file; without a name, a list of
+the .tsy files here to choose from) full-screen. The switches give the colours of
+the page text (/N), links (/L), the highlighted link (/S) and the border (/B) as
+hexadecimal attributes; /43 asks for 43 or 50 rows.
+
+Author tools: they write to standard output and standard error only, and never
+write a document's index. DOC is a file name; ".tsy" may be left out.
+  --check DOC...     report what a reader would run into, one message a line:
+                     FILE:LINE:COLUMN: error|warning: MESSAGE
+  --dump DOC [PAGE]  print the screens of PAGE (the home page by default) as the
+                     viewer lays them out at 25 rows, each link marked [n], then
+                     the numbered list of the links and where they lead
+  --html DOC DIR     write a static site into DIR: index.html (the home page),
+                     an HTML file for every other page and tessary.css
+  --help             show this help and end
+  --version          show the version and end
+  --                 end the options: what follows goes to the viewer
+
+--check errors (the viewer shows something else than the text says):
+  a page link that names no page; a page that links cannot reach (a second page
+  of the same name, or one beyond the first 1304); a line past 80 characters; a
+  page past 255 text lines, or lines that "Next" never reaches; a screen of more
+  than 40 links at 25, 43 or 50 rows; a line ended by LF alone; no page at all.
+--check warnings (legal, but rarely what was meant):
+  link markup that the splitting rule reads as plain text or as another kind of
+  link; a page name or link text past 40 characters; a line that the 76-column
+  window cuts or wraps; a program link whose program the viewer's search does not
+  find from the current directory and PATH; a page that no link from the home
+  page reaches; a page line that is the document's last line.
+
+Exit status: 0 on success (--check: no error; warnings alone give 0); 1 when
+--check found an error, or --dump or --html found no such page; 2 when a file
+could not be read or written, or the command line is wrong.
+)";
+
+namespace {
+
+std::string_view VersionText() {
+  std::string_view title = viewer::kProgramTitle;
+  while (title.ends_with(' ')) title.remove_suffix(1);
+  return title;
+}
+
+}  // namespace
+
+int RunTool(const ToolRequest& request, const ToolContext& context, std::ostream& out,
+            std::ostream& err) {
+  const auto& operands = request.operands;
+  try {
+    switch (request.tool) {
+      case Tool::Check:
+        return RunCheck(context, operands, out, err);
+      case Tool::Dump:
+        return RunDump(context, operands[0],
+                       operands.size() > 1 ? std::optional<std::string>(operands[1]) : std::nullopt,
+                       out, err);
+      case Tool::Html:
+        return RunHtml(context, operands[0], operands[1], err);
+      case Tool::Help:
+        out << kHelpText;
+        return 0;
+      case Tool::Version:
+        out << VersionText() << '\n';
+        return 0;
+      case Tool::UsageError:
+      case Tool::Viewer:
+        break;
+    }
+  } catch (const platform::ProgramExit&) {
+    // The loader ends the program this way only when memory runs out.
+    err << "tessary: out of memory\n";
+    return 2;
+  }
+  err << "tessary: " << request.error << "\nTry \"tessary --help\" for more information.\n";
+  return 2;
+}
+
+}  // namespace tessary::tools

@@ -1,0 +1,61 @@
+#include "tools/screen_walk.h"
+
+#include "viewer/link_selection.h"
+#include "viewer/page_render.h"
+
+namespace tessary::tools {
+
+namespace {
+
+// No page pages on for more screens than its 8-bit line count allows; the limit
+// only guards against a record that does not fit its document.
+constexpr int kMostScreens = 256;
+
+std::vector<std::vector<platform::Cell>> WindowCells(viewer::ViewerState& state) {
+  const screen::TextConsole& console = state.console;
+  const platform::VideoState& video = state.machine.Video();
+  std::vector<std::vector<platform::Cell>> rows;
+  for (int row = 1; row <= state.BottomLinkRow; ++row) {
+    std::vector<platform::Cell> cells;
+    for (int column = console.WindowLeft(); column <= console.WindowRight(); ++column) {
+      cells.push_back(video.ReadCell(column - 1, console.WindowTop() + row - 2));
+    }
+    rows.push_back(std::move(cells));
+  }
+  return rows;
+}
+
+}  // namespace
+
+int NextLinkNumber(const viewer::LinkTable& links) {
+  for (int n = 1; n <= links.count; ++n) {
+    if (links[n].isNavigation && links[n].text == std::string_view("Next")) return n;
+  }
+  return 0;
+}
+
+std::vector<ScreenCapture> WalkScreens(viewer::ViewerState& state, document::PageRecord page,
+                                       PageName heading) {
+  state.CurrentPageName = heading;
+  state.History.Clear();
+  std::vector<ScreenCapture> screens;
+  while (static_cast<int>(screens.size()) < kMostScreens) {
+    ScreenCapture screen;
+    screen.startOffset = page.textOffset;
+    // The renderer's own measure of the screen; ShowPage clears and draws it again.
+    viewer::RenderScreenText(state, page.textOffset, screen.bytesShown, screen.linesShown);
+    viewer::ShowPage(state, page);
+    screen.rows = WindowCells(state);
+    screen.links = state.Links;
+    screens.push_back(std::move(screen));
+
+    const int next = NextLinkNumber(state.Links);
+    if (next == 0) break;
+    viewer::LinkSelection loop{page};
+    loop.selection = static_cast<std::int16_t>(next);
+    viewer::FollowLink(state, loop);
+  }
+  return screens;
+}
+
+}  // namespace tessary::tools

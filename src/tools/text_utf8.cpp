@@ -1,0 +1,22 @@
+#include "tools/text_utf8.h"
+
+#include <cstdint>
+
+#include "platform/cp437.h"
+
+namespace tessary::tools {
+
+std::string Utf8FromCp437(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (const char byte : bytes) {
+    platform::AppendUtf8(text, platform::Cp437Glyph(static_cast<std::uint8_t>(byte)));
+  }
+  return text;
+}
+
+std::string Quoted(std::string_view bytes) {
+  return '"' + Utf8FromCp437(bytes) + '"';
+}
+
+}  // namespace tessary::tools

@@ -1,0 +1,70 @@
+#include "tools/tool_options.h"
+
+#include <cstddef>
+#include <string_view>
+
+namespace tessary::tools {
+
+namespace {
+
+struct ToolOption {
+  std::string_view name;
+  Tool tool;
+  std::size_t fewest;  // operands
+  std::size_t most;
+  std::string_view operands;  // as the usage names them
+};
+
+constexpr ToolOption kOptions[] = {
+    {"--check", Tool::Check, 1, static_cast<std::size_t>(-1), "DOC..."},
+    {"--dump", Tool::Dump, 1, 2, "DOC [PAGE]"},
+    {"--html", Tool::Html, 2, 2, "DOC DIR"},
+    {"--help", Tool::Help, 0, 0, ""},
+    {"--version", Tool::Version, 0, 0, ""},
+};
+
+bool IsOption(std::string_view argument) {
+  return argument.starts_with("--");
+}
+
+ToolRequest UsageError(std::string error) {
+  return ToolRequest{Tool::UsageError, {}, std::move(error)};
+}
+
+}  // namespace
+
+ToolRequest ParseToolOptions(const std::vector<std::string>& arguments) {
+  if (arguments.empty() || !IsOption(arguments.front())) {
+    return ToolRequest{Tool::Viewer, arguments, {}};
+  }
+  const std::string& option = arguments.front();
+  if (option == "--") {
+    return ToolRequest{Tool::Viewer, {arguments.begin() + 1, arguments.end()}, {}};
+  }
+  for (const ToolOption& known : kOptions) {
+    if (option != known.name) continue;
+    ToolRequest request{known.tool, {}, {}};
+    bool optionsEnded = false;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+      const std::string& argument = arguments[i];
+      if (!optionsEnded && argument == "--") {
+        optionsEnded = true;
+      } else if (!optionsEnded && IsOption(argument)) {
+        return UsageError("\"" + argument + "\" cannot follow " + option +
+                          " (only one option at a time; \"--\" ends the options)");
+      } else {
+        request.operands.push_back(argument);
+      }
+    }
+    const std::size_t count = request.operands.size();
+    if (count < known.fewest || count > known.most) {
+      return UsageError(known.operands.empty()
+                            ? option + " takes no operand"
+                            : "usage: tessary " + option + ' ' + std::string(known.operands));
+    }
+    return request;
+  }
+  return UsageError("unknown option \"" + option + "\"");
+}
+
+}  // namespace tessary::tools

@@ -1,0 +1,78 @@
+#include "tools/tool_viewer.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "document/page_index.h"
+#include "viewer/document_name.h"
+#include "viewer/viewer_screen.h"
+
+namespace tessary::tools {
+
+namespace {
+
+// The chunks' bytes in file order.
+std::string ContentsOf(const document::MemoryFile& file) {
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(file.Size()));
+  for (const document::MemoryChunk* chunk = file.FirstChunk(); chunk != nullptr;
+       chunk = chunk->next.get()) {
+    bytes.append(reinterpret_cast<const char*>(chunk->data.get()), chunk->size);
+  }
+  return bytes;
+}
+
+std::string ReasonNotRead(platform::DosFiles& files, const std::string& name) {
+  if (files.IsDirectory(name)) return "it is a directory";
+  if (!files.IsRegularFile(name)) return "no such file";
+  return "it cannot be read";
+}
+
+}  // namespace
+
+ToolViewer::ToolViewer(const ToolContext& context, int rows) : machine(context, rows) {
+  state.ScreenRows = static_cast<std::uint8_t>(rows);
+  state.BottomLinkRow = static_cast<std::uint8_t>(rows - 5);
+}
+
+bool ToolViewer::Load(std::string_view name, std::string& reason) {
+  platform::DosFiles& files = machine.Files();
+  fileName_ = std::string(name);
+  if (!files.IsRegularFile(fileName_)) {
+    const std::string viewerName = viewer::WithoutExtension(name) + ".tsy";
+    if (files.IsRegularFile(viewerName)) fileName_ = viewerName;
+  }
+  if (!state.DocumentFile.Open(state.console, fileName_, 1)) {
+    reason = ReasonNotRead(files, fileName_);
+    return false;
+  }
+  bytes_ = ContentsOf(state.DocumentFile);
+  const std::vector<std::uint8_t> records = document::CollectPageRecords(state.DocumentFile);
+  state.IndexFile.Load(state.console, records, document::kPageRecordSize);
+  state.documentPath = viewer::WithoutExtension(fileName_);
+  state.DocumentName.Assign(state.documentPath);
+  viewer::DrawViewerScreen(state);
+  if (PageCount() > 0) {
+    state.CurrentPage = Page(0);
+    state.HomePageName = state.CurrentPage.name;
+    state.CurrentPageName = state.HomePageName;
+  }
+  return true;
+}
+
+std::uint32_t ToolViewer::PageCount() const {
+  return static_cast<std::uint32_t>(std::max(state.IndexFile.RecordCount(), 0));
+}
+
+document::PageRecord ToolViewer::Page(std::uint32_t n) const {
+  document::PackedPageRecord bytes{};
+  state.IndexFile.ReadRecord(n, bytes);
+  return document::UnpackPageRecord(bytes);
+}
+
+std::uint32_t ReachableRecordCount(const document::MemoryFile& index) {
+  const document::MemoryChunk* chunk = index.FirstChunk();
+  return chunk == nullptr ? 0 : chunk->size / document::kPageRecordSize;
+}
+
+}  // namespace tessary::tools
