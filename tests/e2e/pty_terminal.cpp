@@ -308,6 +308,11 @@ bool PtyTerminal::WaitUntil(const std::function<bool()>& condition, int timeoutM
   return true;
 }
 
+void PtyTerminal::Drain(int milliseconds) {
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+  while (MillisecondsLeft(deadline) > 0) Pump(MillisecondsLeft(deadline));
+}
+
 bool PtyTerminal::WaitForText(std::string_view text, int timeoutMs) {
   return WaitUntil([&] { return Contains(text); }, timeoutMs);
 }

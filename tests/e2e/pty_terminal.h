@@ -70,6 +70,8 @@ class PtyTerminal {
   bool WaitForText(std::string_view text, int timeoutMs = 5000);
   // Until the program ends; nullopt when it still runs after timeoutMs.
   std::optional<ExitStatus> WaitExit(int timeoutMs = 5000);
+  // Takes in output for this long, whatever comes.
+  void Drain(int milliseconds);
   // Until the program is stopped (SIGTSTP, SIGSTOP); false on time-out or exit.
   bool WaitStopped(int timeoutMs = 5000);
   bool Running();
