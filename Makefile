@@ -29,6 +29,29 @@ bench:
 	cmake --build build-release -j $(JOBS) --target tessary tessary_bench
 	build-release/bench/tessary_bench build-release/tessary
 
+# Every fuzz target for FUZZ_SECONDS each (clang, libFuzzer, ASan and UBSan), from
+# the seeds in fuzz/corpus/<target>/; what they find grows build-fuzz/corpus/<target>/.
+# A crash stops the run with its report; its input is in build-fuzz/artifacts/.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = document_reader index_builder index_lookup command_tail input_decoder viewer
+.PHONY: fuzz
+fuzz:
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DTESSARY_FUZZ=ON -DTESSARY_TESTS=OFF
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
+	@mkdir -p build-fuzz/artifacts build-fuzz/logs
+	@for target in $(FUZZ_TARGETS); do \
+	  mkdir -p build-fuzz/corpus/$$target; \
+	  log=build-fuzz/logs/$$target.log; \
+	  if build-fuzz/fuzz/fuzz_$$target -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	      -print_final_stats=1 -artifact_prefix=build-fuzz/artifacts/$$target- \
+	      build-fuzz/corpus/$$target fuzz/corpus/fuzz_$$target >$$log 2>&1; then \
+	    echo "fuzz_$$target: $$(grep -o 'Done [0-9]* runs in [0-9]* second(s)' $$log)"; \
+	  else \
+	    tail -n 60 $$log; echo "fuzz_$$target FAILED (log: $$log)"; exit 1; \
+	  fi; \
+	done
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 

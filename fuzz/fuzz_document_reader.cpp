@@ -5,8 +5,8 @@
 // ReadLine reports; seeks to any offset, before or past the data, read nothing
 // outside it.
 //
-// Input: one layout byte (bit 0: across the chunk boundary), one byte of shift for
-// that layout, four offsets to seek to, then the document.
+// Input: one layout byte (bit 0: across the chunk boundary, bit 1: starting a line
+// there), one byte of shift for that layout, four offsets to seek to, then the document.
 
 #include <cstdint>
 #include <span>
@@ -87,8 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::int32_t offsets[4];
   for (std::int32_t& offset : offsets) offset = input.Offset();
   const std::string_view rest = input.Rest();
-  const std::string bytes =
-      (layout & 1) != 0 ? tessary::fuzz::AcrossChunkBoundary(rest, shift) : std::string(rest);
+  const std::string bytes = (layout & 1) != 0
+                                ? tessary::fuzz::AcrossChunkBoundary(rest, shift, (layout & 2) != 0)
+                                : std::string(rest);
 
   MemoryFile file;
   const auto* raw = reinterpret_cast<const std::uint8_t*>(bytes.data());

@@ -4,8 +4,8 @@
 // just after a page line, its name is that line's name cut to 40, and the records
 // survive packing, loading and reading back unchanged.
 //
-// Input: one layout byte (bit 0: across the chunk boundary), one byte of shift for
-// that layout, then the document.
+// Input: one layout byte (bit 0: across the chunk boundary, bit 1: starting a line
+// there), one byte of shift for that layout, then the document.
 
 #include <cstdint>
 #include <span>
@@ -56,8 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t layout = input.Byte();
   const std::uint8_t shift = input.Byte();
   const std::string_view rest = input.Rest();
-  const std::string bytes =
-      (layout & 1) != 0 ? tessary::fuzz::AcrossChunkBoundary(rest, shift) : std::string(rest);
+  const std::string bytes = (layout & 1) != 0
+                                ? tessary::fuzz::AcrossChunkBoundary(rest, shift, (layout & 2) != 0)
+                                : std::string(rest);
 
   MemoryFile document;
   const auto* raw = reinterpret_cast<const std::uint8_t*>(bytes.data());

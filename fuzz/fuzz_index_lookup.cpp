@@ -41,7 +41,7 @@ std::string FixedDocument() {
 // Records held in the first chunk, which is all the lookup covers.
 constexpr std::uint32_t kFirstChunkRecords = 60000 / kPageRecordSize;
 // Pages drawn per input, so that a large index stays quick.
-constexpr std::uint32_t kPagesDrawn = 48;
+constexpr std::uint32_t kPagesDrawn = 24;
 
 }  // namespace
 
@@ -90,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state.CurrentPageName = record.name;
     std::int32_t bytesShown = 0;
     std::uint8_t linesShown = 0;
+    state.console.ClearWindow();
     tessary::viewer::RenderScreenText(state, record.textOffset, bytesShown, linesShown);
     const bool inside = record.textOffset >= 0 && record.textOffset < state.DocumentFile.Size();
     if (inside) {

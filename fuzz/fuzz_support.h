@@ -62,15 +62,16 @@ class InputReader {
   std::string_view rest_;
 };
 
-// The bytes repeated up to `before` bytes short of the first chunk's end and then
-// once more whole, so that whatever they hold (a line end, a CR, an end-of-file
-// mark) lies across the boundary between the first and second chunk.
-inline std::string AcrossChunkBoundary(std::string_view bytes, std::size_t before) {
-  std::string document;
-  if (bytes.empty()) return document;
+// A document whose given bytes begin `before` bytes short of the first chunk's
+// end, so that whatever they hold (a line end, a CR, an end-of-file mark) lies
+// across the boundary between the first and second chunk. Before them stands one
+// long line of filler, ended by CR LF when `lineStart` is set, else running on
+// into the bytes.
+inline std::string AcrossChunkBoundary(std::string_view bytes, std::uint8_t before,
+                                       bool lineStart) {
   const std::size_t filler = document::kChunkLimit - std::min<std::size_t>(before, bytes.size());
-  document.reserve(filler + bytes.size());
-  while (document.size() < filler) document.append(bytes.substr(0, filler - document.size()));
+  std::string document(filler, 'x');
+  if (lineStart && filler >= 2) document.replace(filler - 2, 2, "\r\n");
   document.append(bytes);
   return document;
 }

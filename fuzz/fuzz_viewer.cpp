@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string document(input.Take(input.Word()));
   if ((options & kAcrossChunks) != 0)
-    document = tessary::fuzz::AcrossChunkBoundary(document, input.Byte());
+    document = tessary::fuzz::AcrossChunkBoundary(document, input.Byte(), true);
   const std::string givenIndex(input.Take(input.Word()));
   machine.WriteFile("doc.tsy", document);
   const bool freshIndex = (options & kGivenIndex) != 0 && (options & kStaleIndex) == 0;
