@@ -93,19 +93,28 @@ class Checker {
       }
       if (page.record >= reachable) {
         if (page.record == reachable) {
+          const std::size_t after = outline_.pages.size() - reachable - 1;
+          const std::string others =
+              after == 0   ? std::string(" lies")
+              : after == 1 ? std::string(" and the page after it lie")
+                           : " and the " + std::to_string(after) + " pages after it lie";
           Add(line, 1, Severity::Error,
-              "page " + name + " and the " + std::to_string(outline_.pages.size() - reachable - 1) +
-                  " after it lie beyond the first 1304 pages, which are all that links can reach");
+              "page " + name + others +
+                  " beyond the first 1304 pages, which are all that links can reach");
         }
         continue;
       }
       const auto first = viewer::FindPageRecord(index, page.index.name.View());
       if (first && *first != page.record) {
+        const DocumentLine& earlier = outline_.lines[PageOf(*first).pageLine];
+        // Names that differ only past their 40th character are the same name.
+        const bool sameInFull = earlier.text == line.text;
         Add(line, 1, Severity::Error,
-            "page " + name + " has the same name as the page at line " +
-                std::to_string(outline_.lines[PageOf(*first).pageLine].number) +
-                " (as far as its first 40 characters); links lead to that one, so this page "
-                "cannot be reached");
+            "page " + name +
+                (sameInFull ? " has the same name as"
+                            : " has a name whose first 40 characters are those of") +
+                " the page at line " + std::to_string(earlier.number) +
+                "; links lead to that one, so this page cannot be reached");
       }
     }
   }
@@ -198,7 +207,8 @@ class Checker {
     const bool last = page.endText == outline_.lines.size();
     Add(page.firstText + shown, 1, Severity::Error,
         "the last " + (missing == 1 ? std::string("line") : std::to_string(missing) + " lines") +
-            " of page " + name + " never show at " + std::to_string(rows) + " rows: " +
+            " of page " + name + (missing == 1 ? " never shows at " : " never show at ") +
+            std::to_string(rows) + " rows: " +
             (last ? "without an end-of-file mark (1Ah) after the document's last line, the "
                     "index counts one line less and \"Next\" is missing"
                   : "the index counts fewer lines than the page has"));

@@ -1,0 +1,286 @@
+#include "tools/document_check.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/tool_fixture.h"
+
+namespace tessary::tools {
+namespace {
+
+using testing::Repeat;
+using testing::ToolFixture;
+using Lines = std::vector<std::string>;
+
+std::string Document(const Lines& lines, bool endOfFileMark = true,
+                     std::string_view lineEnd = "\r\n") {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + std::string(lineEnd);
+  return endOfFileMark ? bytes + "\x1A" : bytes;
+}
+
+struct CheckRun {
+  int status = -1;
+  Lines out;
+  std::string err;
+};
+
+CheckRun Check(const ToolFixture& fixture, const std::vector<std::string>& names) {
+  std::ostringstream out;
+  std::ostringstream err;
+  CheckRun run;
+  run.status = RunCheck(fixture.Context(), names, out, err);
+  std::istringstream lines(out.str());
+  for (std::string line; std::getline(lines, line);) run.out.push_back(line);
+  run.err = err.str();
+  return run;
+}
+
+struct CheckCase {
+  const char* what;
+  std::string bytes;
+  Lines expected;
+  int status;
+};
+
+// One small document for every kind of message, with the exit status it gives.
+// The fixture directory holds clock.com and job.bat; there is no PATH, COMSPEC or
+// SHELL, so the program search looks in the fixture directory alone.
+std::vector<CheckCase> CheckCases() {
+  std::vector<std::string> tall = {"@Home", "<Tall>", "@Tall"};
+  for (int n = 1; n <= 300; ++n) tall.push_back("line " + std::to_string(n));
+  Lines crowded = {"@Home"};
+  for (int n = 0; n < 9; ++n) crowded.push_back("<Home> <Home> <Home> <Home> <Home>");
+  // 36 lines: two screens of 36 links at 25 rows, one of 72 at 43 rows.
+  Lines twoLinkRows = {"@Home"};
+  for (int n = 0; n < 36; ++n) twoLinkRows.push_back("<Home> <Home>");
+  Lines lastLineUncounted = {"@Home", "<Last>", "@Last"};
+  for (int n = 1; n <= 19; ++n) lastLineUncounted.push_back("l" + std::to_string(n));
+  const std::string name45 = Repeat("A", 45);
+
+  return {
+      {"a clean document",
+       Document({"Preamble", "@Home", "Go <Second>.", "@Second", "<Home>"}),
+       {},
+       0},
+      {"a page link to no page",
+       Document({"@Home", "See <Nowhere> and <Second>.", "@Second", "<Home>"}),
+       {"doc.tsy:2:5: error: page link \"Nowhere\" names no page; following it shows the home "
+        "page"},
+       1},
+      {"a later page of the same name",
+       Document({"@Home", "<Twin>", "@Twin", "<Home>", "@Twin", "second"}),
+       {"doc.tsy:5:1: error: page \"Twin\" has the same name as the page at line 3; links lead "
+        "to that one, so this page cannot be reached"},
+       1},
+      {"names that agree in their first 40 characters",
+       Document({"@Home", "<" + Repeat("n", 40) + ">", "@" + Repeat("n", 40) + "1", "<Home>",
+                 "@" + Repeat("n", 40) + "2", "x"}),
+       {"doc.tsy:3:42: warning: page name is 41 characters long; only its first 40 count",
+        "doc.tsy:5:1: error: page \"" + Repeat("n", 40) +
+            "\" has a name whose first 40 characters are those of the page at line 3; links "
+            "lead to that one, so this page cannot be reached",
+        "doc.tsy:5:42: warning: page name is 41 characters long; only its first 40 count"},
+       1},
+      {"link texts and page names past 40 characters",
+       Document({"@Home", "<" + name45 + ">", "|" + Repeat("p", 42) + "|", "@" + name45, "<Home>"}),
+       {"doc.tsy:2:1: warning: link text is 45 characters long; only its first 40 show and "
+        "count",
+        "doc.tsy:3:1: warning: link text is 42 characters long; only its first 40 show and "
+        "count",
+        "doc.tsy:3:1: warning: program link \"" + Repeat("p", 40) +
+            "\": the launch search finds no such program in the current directory or along "
+            "PATH",
+        "doc.tsy:4:42: warning: page name is 45 characters long; only its first 40 count"},
+       0},
+      {"lines past 80 characters, cut to the window, or filling it",
+       Document({"@Home", Repeat("x", 81), Repeat("y", 77), Repeat("z", 76),
+                 "<" + Repeat("v", 74) + ">"}),
+       {"doc.tsy:2:81: error: line is 81 characters long; the viewer reads only the first 80",
+        "doc.tsy:3:77: warning: line is 77 characters long; below the first row of a screen "
+        "the viewer cuts it to the 76 columns of the window",
+        "doc.tsy:4:1: warning: line shows 76 characters and fills the window's width, so it "
+        "takes two rows",
+        "doc.tsy:5:1: warning: link text is 74 characters long; only its first 40 show and "
+        "count",
+        "doc.tsy:5:1: error: page link \"" + Repeat("v", 40) +
+            "\" names no page; following it shows the home page"},
+       1},
+      {"a page past 255 text lines",
+       Document(tall),
+       {"doc.tsy:3:1: error: page \"Tall\" has 300 text lines; the index counts them in 8 bits "
+        "(as 44), so \"Next\" reaches only its first 54 lines at 25 rows"},
+       1},
+      {"a last line that the index does not count",
+       Document(lastLineUncounted, false),
+       {"doc.tsy:22:1: error: the last line of page \"Last\" never shows at 25 rows: without "
+        "an end-of-file mark (1Ah) after the document's last line, the index counts one line "
+        "less and \"Next\" is missing"},
+       1},
+      {"a screen of more than 40 links",
+       Document(crowded),
+       {"doc.tsy:2:1: error: screen 1 of page \"Home\" holds 45 links at 25 rows; only 40 can "
+        "be chosen, so the last 5 links of its text cannot be followed"},
+       1},
+      {"a screen of more than 40 links only at 43 rows",
+       Document(twoLinkRows),
+       {"doc.tsy:2:1: error: screen 1 of page \"Home\" holds 72 links at 43 rows; only 40 can "
+        "be chosen, so the last 32 links of its text cannot be followed"},
+       1},
+      {"program-link markup read as plain text or as a page link",
+       Document({"@Home", "see |A| and <Home>", "|Tool| see x>", "|clock|", "|job.bat|"}),
+       {"doc.tsy:2:5: warning: program link \"|A|\" shows as plain text, bars included: a "
+        "\"<\" later on the line opens the link instead",
+        "doc.tsy:3:1: warning: \"|\" opens a link that the \">\" at column 13 closes: it is a "
+        "page link to \"Tool| see x\", not a program link",
+        "doc.tsy:3:1: error: page link \"Tool| see x\" names no page; following it shows the "
+        "home page",
+        "doc.tsy:5:1: warning: program link \"job.bat\" finds \"job.bat\", which would not "
+        "start: a batch file needs COMSPEC or SHELL, and a full path may have at most 80 "
+        "characters"},
+       1},
+      {"page-link markup read as a program link",
+       Document({"@Home", "<clock|def", "<clock", "|clock"}),
+       {"doc.tsy:2:1: warning: \"<\" opens a link that no \">\" closes: the \"|\" at column 7 "
+        "makes it the program link \"clock\"",
+        "doc.tsy:3:1: warning: \"<\" opens a link that nothing closes: the rest of the line "
+        "becomes the program link \"clock\"",
+        "doc.tsy:4:1: warning: \"|\" opens a link that nothing closes: the rest of the line "
+        "becomes the program link \"clock\""},
+       0},
+      {"a page that no link from the home page reaches",
+       Document({"@Home", "text", "@Island", "<Home>"}),
+       {"doc.tsy:3:1: warning: page \"Island\" is not reached by any link from the home page"},
+       0},
+      {"a page line that is the last line",
+       Document({"@Home", "<Home>", "@Trailer"}, false),
+       {"doc.tsy:3:1: warning: page line is the document's last line, so it starts no page"},
+       0},
+      {"no page line",
+       Document({"just text", "no page"}),
+       {"doc.tsy:1:1: error: document has no page: no line begins with \"@\""},
+       1},
+      {"an empty file",
+       "",
+       {"doc.tsy:1:1: error: document has no page: no line begins with \"@\""},
+       1},
+      {"the only page line last",
+       Document({"text", "@Last"}, false),
+       {"doc.tsy:2:1: error: document has no page: its only page line is its last line, which "
+        "starts no page"},
+       1},
+      {"lines ended by a line feed alone",
+       Document({"@Home", "one", "two"}, true, "\n"),
+       {"doc.tsy:1:5: error: line ends with a line feed alone, without CR, so the viewer drops "
+        "a character here (3 lines end like this)"},
+       1},
+  };
+}
+
+TEST(CheckDocument, ReportsEveryKindOfMessageWithItsExitStatus) {
+  for (const CheckCase& test : CheckCases()) {
+    SCOPED_TRACE(test.what);
+    ToolFixture fixture;
+    fixture.WriteFile("clock.com", "");
+    fixture.WriteFile("job.bat", "");
+    fixture.WriteFile("doc.tsy", test.bytes);
+    const CheckRun run = Check(fixture, {"doc.tsy"});
+    EXPECT_EQ(run.out, test.expected);
+    EXPECT_EQ(run.status, test.status);
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST(CheckDocument, PagesBeyondTheLookupsRecordsCannotBeReached) {
+  // Each page links to the next; the lookup covers records 0 to 1303 only.
+  Lines lines;
+  for (int n = 0; n < 1306; ++n) {
+    lines.push_back("@P" + std::to_string(n));
+    lines.push_back("<P" + std::to_string(n < 1305 ? n + 1 : 0) + ">");
+  }
+  ToolFixture fixture;
+  fixture.WriteFile("doc.tsy", Document(lines));
+  const CheckRun run = Check(fixture, {"doc.tsy"});
+  EXPECT_EQ(run.out,
+            (Lines{"doc.tsy:2608:1: error: page link \"P1304\" leads to a page beyond the first "
+                   "1304, which no link can reach; following it shows the home page",
+                   "doc.tsy:2609:1: error: page \"P1304\" and the page after it lie beyond the "
+                   "first 1304 pages, which are all that links can reach",
+                   "doc.tsy:2610:1: error: page link \"P1305\" leads to a page beyond the first "
+                   "1304, which no link can reach; following it shows the home page"}));
+  EXPECT_EQ(run.status, 1);
+}
+
+TEST(CheckDocument, ProgramLinksAreSearchedAsTheViewerSearchesThem) {
+  ToolFixture fixture;
+  fixture.WriteFile("bin/tool.exe", "");
+  fixture.WriteFile("job.bat", "");
+  fixture.WriteFile("doc.tsy", Document({"@Home", "|tool.txt|", "|job|", "|nothing|"}));
+  fixture.environment["PATH"] = fixture.PathOf("bin");
+  fixture.environment["COMSPEC"] = "/bin/sh";
+  EXPECT_EQ(Check(fixture, {"doc.tsy"}).out,
+            (Lines{"doc.tsy:4:1: warning: program link \"nothing\": the launch search finds no "
+                   "such program in the current directory or along PATH"}));
+
+  fixture.environment.erase("PATH");
+  EXPECT_EQ(Check(fixture, {"doc.tsy"}).out,
+            (Lines{"doc.tsy:2:1: warning: program link \"tool.txt\": the launch search finds "
+                   "no such program in the current directory or along PATH",
+                   "doc.tsy:4:1: warning: program link \"nothing\": the launch search finds no "
+                   "such program in the current directory or along PATH"}));
+}
+
+TEST(CheckDocument, ExitStatusOfSeveralDocumentsIsTheWorstOfThem) {
+  ToolFixture fixture;
+  fixture.WriteFile("clean.tsy", Document({"@Home", "text"}));
+  fixture.WriteFile("broken.tsy", Document({"@Home", "<Gone>"}));
+  fixture.WriteFile("folder.tsy/x", "");
+
+  EXPECT_EQ(Check(fixture, {"clean.tsy"}).status, 0);
+  const CheckRun errors = Check(fixture, {"clean.tsy", "broken.tsy"});
+  EXPECT_EQ(errors.status, 1);
+  EXPECT_EQ(errors.out.size(), 1u);
+
+  const CheckRun unreadable = Check(fixture, {"missing.tsy", "broken.tsy", "folder.tsy"});
+  EXPECT_EQ(unreadable.status, 2);
+  EXPECT_EQ(unreadable.out.size(), 1u) << "the readable document is still checked";
+  EXPECT_EQ(unreadable.err,
+            "tessary: cannot read missing.tsy: no such file\n"
+            "tessary: cannot read folder.tsy: it is a directory\n");
+}
+
+TEST(CheckDocument, NamesAreReadAsTheViewerReadsThem) {
+  ToolFixture fixture;
+  fixture.WriteFile("guide.tsy", Document({"@Home", "<Gone>"}));
+  // Without its extension, or with another, the name still finds guide.tsy.
+  for (const char* name : {"guide", "guide.txt", "guide.tsy"}) {
+    SCOPED_TRACE(name);
+    const CheckRun run = Check(fixture, {name});
+    EXPECT_EQ(run.out, (Lines{"guide.tsy:2:1: error: page link \"Gone\" names no page; "
+                              "following it shows the home page"}));
+  }
+}
+
+TEST(CheckDocument, NeverWritesTheIndex) {
+  ToolFixture fixture;
+  fixture.WriteFile("doc.tsy", Document({"@Home", "<Gone>", "@Other", "x"}));
+  fixture.WriteFile("old.tsy", Document({"@Home", "x"}));
+  fixture.WriteFile("old.ndx", "stale");
+  Check(fixture, {"doc.tsy", "old.tsy"});
+  EXPECT_EQ(fixture.Entries(), (Lines{"doc.tsy", "old.ndx", "old.tsy"}));
+  EXPECT_EQ(fixture.ReadFile("old.ndx"), "stale");
+}
+
+TEST(CheckDocument, MessagesShowCodePage437AsUtf8) {
+  ToolFixture fixture;
+  fixture.WriteFile("doc.tsy", Document({"@Home", "<Caf\x82 \x01>"}));
+  EXPECT_EQ(Check(fixture, {"doc.tsy"}).out,
+            (Lines{"doc.tsy:2:1: error: page link \"Caf\xC3\xA9 \xE2\x98\xBA\" names no page; "
+                   "following it shows the home page"}));
+}
+
+}  // namespace
+}  // namespace tessary::tools
