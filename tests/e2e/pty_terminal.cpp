@@ -364,13 +364,13 @@ ScreenCell PtyTerminal::Cell(int column, int row) const {
   VTermScreenCell cell{};
   if (column < 1 || row < 1 || column > columns_ || row > rows_ ||
       vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell) == 0) {
-    result.text = " ";
+    result.text.assign(1, ' ');
     return result;
   }
   for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
     AppendUtf8(result.text, cell.chars[i]);
   }
-  if (result.text.empty()) result.text = " ";
+  if (result.text.empty()) result.text.assign(1, ' ');
   result.foreground = ColourIndex(cell.fg, true);
   result.background = ColourIndex(cell.bg, false);
   result.bold = cell.attrs.bold != 0;

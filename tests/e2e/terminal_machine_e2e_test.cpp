@@ -215,7 +215,12 @@ TEST_F(ProbeTest, CrashRestoresTheTerminalAndDiesOfTheSignal) {
     }
     const std::optional<ExitStatus> status = T().WaitExit();
     ASSERT_TRUE(status);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's handler, chained behind ours, reports the crash and exits.
+    EXPECT_TRUE(status->signal == c.signal || status->code != 0);
+#else
     EXPECT_EQ(status->signal, c.signal);
+#endif
     ExpectRestored(T());
   }
 }
