@@ -157,6 +157,15 @@ TEST_F(ProbeTest, ExitCodeIsPassedOn) {
   ExpectRestored(T());
 }
 
+TEST_F(ProbeTest, AnExitAroundTheMachineStillRestoresTheTerminal) {
+  Start();
+  T().Type("d");
+  const std::optional<ExitStatus> status = T().WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 5);
+  ExpectRestored(T());
+}
+
 TEST_F(ProbeTest, RunTimeErrorEndsWithItsNumber) {
   Start();
   T().Type("r");

@@ -2,7 +2,7 @@
 // known screen through the text console, shows every keystroke and the mouse
 // state, and takes each way out that the machine offers.
 //
-// Keys: q exit 0, x exit 3, r run-time error, c crash (SIGSEGV), a abort, e run
+// Keys: q exit 0, x exit 3, d std::exit(5), r run-time error, c crash (SIGSEGV), a abort, e run
 // the program named on the command line, b bell, h hide the cursor, p show the
 // mouse pointer, n fill the screen anew. Ctrl-C is Ctrl-Break.
 #include <csignal>
@@ -91,6 +91,8 @@ int main(int argc, char** argv) {
         machine.Exit(3);
       case 'r':
         tessary::screen::RunTimeError(console, tessary::screen::kErrorDiskWrite, 0x00020010);
+      case 'd':
+        std::exit(5);  // around the machine
       case 'c':
         std::raise(SIGSEGV);
         break;

@@ -60,7 +60,18 @@ std::uint8_t StartupModeFor(const TerminalScreen& screen) {
   return screen.Depth() == ColourDepth::Monochrome ? 7 : 3;
 }
 
+// The machine of this process, for the exit hook.
+TerminalMachine* activeMachine = nullptr;
+
 }  // namespace
+
+void TerminalMachine::RestoreAtExit() {
+  // A way out that bypassed Exit: at least give the terminal back.
+  if (activeMachine == nullptr || activeMachine->finished_) return;
+  activeMachine->finished_ = true;
+  activeMachine->screen_->Leave();
+  SignalWatch::Uninstall();
+}
 
 TerminalMachine::TerminalMachine()
     : screen_(OpenTerminal()),
@@ -68,9 +79,13 @@ TerminalMachine::TerminalMachine()
       mouse_(video_.Rows()),
       input_(STDIN_FILENO) {
   if (screen_->MouseReporting()) mouse_.InstallDriver(kMouseDriverVector);
+  activeMachine = this;
+  static const bool hooked = std::atexit(RestoreAtExit) == 0;
+  (void)hooked;
 }
 
 TerminalMachine::~TerminalMachine() {
+  if (activeMachine == this) activeMachine = nullptr;
   if (finished_) return;
   screen_.reset();
   SignalWatch::Uninstall();

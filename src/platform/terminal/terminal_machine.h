@@ -44,6 +44,7 @@ class TerminalMachine : public Machine {
   bool DecodePending();
   void Deliver(const InputEvent& event);
   [[noreturn]] void Finish(int code);
+  static void RestoreAtExit();
 
   std::unique_ptr<TerminalScreen> screen_;  // first: the video answers depend on it
   VideoState video_;

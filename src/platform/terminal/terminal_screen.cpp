@@ -50,7 +50,7 @@ bool NoColourRequested() {
 // The glyphs go out as UTF-8, so the character type must be UTF-8. A terminal
 // started in the C locale is nearly always a UTF-8 terminal that was not told so.
 void ChooseLocale() {
-  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_CTYPE, "");
   const char* codeset = nl_langinfo(CODESET);
   if (codeset != nullptr &&
       (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0)) {
@@ -158,9 +158,9 @@ short TerminalScreen::PairOf(const CellStyle& style) const {
 
 void TerminalScreen::Present(const VideoState& video, const MouseHardware& mouse) {
   if (left_) return;
-  const Presented now{video.Generation(),     mouse.X(),           mouse.Y(),
-                      mouse.PointerVisible(), mouse.PointerType(), mouse.ScreenMask(),
-                      mouse.CursorMask()};
+  const Presented now{
+      video.Generation(),  mouse.X(),          mouse.Y(),          mouse.PointerVisible(),
+      mouse.PointerType(), mouse.ScreenMask(), mouse.CursorMask(), video.ReadCursorShape()};
   const ScreenGeometry geometry{COLS, LINES, video.Rows()};
   if (!dirty_ && now == presented_ && geometry == geometry_) return;
   presented_ = now;

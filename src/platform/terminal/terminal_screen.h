@@ -65,6 +65,7 @@ class TerminalScreen {
     std::uint16_t x = 0, y = 0;
     bool pointerShown = false;
     std::uint16_t pointerType = 0, screenMask = 0, cursorMask = 0;
+    CursorShape cursorShape;  // a change of shape alone does not count as a change of video state
     friend bool operator==(const Presented&, const Presented&) = default;
   };
 
