@@ -1,0 +1,160 @@
+#include "tools/page_dump.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/tool_fixture.h"
+
+namespace tessary::tools {
+namespace {
+
+using testing::Repeat;
+using testing::ToolFixture;
+using Lines = std::vector<std::string>;
+
+struct DumpRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+DumpRun Dump(const ToolFixture& fixture, const std::string& name,
+             const std::optional<std::string>& page = std::nullopt) {
+  std::ostringstream out;
+  std::ostringstream err;
+  DumpRun run;
+  run.status = RunDump(fixture.Context(), name, page, out, err);
+  run.out = out.str();
+  run.err = err.str();
+  return run;
+}
+
+std::string Joined(const Lines& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + '\n';
+  return text;
+}
+
+// n empty rows.
+Lines Empty(int n) {
+  return Lines(static_cast<std::size_t>(n));
+}
+
+Lines operator+(Lines a, const Lines& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(DumpPage, HomePageWithItsLinksAndWhereTheyLead) {
+  ToolFixture fixture;
+  fixture.WriteFile("clock.com", "");
+  fixture.WriteDocument("doc.tsy", {"Preamble", "@Home", "Go to <Second> or <Nowhere>.",
+                                    "Run |clock| or |gone|.", "@Second", "<Home>"});
+  const DumpRun run = Dump(fixture, "doc");
+  EXPECT_EQ(run.out, Joined({"Home", "Go to [1]Second or [2]Nowhere.", "Run [3]clock or [4]gone.",
+                             "", "Links:", "[1] page \"Second\"",
+                             "[2] page \"Nowhere\" (no such page: shows the home page)",
+                             "[3] program \"clock\" (runs " + fixture.PathOf("clock.com") + ")",
+                             "[4] program \"gone\" (not found)"}));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(DumpPage, LaysLinesOutAsTheViewerDoes) {
+  // The first line of a screen runs on uncut into the next row; a later one is cut
+  // to 76 columns, and a row of 76 puts its line end on the row below. The home
+  // link ends in column 69 of the bottom row, marked before its first character.
+  ToolFixture fixture;
+  fixture.WriteDocument("doc.tsy", {"@Home", "<Second>", "@Second", Repeat("x", 80),
+                                    Repeat("y", 78), "Back <Home>."});
+  const DumpRun run = Dump(fixture, "doc", "Second");
+  EXPECT_EQ(run.out,
+            Joined(Lines{"Second", Repeat("x", 76), "xxxx", Repeat("y", 76), "", "Back [1]Home."} +
+                   Empty(13) +
+                   Lines{Repeat(" ", 65) + "[2]Home", "", "Links:", "[1] page \"Home\"",
+                         "[2] page \"Home\""}));
+}
+
+TEST(DumpPage, EveryScreenOfALongPageWithNextAndPrevious) {
+  ToolFixture fixture;
+  Lines document = {"@Home", "<Long>", "@Long"};
+  Lines first;
+  Lines second;
+  for (int n = 1; n <= 20; ++n) {
+    document.push_back("line " + std::to_string(n));
+    (n <= 18 ? first : second).push_back("line " + std::to_string(n));
+  }
+  fixture.WriteDocument("doc.tsy", document);
+  const DumpRun run = Dump(fixture, "doc", "Long");
+  const std::string home = "[2]Home";
+  EXPECT_EQ(run.out, Joined(Lines{"--- screen 1 of 2 ---", "Long"} + first +
+                            Lines{Repeat(" ", 34) + "[1]Next" + Repeat(" ", 27) + home,
+                                  "--- screen 2 of 2 ---", "Long"} +
+                            second + Empty(16) +
+                            Lines{Repeat(" ", 9) + "[3]Previous" + Repeat(" ", 48) + "[4]Home", "",
+                                  "Links:", "[1] next screen (screen 2)", "[2] page \"Home\"",
+                                  "[3] previous screen (screen 1)", "[4] page \"Home\""}));
+}
+
+TEST(DumpPage, ShowsCodePage437AsUtf8) {
+  ToolFixture fixture;
+  fixture.WriteDocument("doc.tsy", {"@Caf\x82", "\x01 \xB0\xB1\xB2 \xE1 \x7F"});
+  EXPECT_EQ(Dump(fixture, "doc.tsy").out,
+            "Caf\xC3\xA9\n\xE2\x98\xBA \xE2\x96\x91\xE2\x96\x92\xE2\x96\x93 \xC3\x9F "
+            "\xE2\x8C\x82\n");
+}
+
+TEST(DumpPage, ThePageGivenIsFoundAsALinkFindsIt) {
+  ToolFixture fixture;
+  const std::string longName = Repeat("L", 45);
+  fixture.WriteDocument("doc.tsy", {"@Home", "home text", "@Twin", "first", "@Twin", "second",
+                                    "@" + longName, "long"});
+  // Of two pages of one name the first; a name is cut to 40 characters, heading too.
+  EXPECT_EQ(Dump(fixture, "doc", "Twin").out,
+            Joined(Lines{"Twin", "first"} + Empty(17) +
+                   Lines{Repeat(" ", 65) + "[1]Home", "", "Links:", "[1] page \"Home\""}));
+  const DumpRun cut = Dump(fixture, "doc", longName);
+  EXPECT_EQ(cut.status, 0);
+  EXPECT_EQ(cut.out.substr(0, 46), Repeat("L", 40) + "\nlong\n");
+}
+
+TEST(DumpPage, FailsWithAMessageWhenThereIsNothingToShow) {
+  ToolFixture fixture;
+  fixture.WriteDocument("doc.tsy", {"@Home", "text"});
+  fixture.WriteDocument("empty.tsy", {"no page here"});
+  Lines many;
+  for (int n = 0; n < 1305; ++n) many.push_back("@P" + std::to_string(n));
+  many.push_back("last");
+  fixture.WriteDocument("many.tsy", many);
+
+  struct Case {
+    const char* name;
+    std::optional<std::string> page;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"doc", "Elsewhere", 1, "tessary: doc.tsy: no page is named \"Elsewhere\"\n"},
+      {"empty", std::nullopt, 1, "tessary: empty.tsy: the document has no page\n"},
+      {"many", "P1304", 1,
+       "tessary: many.tsy: the page \"P1304\" lies beyond the first 1304, which the viewer "
+       "cannot show\n"},
+      {"absent", std::nullopt, 2, "tessary: cannot read absent: no such file\n"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const DumpRun run = Dump(fixture, test.name, test.page);
+    EXPECT_EQ(run.status, test.status);
+    EXPECT_EQ(run.err, test.err);
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_EQ(Dump(fixture, "many", "P1303").status, 0);
+  EXPECT_FALSE(fixture.Exists("doc.ndx"));
+}
+
+}  // namespace
+}  // namespace tessary::tools
