@@ -49,6 +49,8 @@ std::string PageHtml(ToolViewer& viewer, const DocumentOutline& outline, const D
                      "</title>\n<link rel=\"stylesheet\" href=\"" + std::string(kStyleSheetName) +
                      "\">\n</head>\n<body>\n<main>\n<h1>" + name + "</h1>\n<pre>";
   for (std::size_t n = page.firstText; n < page.endText; ++n) {
+    // The empty line that a final end-of-file mark forms is no text of the author's.
+    if (outline.lines[n].endOfFileLine) continue;
     html += LineHtml(viewer, outline.lines[n].text.View()) + '\n';
   }
   html += "</pre>\n";

@@ -1,0 +1,142 @@
+#include "tools/html_export.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/html_text.h"
+#include "tools/tool_fixture.h"
+
+namespace tessary::tools {
+namespace {
+
+using testing::ToolFixture;
+using Lines = std::vector<std::string>;
+
+struct HtmlRun {
+  int status = -1;
+  std::string err;
+};
+
+HtmlRun Export(const ToolFixture& fixture, const std::string& name, const std::string& directory) {
+  std::ostringstream err;
+  HtmlRun run;
+  run.status = RunHtml(fixture.Context(), name, directory, err);
+  run.err = err.str();
+  return run;
+}
+
+TEST(HtmlExport, PagesLinkToThePagesTheViewerFinds) {
+  ToolFixture fixture;
+  fixture.WriteDocument("doc.tsy", {"@Home", "Go to <Second page> or <Nowhere>; run |clock.exe|.",
+                                    "@Second page", "Back to <Home>."});
+  ASSERT_EQ(Export(fixture, "doc", "site").status, 0);
+  EXPECT_EQ(fixture.Entries(), (Lines{"doc.tsy", "site", "site/index.html",
+                                      "site/page-1-second-page.html", "site/tessary.css"}));
+  EXPECT_EQ(fixture.ReadFile("site/index.html"),
+            "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+            "<title>Home - doc</title>\n<link rel=\"stylesheet\" href=\"tessary.css\">\n"
+            "</head>\n<body>\n<main>\n<h1>Home</h1>\n"
+            "<pre>Go to <a href=\"page-1-second-page.html\">Second page</a> or "
+            "<a class=\"missing\" href=\"index.html\" title=\"no such page: the home page\">"
+            "Nowhere</a>; run <code class=\"program\">clock.exe</code>.\n"
+            "</pre>\n</main>\n</body>\n</html>\n");
+  EXPECT_EQ(fixture.ReadFile("site/page-1-second-page.html"),
+            "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+            "<title>Second page - doc</title>\n<link rel=\"stylesheet\" href=\"tessary.css\">\n"
+            "</head>\n<body>\n<main>\n<h1>Second page</h1>\n"
+            "<pre>Back to <a href=\"index.html\">Home</a>.\n</pre>\n"
+            "<p class=\"home\"><a href=\"index.html\">Home</a></p>\n</main>\n</body>\n</html>\n");
+}
+
+TEST(HtmlExport, MarkupInTheDocumentIsTextAndNamesNeverLeaveTheDirectory) {
+  ToolFixture fixture;
+  fixture.WriteDocument(
+      "doc.tsy",
+      {"@Home", "<../../escape> <<script>alert(1)> <a/b\\c> <> <\x82\xE9> <Tom \"&\" Jerry's>",
+       "Plain > & \" ' \x01 text", "@../../escape", "x", "@<script>alert(1)", "x", "@a/b\\c", "x",
+       "@", "x", "@\x82\xE9", "x", "@Tom \"&\" Jerry's", "x"});
+  ASSERT_EQ(Export(fixture, "doc", "site").status, 0);
+  EXPECT_EQ(fixture.Entries(),
+            (Lines{"doc.tsy", "site", "site/index.html", "site/page-1-escape.html",
+                   "site/page-2-script-alert-1.html", "site/page-3-a-b-c.html", "site/page-4.html",
+                   "site/page-5.html", "site/page-6-tom-jerry-s.html", "site/tessary.css"}));
+
+  const std::string home = fixture.ReadFile("site/index.html");
+  EXPECT_NE(home.find("<pre><a href=\"page-1-escape.html\">../../escape</a> "
+                      "<a class=\"missing\" href=\"index.html\" title=\"no such page: the "
+                      "home page\">&lt;script</a>alert(1)&gt; "
+                      "<a href=\"page-3-a-b-c.html\">a/b\\c</a> <a href=\"page-4.html\"></a> "
+                      "<a href=\"page-5.html\">\xC3\xA9\xCE\x98</a> "
+                      "<a href=\"page-6-tom-jerry-s.html\">Tom &quot;&amp;&quot; "
+                      "Jerry&#39;s</a>\n"
+                      "Plain &gt; &amp; &quot; &#39; \xE2\x98\xBA text\n</pre>"),
+            std::string::npos)
+      << home;
+  const std::string script = fixture.ReadFile("site/page-2-script-alert-1.html");
+  EXPECT_NE(script.find("<title>&lt;script&gt;alert(1) - doc</title>"), std::string::npos);
+  EXPECT_NE(script.find("<h1>&lt;script&gt;alert(1)</h1>"), std::string::npos);
+  EXPECT_EQ(script.find("<script"), std::string::npos);
+}
+
+TEST(HtmlExport, FileNamesOfPages) {
+  const struct {
+    std::uint32_t record;
+    std::string name;
+    std::string file;
+  } cases[] = {
+      {0, "../anything", "index.html"},
+      {1, "Getting started", "page-1-getting-started.html"},
+      {2, "..", "page-2.html"},
+      {3, "/etc/passwd", "page-3-etc-passwd.html"},
+      {4, "  Spaced  out  ", "page-4-spaced-out.html"},
+      {1303, std::string(40, 'Z'), "page-1303-" + std::string(32, 'z') + ".html"},
+  };
+  for (const auto& test : cases) {
+    EXPECT_EQ(PageFileName(test.record, test.name), test.file) << test.name;
+  }
+}
+
+TEST(HtmlExport, StyleSheetTakesTheViewersColours) {
+  viewer::ColourScheme colours;  // 1B text, 1E links, 6E highlight, border 3
+  const std::string standard = StyleSheet(colours);
+  EXPECT_NE(standard.find("background: #00aaaa;"), std::string::npos);
+  EXPECT_NE(standard.find("color: #55ffff; background: #0000aa;"), std::string::npos);
+  EXPECT_NE(standard.find("color: #ffff55; background: #0000aa;"), std::string::npos);
+  EXPECT_NE(standard.find("color: #ffff55; background: #aa5500;"), std::string::npos);
+  // The blink bit is no background colour: 9E is yellow on blue.
+  colours.normal = 0x70;
+  colours.link = 0x9E;
+  const std::string other = StyleSheet(colours);
+  EXPECT_NE(other.find("color: #000000; background: #aaaaaa;"), std::string::npos) << other;
+  EXPECT_NE(other.find("a, code.program { font: inherit; text-decoration: none; color: #ffff55; "
+                       "background: #0000aa; }"),
+            std::string::npos)
+      << other;
+}
+
+TEST(HtmlExport, FailuresAndTheirExitStatuses) {
+  ToolFixture fixture;
+  fixture.WriteDocument("doc.tsy", {"@Home", "text"});
+  fixture.WriteDocument("empty.tsy", {"no page"});
+  fixture.WriteFile("taken", "a file");
+
+  EXPECT_EQ(Export(fixture, "doc", "deep/er/site").status, 0);
+  EXPECT_TRUE(fixture.Exists("deep/er/site/index.html"));
+
+  const HtmlRun onFile = Export(fixture, "doc", "taken");
+  EXPECT_EQ(onFile.status, 2);
+  EXPECT_EQ(onFile.err.rfind("tessary: cannot make the directory taken: ", 0), 0u) << onFile.err;
+  const HtmlRun noPage = Export(fixture, "empty", "out");
+  EXPECT_EQ(noPage.status, 1);
+  EXPECT_EQ(noPage.err, "tessary: empty.tsy: the document has no page\n");
+  EXPECT_FALSE(fixture.Exists("out"));
+  EXPECT_EQ(Export(fixture, "absent", "out").status, 2);
+  EXPECT_FALSE(fixture.Exists("doc.ndx"));
+}
+
+}  // namespace
+}  // namespace tessary::tools
