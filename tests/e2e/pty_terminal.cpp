@@ -245,18 +245,27 @@ void PtyTerminal::Type(std::string_view bytes) {
   }
 }
 
+namespace {
+std::string SgrReport(int code, int column, int row, char final) {
+  return "\x1b[<" + std::to_string(code) + ";" + std::to_string(column) + ";" +
+         std::to_string(row) + final;
+}
+}  // namespace
+
 void PtyTerminal::MousePress(int button, int column, int row) {
-  Type("\x1b[<" + std::to_string(button) + ";" + std::to_string(column) + ";" +
-       std::to_string(row) + "M");
+  Type(SgrReport(button, column, row, 'M'));
 }
 
 void PtyTerminal::MouseRelease(int button, int column, int row) {
-  Type("\x1b[<" + std::to_string(button) + ";" + std::to_string(column) + ";" +
-       std::to_string(row) + "m");
+  Type(SgrReport(button, column, row, 'm'));
 }
 
 void PtyTerminal::MouseMove(int column, int row) {
-  Type("\x1b[<35;" + std::to_string(column) + ";" + std::to_string(row) + "M");
+  Type(SgrReport(35, column, row, 'M'));
+}
+
+void PtyTerminal::MouseClick(int button, int column, int row) {
+  Type(SgrReport(button, column, row, 'M') + SgrReport(button, column, row, 'm'));
 }
 
 void PtyTerminal::Signal(int signal) {

@@ -58,6 +58,8 @@ class PtyTerminal {
   void MousePress(int button, int column, int row);
   void MouseRelease(int button, int column, int row);
   void MouseMove(int column, int row);
+  // Press and release in one write, so that the program reads them together.
+  void MouseClick(int button, int column, int row);
   void Signal(int signal);
   // Changes the terminal's size; the kernel sends SIGWINCH.
   void Resize(int columns, int rows);

@@ -255,8 +255,7 @@ TEST_F(ProbeTest, ResizeCentresTheScreenAndATooSmallTerminalShowsANotice) {
 
 TEST_F(ProbeTest, MouseReportsMoveThePointerAndCountPresses) {
   Start();
-  T().MousePress(0, 10, 5);
-  T().MouseRelease(0, 10, 5);
+  T().MouseClick(0, 10, 5);
   ASSERT_TRUE(T().WaitForText("mouse 72 32 buttons 0 presses 1 0 0")) << T().ScreenText();
   T().MousePress(2, 3, 4);
   ASSERT_TRUE(T().WaitForText("mouse 16 24 buttons 2 presses 0 1 0")) << T().ScreenText();

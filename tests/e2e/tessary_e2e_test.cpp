@@ -107,8 +107,7 @@ TEST_F(ViewerTest, FollowsLinksWithKeysAndTheMouseAndEndsWithEsc) {
   }
   ASSERT_NE(row, 0) << T().ScreenText();
   T().MouseMove(column + 1, row);
-  T().MousePress(0, column + 1, row);
-  T().MouseRelease(0, column + 1, row);
+  T().MouseClick(0, column + 1, row);
   ASSERT_TRUE(T().WaitForText("Welcome to the test document.")) << T().ScreenText();
 
   T().Type("\x1b");
