@@ -13,7 +13,9 @@ void FigureTable::Add(std::string what, double value, std::string unit, int deci
 }
 
 void FigureTable::Missing(std::string what, std::string reason) {
-  rows_.push_back(Row{std::move(what), "-", "(" + std::move(reason) + ")"});
+  std::string unit(1, '(');
+  unit.append(reason).push_back(')');
+  rows_.push_back(Row{std::move(what), "-", std::move(unit)});
 }
 
 void FigureTable::Print(std::ostream& out) const {

@@ -391,6 +391,18 @@ TEST_F(ProbeTest, TerminalWithoutMouseReportingHasNoDriver) {
   EXPECT_EQ(T().MouseMode(), 0);
 }
 
+TEST(ProbeTerminalTypeTest, RefusesATerminalThatCannotPlaceTheCursor) {
+  PtyOptions options;
+  options.term = "dumb";
+  PtyTerminal terminal(ProbeCommand(), options);
+  const std::optional<ExitStatus> status = terminal.WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 1);
+  EXPECT_TRUE(terminal.Contains("tessary: the terminal type \"dumb\" cannot place the cursor"))
+      << terminal.ScreenText();
+  EXPECT_TRUE(PtyTerminal::SameModes(terminal.Modes(), terminal.InitialModes()));
+}
+
 TEST(ProbeDetachedTest, RefusesToRunWithoutATerminal) {
   const DetachedRun run = RunDetached({kProbe});
   EXPECT_EQ(run.status.code, 1);

@@ -79,6 +79,14 @@ std::unique_ptr<TerminalScreen> TerminalScreen::Open(std::string& error) {
     return nullptr;
   }
   set_term(terminal->screen_);
+  if (Capability("cup").empty()) {
+    // A screen is drawn by placing the cursor; a terminal that cannot is no use.
+    endwin();
+    delscreen(terminal->screen_);
+    terminal->screen_ = nullptr;
+    error = std::string("the terminal type \"") + type + "\" cannot place the cursor";
+    return nullptr;
+  }
   terminal->Setup();
   return terminal;
 }
