@@ -1,8 +1,10 @@
-# Thin wrapper over CMake: `make run`, `make test`, `make bench`, `make sanitize`.
+# Thin wrapper over CMake: `make run`, `make test`, `make bench`, `make sanitize`,
+# `make install` (PREFIX, DESTDIR).
 BUILD ?= build
+PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test bench sanitize format clean
+.PHONY: all build run test bench sanitize format clean install
 
 all: build
 
@@ -17,6 +19,10 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The binary, the man page and the guide under $(DESTDIR)$(PREFIX).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # Tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:
