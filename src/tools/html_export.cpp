@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "document/document_format.h"
 #include "tools/document_outline.h"
@@ -84,15 +85,7 @@ std::vector<SiteFile> BuildSite(ToolViewer& viewer) {
 int RunHtml(const ToolContext& context, std::string_view name, std::string_view directory,
             std::ostream& err) {
   ToolViewer viewer(context, 25);
-  std::string reason;
-  if (!viewer.Load(name, reason)) {
-    err << "tessary: cannot read " << viewer.FileName() << ": " << reason << '\n';
-    return 2;
-  }
-  if (viewer.PageCount() == 0) {
-    err << "tessary: " << viewer.FileName() << ": the document has no page\n";
-    return 1;
-  }
+  if (const std::optional<int> status = LoadPagesOrSay(viewer, name, err)) return *status;
   std::filesystem::path site(directory);
   if (site.is_relative() && !context.baseDirectory.empty()) {
     site = std::filesystem::path(context.baseDirectory) / site;

@@ -103,15 +103,7 @@ std::string DumpPage(ToolViewer& viewer, std::uint16_t record, PageName heading)
 int RunDump(const ToolContext& context, std::string_view name,
             const std::optional<std::string>& page, std::ostream& out, std::ostream& err) {
   ToolViewer viewer(context, 25);
-  std::string reason;
-  if (!viewer.Load(name, reason)) {
-    err << "tessary: cannot read " << viewer.FileName() << ": " << reason << '\n';
-    return 2;
-  }
-  if (viewer.PageCount() == 0) {
-    err << "tessary: " << viewer.FileName() << ": the document has no page\n";
-    return 1;
-  }
+  if (const std::optional<int> status = LoadPagesOrSay(viewer, name, err)) return *status;
   if (!page) {
     out << DumpPage(viewer, 0, viewer.state.HomePageName);
     return 0;

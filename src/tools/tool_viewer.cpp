@@ -70,6 +70,19 @@ document::PageRecord ToolViewer::Page(std::uint32_t n) const {
   return document::UnpackPageRecord(bytes);
 }
 
+std::optional<int> LoadPagesOrSay(ToolViewer& viewer, std::string_view name, std::ostream& err) {
+  std::string reason;
+  if (!viewer.Load(name, reason)) {
+    err << "tessary: cannot read " << viewer.FileName() << ": " << reason << '\n';
+    return 2;
+  }
+  if (viewer.PageCount() == 0) {
+    err << "tessary: " << viewer.FileName() << ": the document has no page\n";
+    return 1;
+  }
+  return std::nullopt;
+}
+
 std::uint32_t ReachableRecordCount(const document::MemoryFile& index) {
   const document::MemoryChunk* chunk = index.FirstChunk();
   return chunk == nullptr ? 0 : chunk->size / document::kPageRecordSize;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -42,6 +44,10 @@ class ToolViewer {
   std::string fileName_;
   std::string bytes_;
 };
+
+// Loads the named document for a tool that shows its pages. When it cannot be read
+// or has no page, says so on err and returns the exit status: 2 and 1.
+std::optional<int> LoadPagesOrSay(ToolViewer& viewer, std::string_view name, std::ostream& err);
 
 // How many index records the page lookup searches: those held in the index's first
 // memory chunk, 1304 at most.
