@@ -1,0 +1,299 @@
+// What the viewer does with documents and indexes that the format does not provide
+// for: an index without records, name lengths above 40, text offsets outside the
+// document, and lines longer than the line buffer. Each runs the whole viewer on
+// the emulated PC and reads the screen back.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/emulated/emulated_machine.h"
+#include "viewer/program_driver.h"
+
+namespace tessary::robustness {
+namespace {
+
+using platform::EmulatedMachine;
+using platform::ProgramExit;
+
+constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::uint8_t kEnter = 0x0D;
+constexpr std::uint8_t kRight = 0x4D;  // scan codes of extended keys
+constexpr std::uint8_t kPgDn = 0x51;
+constexpr std::uint8_t kNormal = 0x1B;
+constexpr std::uint8_t kHeading = 0x1F;
+constexpr std::uint8_t kSelected = 0x6E;
+// The text window: screen columns 3 to 78, rows 3 to 22 at 25 rows.
+constexpr int kLeft = 3;
+constexpr int kWidth = 76;
+constexpr int kTop = 3;
+constexpr int kBottom = 22;
+
+std::string Document(const std::vector<std::string>& lines, bool endMark = true) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return endMark ? bytes + '\x1a' : bytes;
+}
+
+// One 46-byte index record with the length byte as given, whatever the name.
+std::string Record(std::uint8_t lengthByte, const std::string& name, std::uint8_t lineCount,
+                   std::int32_t textOffset) {
+  std::string record(46, '\0');
+  record[0] = static_cast<char>(lengthByte);
+  record.replace(1, std::min<std::size_t>(name.size(), 40), name.substr(0, 40));
+  record[41] = static_cast<char>(lineCount);
+  const auto offset = static_cast<std::uint32_t>(textOffset);
+  for (int i = 0; i < 4; ++i) record[42 + i] = static_cast<char>(offset >> (8 * i));
+  return record;
+}
+std::string Record(const std::string& name, std::uint8_t lineCount, std::int32_t textOffset) {
+  return Record(static_cast<std::uint8_t>(name.size()), name, lineCount, textOffset);
+}
+
+// An index beside the document and newer than it, so the viewer keeps it as it is.
+void WriteKeptIndex(EmulatedMachine& machine, const std::string& name, const std::string& bytes) {
+  machine.WriteFile(name + ".ndx", bytes);
+  const auto documentTime = std::filesystem::last_write_time(machine.PathOf(name + ".tsy"));
+  std::filesystem::last_write_time(machine.PathOf(name + ".ndx"),
+                                   documentTime + std::chrono::seconds(4));
+}
+
+ProgramExit RunToEnd(EmulatedMachine& machine, const std::string& tail) {
+  try {
+    viewer::RunViewer(machine, tail);
+  } catch (const ProgramExit& exit) {
+    return exit;
+  }
+  ADD_FAILURE() << "the viewer returned";
+  return {};
+}
+
+std::string WindowRow(const EmulatedMachine& machine, int row) {
+  return machine.RowBytes(row, kLeft, kWidth);
+}
+
+// Text-window rows from..to are blank on the page background (a blank shows the
+// same whatever its foreground).
+void ExpectBlankRows(const EmulatedMachine& machine, int from, int to) {
+  for (int row = from; row <= to; ++row) {
+    EXPECT_EQ(WindowRow(machine, row), std::string(kWidth, ' ')) << "row " << row << "\n"
+                                                                 << machine.ScreenText();
+    for (const std::uint8_t attribute : machine.RowAttributes(row, kLeft, kWidth)) {
+      ASSERT_EQ(attribute & 0xF0, kNormal & 0xF0) << "row " << row;
+    }
+  }
+}
+
+// The heading at each wait, a change at a time.
+void RecordHeadings(EmulatedMachine& machine, std::vector<std::string>& headings) {
+  machine.OnWait([&headings](EmulatedMachine& m) {
+    const std::string heading = m.RowBytes(kTop, kLeft, kWidth);
+    if (headings.empty() || headings.back() != heading) headings.push_back(heading);
+  });
+}
+
+TEST(NoPagesTest, AnIndexWithoutRecordsSaysSoUntilEsc) {
+  const std::string message = "This document has no pages: no line of it begins with @.";
+  const std::string leave = "Press <ESC> to quit.";
+  const struct {
+    const char* what;
+    std::string document;
+    bool keptEmptyIndex;  // an empty index file newer than the document
+  } cases[] = {
+      {"a document whose only page line is its last line",
+       Document({"only a preamble", "@last line"}, false), false},
+      {"an empty index kept beside a document with pages", Document({"@Home", "text"}), true},
+  };
+  for (const auto& c : cases) {
+    for (const bool esc : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (esc ? ", then Esc" : ""));
+      EmulatedMachine machine;
+      machine.WriteFile("doc.tsy", c.document);
+      if (c.keptEmptyIndex) {
+        WriteKeptIndex(machine, "doc", "");
+      } else {
+        machine.Type(' ');  // the key after the index is built
+      }
+      // Keys other than Esc, and clicks, leave the screen as it is.
+      machine.Type('q');
+      machine.Type(kEnter, 0x1C);
+      machine.PressExtended(kRight);
+      if (esc) machine.Type(kEsc, 0x01);
+      const ProgramExit exit = RunToEnd(machine, "doc");
+      EXPECT_TRUE(exit.inputExhausted);
+      if (esc) {
+        // Esc reached the closing notice, which waits for its key.
+        EXPECT_NE(machine.RowBytes(2).find("Tessary"), std::string::npos) << machine.ScreenText();
+        continue;
+      }
+      EXPECT_EQ(machine.RowBytes(kTop + 1, kLeft, static_cast<int>(message.size())), message)
+          << machine.ScreenText();
+      EXPECT_EQ(machine.RowBytes(kTop + 3, kLeft, static_cast<int>(leave.size())), leave);
+      EXPECT_EQ(machine.CellAt(kLeft, kTop + 1).attribute, kNormal);
+      if (c.keptEmptyIndex) {
+        EXPECT_EQ(machine.ReadFile("doc.ndx"), "") << "the kept index was rewritten";
+      }
+    }
+  }
+}
+
+TEST(DamagedIndexTest, ANameLengthAbove40ReadsAs40Characters) {
+  const std::string name40 = "A name of exactly forty characters......";
+  ASSERT_EQ(name40.size(), 40u);
+  // The record of the second page claims 200 characters: its name is the 40 the
+  // record holds, so a link of those 40 finds that page (a record not found would
+  // lead to the home page instead).
+  const std::string document =
+      Document({"@Home", "Go to <" + name40 + ">", "@" + name40, "The forty's own text"});
+  EmulatedMachine machine;
+  machine.WriteFile("doc.tsy", document);
+  const auto second = static_cast<std::int32_t>(document.find("The forty"));
+  WriteKeptIndex(machine, "doc", Record("Home", 1, 7) + Record(200, name40, 1, second));
+  std::vector<std::string> headings;
+  RecordHeadings(machine, headings);
+  machine.Type(kEnter, 0x1C);
+  EXPECT_TRUE(RunToEnd(machine, "doc").inputExhausted);
+  ASSERT_EQ(headings.size(), 2u) << machine.ScreenText();
+  EXPECT_EQ(headings[1], name40 + std::string(kWidth - 40, ' '));
+  EXPECT_EQ(machine.CellAt(kLeft, kTop).attribute, kHeading);
+  EXPECT_EQ(WindowRow(machine, kTop + 1), "The forty's own text" + std::string(kWidth - 20, ' '))
+      << machine.ScreenText();
+}
+
+TEST(DamagedIndexTest, ATextOffsetOutsideTheDocumentShowsAnEmptyPage) {
+  const std::string document =
+      Document({"@Home", "<Below> <Far below> <Beyond> <At the end> <Minus one>", "@Tail", "t"});
+  const auto size = static_cast<std::int32_t>(document.size());
+  const struct {
+    const char* name;
+    std::int32_t textOffset;
+  } cases[] = {
+      {"Below", -5},        {"Far below", INT32_MIN}, {"Beyond", 0x7FFFFFFF},
+      {"At the end", size}, {"Minus one", -1},
+  };
+  std::string index = Record("Home", 1, 7);
+  for (const auto& c : cases) index += Record(c.name, 0, c.textOffset);
+
+  for (std::size_t n = 0; n < std::size(cases); ++n) {
+    SCOPED_TRACE(cases[n].name);
+    EmulatedMachine machine;
+    machine.WriteFile("doc.tsy", document);
+    WriteKeptIndex(machine, "doc", index);
+    for (std::size_t right = 0; right < n; ++right) machine.PressExtended(kRight);
+    machine.Type(kEnter, 0x1C);
+    EXPECT_TRUE(RunToEnd(machine, "doc").inputExhausted) << "the viewer ended";
+    const std::string name = cases[n].name;
+    EXPECT_EQ(WindowRow(machine, kTop), name + std::string(kWidth - name.size(), ' '))
+        << machine.ScreenText();
+    // No text rows; only the home link in the bottom row, ending in column 69.
+    ExpectBlankRows(machine, kTop + 1, kBottom - 1);
+    EXPECT_EQ(WindowRow(machine, kBottom), std::string(65, ' ') + "Home" + std::string(7, ' '));
+    EXPECT_EQ(machine.RowAttributes(kBottom, kLeft + 65, 4),
+              std::vector<std::uint8_t>(4, kSelected));
+    EXPECT_EQ(machine.ReadFile("doc.ndx"), index);
+  }
+}
+
+TEST(DamagedIndexTest, PagingOnAnEmptyPageStaysEmpty) {
+  // A line count that promises more screens than the page, outside the document, has.
+  const std::string document = Document({"@Home", "<Nowhere>", "@Tail", "t"});
+  EmulatedMachine machine;
+  machine.WriteFile("doc.tsy", document);
+  WriteKeptIndex(machine, "doc", Record("Home", 1, 7) + Record("Nowhere", 200, 0x7FFFFF00));
+  machine.Type(kEnter, 0x1C);     // Nowhere
+  machine.Type(kEnter, 0x1C);     // "Next", link 1
+  for (int n = 0; n < 12; ++n) {  // "Next" again, now after "Previous"
+    machine.PressExtended(kRight);
+    machine.Type(kEnter, 0x1C);
+  }
+  EXPECT_TRUE(RunToEnd(machine, "doc").inputExhausted);
+  ExpectBlankRows(machine, kTop + 1, kBottom - 1);
+  EXPECT_EQ(machine.RowBytes(kBottom, kLeft + 34, 4), "Next") << machine.ScreenText();
+  EXPECT_EQ(machine.RowBytes(kBottom, kLeft + 9, 8), "Previous");
+}
+
+// The window rows of the screen a run ends on, with their attributes; a blank
+// keeps only its background, which is all that shows of it.
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> WindowCells(
+    const EmulatedMachine& machine) {
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> rows;
+  for (int row = kTop; row <= kBottom; ++row) {
+    std::vector<std::uint8_t> attributes = machine.RowAttributes(row, kLeft, kWidth);
+    const std::string text = WindowRow(machine, row);
+    for (std::size_t n = 0; n < text.size(); ++n) {
+      if (text[n] == ' ') attributes[n] &= 0xF0;
+    }
+    rows.emplace_back(text, attributes);
+  }
+  return rows;
+}
+
+// The row after the first one that shows text, or a note that none does.
+std::string RowAfter(const EmulatedMachine& machine, const std::string& text) {
+  for (int row = kTop; row < kBottom; ++row) {
+    if (WindowRow(machine, row) == text) return WindowRow(machine, row + 1);
+  }
+  return "(" + text.substr(0, 3) + " not shown)";
+}
+
+// Lines longer than the 80-character line buffer, and longer than an 8-bit count
+// (255 and more): cut on screen, counted in full by "Next".
+TEST(LongLineTest, IsCutOnScreenWhileNextLeadsExactlyToTheLineAfter) {
+  std::vector<std::string> lines = {"@Home"};
+  for (int n = 1; n <= 40; ++n) {
+    std::string line = "L" + std::to_string(n);
+    if (n == 16) line += std::string(300, 'a');
+    if (n == 17) line += std::string(255 - line.size(), 'b');  // exactly 255 bytes
+    if (n == 18) line += std::string(256 - line.size(), 'c');  // 256
+    if (n == 19) line += std::string(1000, 'd') + "<hidden link>";
+    lines.push_back(line);
+  }
+  const auto run = [&](const std::vector<std::uint8_t>& scans) {
+    auto machine = std::make_unique<EmulatedMachine>();
+    machine->WriteFile("doc.tsy", Document(lines));
+    machine->Type(' ');  // the index is built
+    for (const std::uint8_t scan : scans) {
+      if (scan == kEnter) {
+        machine->Type(kEnter, 0x1C);
+      } else {
+        machine->PressExtended(scan);
+      }
+    }
+    EXPECT_TRUE(RunToEnd(*machine, "doc").inputExhausted);
+    return machine;
+  };
+  constexpr std::uint8_t kPgUp = 0x49;
+  const auto first = run({});
+  const auto second = run({kPgDn, kEnter});
+  const auto back = run({kPgDn, kEnter, kPgUp, kEnter});
+
+  // Below the first line of a screen a long line is cut to the window's 76 columns;
+  // filling the width, it makes the console wrap, so its line end takes the next
+  // row (and the full screen scrolls up by those rows).
+  const std::string blank(kWidth, ' ');
+  EXPECT_EQ(RowAfter(*first, "L16" + std::string(kWidth - 3, 'a')), blank) << first->ScreenText();
+  EXPECT_EQ(RowAfter(*first, "L17" + std::string(kWidth - 3, 'b')), blank);
+  EXPECT_EQ(RowAfter(*first, "L18" + std::string(kWidth - 3, 'c')), blank);
+
+  // Screen 2 begins exactly at line 19, shown as read: its first 80 characters, so
+  // it runs on into the next row; the link past the buffer is not there. The line
+  // after it is line 20.
+  const std::string line19 = "L19" + std::string(kWidth - 3, 'd');
+  EXPECT_EQ(WindowRow(*second, kTop), line19) << second->ScreenText();
+  EXPECT_EQ(RowAfter(*second, line19), "dddd" + std::string(kWidth - 4, ' '));
+  EXPECT_EQ(RowAfter(*second, "dddd" + std::string(kWidth - 4, ' ')),
+            "L20" + std::string(kWidth - 3, ' '));
+  EXPECT_EQ(second->CellAt(kLeft + 3, kTop + 1).attribute, kNormal);
+
+  // "Previous" shows the first screen again, cell for cell.
+  EXPECT_EQ(WindowCells(*back), WindowCells(*first)) << back->ScreenText();
+}
+
+}  // namespace
+}  // namespace tessary::robustness
