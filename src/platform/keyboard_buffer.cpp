@@ -31,4 +31,11 @@ Keystroke KeyboardBuffer::Take() {
   return key;
 }
 
+std::optional<Keystroke> KeyboardBuffer::TakeEnhanced() {
+  if (keys_.empty() || !keys_.front().enhancedOnly) return std::nullopt;
+  const Keystroke key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
 }  // namespace tessary::platform

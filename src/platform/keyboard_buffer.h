@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 
 namespace tessary::platform {
 
@@ -29,6 +30,10 @@ class KeyboardBuffer {
   // Function 00h once a key waits: removes and returns the oldest keystroke.
   // Precondition: !Empty().
   Keystroke Take();
+  // The enhanced read (function 10h) for what function 00h skips: when the oldest
+  // keystroke is one that only the enhanced functions report, removes and returns
+  // it. Any other keystroke stays for Take, so the order of keys is kept.
+  std::optional<Keystroke> TakeEnhanced();
 
   bool BreakPending() const { return breakPending_; }
   void ClearBreak() { breakPending_ = false; }

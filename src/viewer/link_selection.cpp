@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "screen/keyboard_reader.h"
+#include "viewer/browse_keys.h"
 #include "viewer/help_screen.h"
 #include "viewer/page_render.h"
 #include "viewer/program_launch.h"
@@ -60,12 +61,14 @@ void ActOnKey(ViewerState& state, LinkSelection& loop, screen::KeyCode key) {
       selection = count;
       break;
     default:
+      ActOnOtherKey(state, loop, key);
       return;
   }
   loop.selection = static_cast<std::int16_t>(selection);
 }
 
 void FollowPageLink(ViewerState& state, LinkSelection& loop, const LinkRecord& link) {
+  RecordVisit(state, loop.page);
   state.CurrentPageName = link.text;
   // A name that no record covers leads to the first page, under the link's text.
   const std::uint16_t number = FindPageRecord(state.IndexFile, link.text.View()).value_or(0);
@@ -140,12 +143,16 @@ std::uint8_t LinkAtMouse(ViewerState& state) {
 void RunLinkSelection(ViewerState& state, document::PageRecord& page) {
   LinkSelection loop{page};
   DrawLink(state, loop.selection, true);
+  ShowSearchMark(state, page);
   // KeyWaiting waits for the next input event when there is no key, so each pass
   // takes one event and the loop never spins. A key wins over a left press, and a
   // left press over a right one.
   while (!loop.done) {
+    // A key that only the enhanced functions report first: KeyWaiting passes over it.
+    if (TakeEnhancedKey(state, loop)) continue;
     if (state.console.KeyWaiting()) {
       const screen::KeyCode key = screen::ReadKeyCode(state.machine);
+      EndSearchFeedback(state);
       DrawLink(state, loop.selection, false);
       ActOnKey(state, loop, key);
       DrawLink(state, loop.selection, true);
@@ -160,6 +167,7 @@ void RunLinkSelection(ViewerState& state, document::PageRecord& page) {
       RequestEnd(loop);
     }
   }
+  EndSearchFeedback(state);
 }
 
 }  // namespace tessary::viewer

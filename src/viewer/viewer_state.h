@@ -13,6 +13,8 @@
 #include "shared/text_attribute.h"
 #include "viewer/link_table.h"
 #include "viewer/screen_history.h"
+#include "viewer/search_state.h"
+#include "viewer/visit_history.h"
 
 namespace tessary::viewer {
 
@@ -68,6 +70,9 @@ struct ViewerState {
 
   LinkTable Links;
   ScreenHistory History;
+  // The screens left by page links, for going back and forward; and the search.
+  VisitHistory Visits;
+  SearchState Search;
 };
 
 }  // namespace tessary::viewer

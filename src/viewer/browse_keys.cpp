@@ -1,0 +1,140 @@
+#include "viewer/browse_keys.h"
+
+#include <string>
+
+#include "viewer/page_search.h"
+#include "viewer/search_prompt.h"
+
+namespace tessary::viewer {
+
+namespace {
+
+constexpr screen::KeyCode kBackspace = 0x08;
+constexpr screen::KeyCode kSearchKey = '/';
+constexpr screen::KeyCode kSearchAgainKey = 'n';
+// Scan codes of the enhanced keyboard's Alt-Left and Alt-Right (character 0).
+constexpr std::uint8_t kAltLeftScan = 0x9B;
+constexpr std::uint8_t kAltRightScan = 0x9D;
+
+constexpr std::string_view kNotFound = "Not found: ";
+
+Visit Shown(const ViewerState& state, const document::PageRecord& page) {
+  return Visit{page, state.CurrentPageName, state.History};
+}
+
+// Shows the screen again as it was: the driver draws it once the loop has ended.
+void Revisit(ViewerState& state, LinkSelection& loop, const Visit& visit) {
+  loop.page = visit.page;
+  state.CurrentPageName = visit.heading;
+  state.History = visit.screens;
+  loop.done = true;
+}
+
+void GoBack(ViewerState& state, LinkSelection& loop) {
+  if (const auto visit = state.Visits.Back(Shown(state, loop.page))) Revisit(state, loop, *visit);
+}
+
+void GoForward(ViewerState& state, LinkSelection& loop) {
+  if (const auto visit = state.Visits.Forward(Shown(state, loop.page))) {
+    Revisit(state, loop, *visit);
+  }
+}
+
+// Shows the screen that holds the next place of the search text from `from`, as
+// paging there with Next would, or says on the key summary row that there is none.
+void SearchFrom(ViewerState& state, LinkSelection& loop, TextPosition from) {
+  SearchState& search = state.Search;
+  const std::optional<SearchMatch> match = FindText(state, search.text, from);
+  if (!match) {
+    ShowKeyRowMessage(state, std::string(kNotFound) + search.text);
+    return;
+  }
+  search.lastMatch = match->at;
+  search.matchScreen = match->page.textOffset;
+  search.pendingMark = match->cells;
+  search.pendingScreen = match->page.textOffset;
+  loop.page = match->page;
+  state.CurrentPageName = match->heading;
+  state.History = match->screens;
+  loop.done = true;
+}
+
+void SearchFromPrompt(ViewerState& state, LinkSelection& loop) {
+  const std::optional<std::string> text = ReadSearchText(state);
+  if (!text || text->empty()) return;
+  state.Search.text = *text;
+  SearchFrom(state, loop, AfterTopLine(state, loop.page));
+}
+
+// From just after the last place while its screen is shown; after moving on, from
+// the screen shown, as a new search would.
+void SearchAgain(ViewerState& state, LinkSelection& loop) {
+  const SearchState& search = state.Search;
+  if (search.text.empty()) return;
+  if (search.lastMatch && search.matchScreen == loop.page.textOffset) {
+    SearchFrom(state, loop,
+               TextPosition{search.lastMatch->lineOffset, search.lastMatch->column + 1});
+  } else {
+    SearchFrom(state, loop, AfterTopLine(state, loop.page));
+  }
+}
+
+}  // namespace
+
+void ActOnOtherKey(ViewerState& state, LinkSelection& loop, screen::KeyCode key) {
+  switch (key) {
+    case kBackspace:
+      GoBack(state, loop);
+      return;
+    case kSearchKey:
+      SearchFromPrompt(state, loop);
+      return;
+    case kSearchAgainKey:
+      SearchAgain(state, loop);
+      return;
+    default:
+      return;
+  }
+}
+
+bool TakeEnhancedKey(ViewerState& state, LinkSelection& loop) {
+  const std::optional<platform::Keystroke> key = state.machine.Keyboard().TakeEnhanced();
+  if (!key) return false;
+  EndSearchFeedback(state);
+  if (key->character == 0 && key->scan == kAltLeftScan) GoBack(state, loop);
+  if (key->character == 0 && key->scan == kAltRightScan) GoForward(state, loop);
+  return true;
+}
+
+void RecordVisit(ViewerState& state, const document::PageRecord& shown) {
+  state.Visits.Leave(Shown(state, shown));
+}
+
+void ShowSearchMark(ViewerState& state, const document::PageRecord& shown) {
+  SearchState& search = state.Search;
+  if (search.pendingMark.empty()) return;
+  platform::VideoState& video = state.machine.Video();
+  if (search.pendingScreen == shown.textOffset) {
+    for (const MarkedCell& marked : search.pendingMark) {
+      const platform::Cell cell = video.ReadCell(marked.column - 1, marked.row - 1);
+      // Only where the text was drawn: a generated link may stand over it.
+      if (cell.character != marked.character) continue;
+      search.drawnMark.push_back(SavedCell{marked.column, marked.row, cell});
+      video.WriteCell(marked.column - 1, marked.row - 1,
+                      platform::Cell{cell.character, state.Colours.selected});
+    }
+  }
+  search.pendingMark.clear();
+}
+
+void EndSearchFeedback(ViewerState& state) {
+  SearchState& search = state.Search;
+  platform::VideoState& video = state.machine.Video();
+  for (const SavedCell& saved : search.drawnMark) {
+    video.WriteCell(saved.column - 1, saved.row - 1, saved.cell);
+  }
+  search.drawnMark.clear();
+  RestoreKeyRow(state);
+}
+
+}  // namespace tessary::viewer

@@ -1,0 +1,188 @@
+#include "viewer/page_search.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "document/document_format.h"
+#include "viewer/match_cells.h"
+
+namespace tessary::viewer {
+
+namespace {
+
+constexpr std::size_t kWindowWidth = 76;
+
+// Offsets come from the index; a damaged one must not overflow a signed sum.
+std::int32_t OffsetPlus(std::int32_t offset, std::int32_t bytes) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(offset) +
+                                   static_cast<std::uint32_t>(bytes));
+}
+
+// Reads the line at the file's position as the page renderer does and returns how
+// far the position moved: the end of the document, or an offset before its start,
+// reads as a page line.
+std::int32_t ReadScreenLine(document::MemoryFile& file, TextLine& line) {
+  if (file.AtEnd() || file.Position() < 0) {
+    line.Assign("@");
+    return 0;
+  }
+  return file.ReadLine(line);
+}
+
+// The renderer's cut of a line below the first one of a screen: to the window's
+// width, keeping a 77th character ">" that closes a link and is not shown.
+void CutToWindow(TextLine& line) {
+  if (line.Length() > kWindowWidth) {
+    line.Truncate(line[kWindowWidth] == '>' ? kWindowWidth + 1 : kWindowWidth);
+  }
+}
+
+// The characters the renderer writes for a line: plain text as it stands, link
+// texts without their marks and cut as the link table cuts them.
+void DrawnText(std::string_view line, TextLine& drawn) {
+  if (line.find_first_of("<|") == std::string_view::npos) {
+    drawn.Assign(line);
+    return;
+  }
+  drawn.Assign("");
+  for (const document::LineSegment& segment : document::SplitLine(line)) {
+    drawn.Append(segment.kind == document::SegmentKind::PlainText
+                     ? segment.text
+                     : segment.text.substr(0, std::min(segment.text.size(), PageName::kCapacity)));
+  }
+}
+
+char Folded(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+document::PageRecord Record(const document::MemoryFile& index, std::uint32_t n) {
+  document::PackedPageRecord bytes{};
+  index.ReadRecord(n, bytes);
+  return document::UnpackPageRecord(bytes);
+}
+
+// Looks through the screens of one page at a time, as Next walks them.
+class PageSearch {
+ public:
+  PageSearch(ViewerState& state, std::string_view text)
+      : file_(state.DocumentFile), linesPerScreen_(state.ScreenRows - 7) {
+    for (const char c : text) folded_.push_back(Folded(c));
+    const screen::TextConsole& console = state.console;
+    window_ = WindowArea{console.WindowLeft(), console.WindowTop(),
+                         console.WindowRight() - console.WindowLeft() + 1,
+                         console.WindowBottom() - console.WindowTop() + 1};
+  }
+
+  // The first place in the page at or after `from` (anywhere in it without one)
+  // whose text shows on its screen.
+  std::optional<SearchMatch> Search(const document::PageRecord& page,
+                                    const std::optional<TextPosition>& from) {
+    SearchMatch walk;
+    walk.page = page;
+    walk.heading = page.name;
+    TextLine line;
+    TextLine drawn;
+    for (;;) {
+      // One screen, read as RenderScreenText reads it: the first line uncut.
+      file_.Seek(walk.page.textOffset);
+      std::int32_t bytesShown = 0;
+      int linesShown = 0;
+      std::int32_t lineBytes = ReadScreenLine(file_, line);
+      while (!document::IsPageLine(line.View()) && linesShown < linesPerScreen_) {
+        const std::int32_t lineOffset = OffsetPlus(walk.page.textOffset, bytesShown);
+        if (!from || lineOffset >= from->lineOffset) {
+          const std::size_t firstColumn = from && lineOffset == from->lineOffset ? from->column : 0;
+          DrawnText(line.View(), drawn);
+          if (FindInLine(walk, lineOffset, linesShown, drawn.View(), firstColumn)) return walk;
+        }
+        bytesShown += lineBytes;
+        ++linesShown;
+        lineBytes = ReadScreenLine(file_, line);
+        CutToWindow(line);
+      }
+      // Next leads on only from a full screen that is not the page's last.
+      if (linesShown < linesPerScreen_ || linesShown >= walk.page.lineCount) return std::nullopt;
+      walk.page.lineCount = static_cast<std::uint8_t>(walk.page.lineCount - linesPerScreen_);
+      walk.screens.Push(walk.page.textOffset);
+      walk.page.textOffset = OffsetPlus(walk.page.textOffset, bytesShown);
+    }
+  }
+
+ private:
+  // Takes the first place of the line from firstColumn on whose text shows on the
+  // screen into the match.
+  bool FindInLine(SearchMatch& walk, std::int32_t lineOffset, int lineIndex, std::string_view drawn,
+                  std::size_t firstColumn) {
+    std::array<char, TextLine::kCapacity> buffer{};
+    for (std::size_t i = 0; i < drawn.size(); ++i) buffer[i] = Folded(drawn[i]);
+    const std::string_view folded(buffer.data(), drawn.size());
+    const std::int32_t resume = file_.Position();
+    bool found = false;
+    std::size_t at = folded.find(folded_, firstColumn);
+    while (!found && at != std::string_view::npos) {
+      walk.cells = CellsOfMatch(window_, walk.heading.View(), ScreenLines(walk.page.textOffset),
+                                static_cast<std::size_t>(lineIndex), at, folded_.size());
+      walk.at = TextPosition{lineOffset, at};
+      found = !walk.cells.empty();
+      at = folded.find(folded_, at + 1);
+    }
+    file_.Seek(resume);
+    return found;
+  }
+
+  // The lines of the screen at offset as the renderer draws them.
+  std::vector<std::string> ScreenLines(std::int32_t offset) {
+    std::vector<std::string> lines;
+    TextLine line;
+    TextLine drawn;
+    file_.Seek(offset);
+    ReadScreenLine(file_, line);
+    while (!document::IsPageLine(line.View()) && static_cast<int>(lines.size()) < linesPerScreen_) {
+      DrawnText(line.View(), drawn);
+      lines.push_back(drawn.Str());
+      ReadScreenLine(file_, line);
+      CutToWindow(line);
+    }
+    return lines;
+  }
+
+  document::MemoryFile& file_;
+  int linesPerScreen_;
+  WindowArea window_;
+  std::string folded_;
+};
+
+}  // namespace
+
+std::optional<SearchMatch> FindText(ViewerState& state, std::string_view text, TextPosition from) {
+  if (text.empty() || text.size() > TextLine::kCapacity) return std::nullopt;
+  const document::MemoryFile& index = state.IndexFile;
+  const auto count = static_cast<std::uint32_t>(std::max(index.RecordCount(), 0));
+  PageSearch search(state, text);
+
+  // From the page that holds `from` to the end; a page whose successor starts at
+  // or before it holds nothing after it.
+  for (std::uint32_t n = 0; n < count; ++n) {
+    if (n + 1 < count && Record(index, n + 1).textOffset <= from.lineOffset) continue;
+    if (auto match = search.Search(Record(index, n), from)) return match;
+  }
+  // Then around from the start, up to the page that holds `from`.
+  for (std::uint32_t n = 0; n < count; ++n) {
+    const document::PageRecord page = Record(index, n);
+    if (page.textOffset > from.lineOffset) break;
+    if (auto match = search.Search(page, std::nullopt)) return match;
+  }
+  return std::nullopt;
+}
+
+TextPosition AfterTopLine(ViewerState& state, const document::PageRecord& screen) {
+  document::MemoryFile& file = state.DocumentFile;
+  file.Seek(screen.textOffset);
+  TextLine line;
+  return TextPosition{OffsetPlus(screen.textOffset, ReadScreenLine(file, line)), 0};
+}
+
+}  // namespace tessary::viewer
