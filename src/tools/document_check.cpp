@@ -98,9 +98,10 @@ class Checker {
               after == 0   ? std::string(" lies")
               : after == 1 ? std::string(" and the page after it lie")
                            : " and the " + std::to_string(after) + " pages after it lie";
-          Add(line, 1, Severity::Error,
-              "page " + name + others +
-                  " beyond the first 1304 pages, which are all that links can reach");
+          std::string message = "page " + name;
+          message += others;
+          message += " beyond the first 1304 pages, which are all that links can reach";
+          Add(line, 1, Severity::Error, std::move(message));
         }
         continue;
       }

@@ -50,8 +50,10 @@ ToolRequest ParseToolOptions(const std::vector<std::string>& arguments) {
       if (!optionsEnded && argument == "--") {
         optionsEnded = true;
       } else if (!optionsEnded && IsOption(argument)) {
-        return UsageError("\"" + argument + "\" cannot follow " + option +
-                          " (only one option at a time; \"--\" ends the options)");
+        std::string error = '"' + argument;
+        error += "\" cannot follow " + option;
+        error += " (only one option at a time; \"--\" ends the options)";
+        return UsageError(std::move(error));
       } else {
         request.operands.push_back(argument);
       }

@@ -100,12 +100,12 @@ std::vector<CheckCase> CheckCases() {
        Document({"@Home", Repeat("x", 81), Repeat("y", 77), Repeat("z", 76),
                  "<" + Repeat("v", 74) + ">"}),
        {"doc.tsy:2:81: error: line is 81 characters long; the viewer reads only the first 80",
-        "doc.tsy:3:77: warning: line is 77 characters long; below the first row of a screen "
-        "the viewer cuts it to the 76 columns of the window",
-        "doc.tsy:4:1: warning: line shows 76 characters and fills the window's width, so it "
-        "takes two rows",
-        "doc.tsy:5:1: warning: link text is 74 characters long; only its first 40 show and "
-        "count",
+        ("doc.tsy:3:77: warning: line is 77 characters long; below the first row of a screen "
+         "the viewer cuts it to the 76 columns of the window"),
+        ("doc.tsy:4:1: warning: line shows 76 characters and fills the window's width, so it "
+         "takes two rows"),
+        ("doc.tsy:5:1: warning: link text is 74 characters long; only its first 40 show and "
+         "count"),
         "doc.tsy:5:1: error: page link \"" + Repeat("v", 40) +
             "\" names no page; following it shows the home page"},
        1},

@@ -51,6 +51,7 @@ ProcessResult RunProcess(const std::vector<std::string>& arguments, int timeoutS
   posix_spawnattr_setpgroup(&attributes, 0);
 
   std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   pid_t child = 0;
@@ -105,7 +106,7 @@ std::string FindOnPath(const std::string& name) {
   while (start <= list.size()) {
     std::size_t end = list.find(':', start);
     if (end == std::string::npos) end = list.size();
-    const std::string candidate = list.substr(start, end - start) + "/" + name;
+    std::string candidate = list.substr(start, end - start) + "/" + name;
     if (end > start && ::access(candidate.c_str(), X_OK) == 0) return candidate;
     start = end + 1;
   }
