@@ -135,6 +135,8 @@ class Checker {
     return static_cast<std::size_t>(found - outline_.lines.begin());
   }
 
+  // The links written in `count` lines from `first`, the table's limit aside. Lines
+  // are split as read: one that the window cuts has a warning of its own.
   int TextLinks(std::size_t first, std::size_t count) const {
     int links = 0;
     for (std::size_t n = first; n < first + count && n < outline_.lines.size(); ++n) {

@@ -16,10 +16,10 @@ const std::string_view kHelpText = R"(Usage: tessary [DOCUMENT] [/Nxx] [/Lxx] [/
        tessary --html DOC DIR
        tessary --help | --version
 
-Without an option, Tessary shows DOCUMENT (a .tsy file; without a name, a list of
-the .tsy files here to choose from) full-screen. The switches give the colours of
-the page text (/N), links (/L), the highlighted link (/S) and the border (/B) as
-hexadecimal attributes; /43 asks for 43 or 50 rows.
+Without an option, Tessary shows DOCUMENT (a .tsy file; without a name, a list
+of the .tsy files here to choose from) full-screen. The switches give the
+colours of the page text (/N), links (/L), the highlighted link (/S) and the
+border (/B) as hexadecimal attributes; /43 asks for 43 or 50 rows.
 
 Author tools: they write to standard output and standard error only, and never
 write a document's index. DOC is a file name; ".tsy" may be left out.
@@ -42,9 +42,9 @@ write a document's index. DOC is a file name; ".tsy" may be left out.
 --check warnings (legal, but rarely what was meant):
   link markup that the splitting rule reads as plain text or as another kind of
   link; a page name or link text past 40 characters; a line that the 76-column
-  window cuts or wraps; a program link whose program the viewer's search does not
-  find from the current directory and PATH; a page that no link from the home
-  page reaches; a page line that is the document's last line.
+  window cuts or wraps; a program link whose program the viewer's search does
+  not find from the current directory and PATH; a page that no link from the
+  home page reaches; a page line that is the document's last line.
 
 Exit status: 0 on success (--check: no error; warnings alone give 0); 1 when
 --check found an error, or --dump or --html found no such page; 2 when a file
