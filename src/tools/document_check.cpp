@@ -33,8 +33,8 @@ class Checker {
         diagnostics_(diagnostics) {}
 
   void Run() {
-    if (!CheckHasPages()) return;
     CheckLineEnds();
+    if (!CheckHasPages()) return;
     CheckPageLines();
     const LineCheckScope scope{viewer_.state.IndexFile, viewer_.machine};
     for (const DocumentPage& page : outline_.pages) {
