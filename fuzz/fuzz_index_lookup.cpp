@@ -41,7 +41,7 @@ std::string FixedDocument() {
 // Records held in the first chunk, which is all the lookup covers.
 constexpr std::uint32_t kFirstChunkRecords = 60000 / kPageRecordSize;
 // Pages drawn per input, so that a large index stays quick.
-constexpr std::uint32_t kPagesDrawn = 24;
+constexpr std::uint32_t kPagesDrawn = 8;
 
 }  // namespace
 

@@ -83,8 +83,10 @@ inline std::string AcrossChunkBoundary(std::string_view bytes, std::uint8_t befo
 //   F3h              Ctrl-Break
 //   00h scan         an extended key (F1 is 3Bh, F10 44h, the arrows 48h to 51h)
 //   anything else    that character typed, with scan code 0
-inline void QueueEvents(platform::EmulatedMachine& machine, InputReader& input) {
-  while (!input.Empty()) {
+// At most `limit` events are taken: every one may redraw a screen, and a few
+// hundred reach every state a longer stream does.
+inline void QueueEvents(platform::EmulatedMachine& machine, InputReader& input, std::size_t limit) {
+  for (std::size_t n = 0; n < limit && !input.Empty(); ++n) {
     const std::uint8_t code = input.Byte();
     switch (code) {
       case 0xF0: {

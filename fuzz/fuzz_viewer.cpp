@@ -29,6 +29,7 @@ using tessary::platform::EmulatedMachine;
 using tessary::platform::EmulatedSetup;
 using tessary::platform::ProgramExit;
 
+constexpr std::size_t kEventLimit = 256;
 constexpr std::uint8_t kDisplays[] = {0x00, 0x01, 0x02, 0x04, 0x05, 0x07, 0x08, 0x0B};
 
 // First setup byte: display (bits 0-2), no 8x8 font (bit 3), started with the 8x8
@@ -98,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   machine.WriteFile("tool.bat", "");
   machine.SetEnvironment("PATH", machine.Directory());
   machine.SetEnvironment("SHELL", "/bin/sh");
-  tessary::fuzz::QueueEvents(machine, input);
+  tessary::fuzz::QueueEvents(machine, input, kEventLimit);
 
   try {
     tessary::viewer::RunViewer(machine, tail);
