@@ -81,6 +81,8 @@ inline std::string AcrossChunkBoundary(std::string_view bytes, std::uint8_t befo
 //   F1h button       presses a button (0 left, 1 right, 2 middle)
 //   F2h button       releases it
 //   F3h              Ctrl-Break
+//   F4h scan         a key only the enhanced functions report (F11, Alt with an arrow)
+//   F5h char scan    a character with its scan code
 //   00h scan         an extended key (F1 is 3Bh, F10 44h, the arrows 48h to 51h)
 //   anything else    that character typed, with scan code 0
 // At most `limit` events are taken: every one may redraw a screen, and a few
@@ -104,6 +106,14 @@ inline void QueueEvents(platform::EmulatedMachine& machine, InputReader& input, 
       case 0xF3:
         machine.PressBreak();
         break;
+      case 0xF4:
+        machine.Queue(platform::ScriptedKey{platform::Keystroke{0, input.Byte(), true}});
+        break;
+      case 0xF5: {
+        const std::uint8_t character = input.Byte();
+        machine.Type(character, input.Byte());
+        break;
+      }
       case 0x00:
         machine.PressExtended(input.Byte());
         break;
