@@ -1,37 +1,84 @@
 #include "figure_table.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <iomanip>
 
 namespace tessary::bench {
 
-void FigureTable::Add(std::string what, double value, std::string unit, int decimals) {
+std::string Format(double value, int decimals) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  rows_.push_back(Row{std::move(what), text, std::move(unit)});
+  return text;
 }
 
-void FigureTable::Missing(std::string what, std::string reason) {
-  std::string unit(1, '(');
-  unit.append(reason).push_back(')');
-  rows_.push_back(Row{std::move(what), "-", std::move(unit)});
+void FigureTable::Section(std::string title) {
+  rows_.push_back(Row{std::move(title), {}});
+}
+
+void FigureTable::Add(Figure figure) {
+  rows_.push_back(Row{{}, std::move(figure)});
+}
+
+void FigureTable::Missing(std::string what, std::string reason, std::string goal) {
+  Figure figure;
+  figure.what = std::move(what);
+  figure.beside = "(" + reason + ")";
+  figure.goal = std::move(goal);
+  rows_.push_back(Row{{}, std::move(figure)});
 }
 
 void FigureTable::Print(std::ostream& out) const {
-  std::size_t whatWidth = 6;
-  std::size_t valueWidth = 6;
+  constexpr std::size_t kColumns = 6;
+  using Cells = std::array<std::string, kColumns>;
+  std::vector<Cells> cells;
+  int goals = 0;
+  int met = 0;
   for (const Row& row : rows_) {
-    whatWidth = std::max(whatWidth, row.what.size());
-    valueWidth = std::max(valueWidth, row.value.size());
+    if (!row.section.empty()) continue;
+    const Figure& f = row.figure;
+    std::string verdict;
+    if (!f.goal.empty()) {
+      ++goals;
+      verdict = !f.met ? "?" : *f.met ? "yes" : "NO";
+      if (f.met && *f.met) ++met;
+    }
+    cells.push_back(Cells{f.what, f.value ? Format(*f.value, f.decimals) : "-", f.unit, f.beside,
+                          f.goal, verdict});
   }
-  out << std::left << std::setw(static_cast<int>(whatWidth)) << "what"
-      << "  " << std::right << std::setw(static_cast<int>(valueWidth)) << "figure"
-      << "  unit\n";
+  const Cells header{"what", "figure", "unit", "beside it", "goal", "met"};
+  std::array<std::size_t, kColumns> width{};
+  for (std::size_t c = 0; c < kColumns; ++c) width[c] = header[c].size();
+  for (const Cells& row : cells) {
+    for (std::size_t c = 0; c < kColumns; ++c) width[c] = std::max(width[c], row[c].size());
+  }
+  const auto printCells = [&](const Cells& row) {
+    std::string line;
+    for (std::size_t c = 0; c < kColumns; ++c) {
+      std::string cell = row[c];
+      const std::size_t pad = width[c] - cell.size();
+      // Figures align right, words left.
+      if (c == 1)
+        cell.insert(0, pad, ' ');
+      else if (c + 1 < kColumns)
+        cell.append(pad, ' ');
+      line += cell;
+      if (c + 1 < kColumns) line += "  ";
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out << line << "\n";
+  };
+  printCells(header);
+  std::size_t next = 0;
   for (const Row& row : rows_) {
-    out << std::left << std::setw(static_cast<int>(whatWidth)) << row.what << "  " << std::right
-        << std::setw(static_cast<int>(valueWidth)) << row.value << "  " << row.unit << "\n";
+    if (!row.section.empty()) {
+      out << "\n" << row.section << "\n";
+      continue;
+    }
+    printCells(cells[next++]);
   }
+  out << "\ngoals met: " << met << " of " << goals << "\n";
 }
 
 }  // namespace tessary::bench

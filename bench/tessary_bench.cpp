@@ -1,207 +1,587 @@
-// Figures of the viewer in a pseudo-terminal at 80x25: what it writes for its
-// screens, the CPU it uses while it waits, how soon it answers keys. Prints a
-// table; asserts nothing.
+// Figures of the viewer in a pseudo-terminal at 80x25, side by side with less and
+// the GNU info reader on the same input in the same run: the CPU it uses while it
+// waits, the bytes it writes, how soon it answers keys, how soon it starts on big
+// documents, how fast it builds the page index, and its peak memory. Prints one
+// table with the goal beside each figure; asserts nothing.
 //
-//   tessary_bench path/to/tessary
+//   tessary_bench path/to/tessary [idle|bytes|latency|documents|other]...
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "bench_documents.h"
 #include "figure_table.h"
+#include "index_speed.h"
+#include "peer_programs.h"
+#include "pty_answers.h"
 #include "pty_terminal.h"
 
 namespace tessary::bench {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using e2e::PtyOptions;
 using e2e::PtyTerminal;
 
 constexpr const char* kRight = "\x1b[C";
-constexpr const char* kHomeText = "Welcome to the benchmark document.";
+constexpr const char* kLeft = "\x1b[D";
+constexpr const char* kPageDown = "\x1b[6~";
+constexpr const char* kF1 = "\x1bOP";
+constexpr const char* kTab = "\t";
+constexpr const char* kBackTab = "\x1b[Z";
 constexpr int kIdleSeconds = 5;
+constexpr int kLatencyMoves = 200;
+constexpr double kMiB = 1024.0 * 1024.0;
 
-double MillisecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
+// The programs measured and the directory of their input.
 struct Setup {
   std::string binary;
   std::string directory;
+  std::optional<std::string> less;
+  std::optional<std::string> info;
+  std::optional<std::string> cat;
+  std::optional<std::string> grep;
 };
 
-// The CPU time a process has used so far, in seconds: from the scheduler's
-// nanosecond count where there is one, else from the tick counts of /proc/PID/stat.
-std::optional<double> CpuSeconds(pid_t pid) {
-  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
-  unsigned long long nanoseconds = 0;
-  if (schedstat >> nanoseconds) return static_cast<double>(nanoseconds) / 1e9;
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const std::size_t close = text.rfind(')');
-  if (close == std::string::npos) return std::nullopt;
-  // After the command: state (field 3) ... utime (14), stime (15).
-  std::size_t at = close + 2;
-  for (int field = 3; field < 14 && at != std::string::npos; ++field) at = text.find(' ', at) + 1;
-  unsigned long long user = 0, system = 0;
-  if (std::sscanf(text.c_str() + at, "%llu %llu", &user, &system) != 2) return std::nullopt;
-  return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+std::string Path(const Setup& setup, const std::string& name) {
+  return setup.directory + "/" + name;
 }
 
-// A document of a home page with 20 links and 20 short pages, CR LF lines.
-std::string BenchDocument() {
-  std::string text = "Benchmark document\r\n@Home\r\n";
-  text += std::string(kHomeText) + "\r\n\r\n";
-  for (int i = 1; i <= 20; i += 2) {
-    text += "  <Topic " + std::to_string(i) + ">   <Topic " + std::to_string(i + 1) + ">\r\n";
-  }
-  for (int i = 1; i <= 20; ++i) {
-    text += "@Topic " + std::to_string(i) + "\r\n";
-    for (int line = 1; line <= 10; ++line) {
-      text += "Line " + std::to_string(line) + " of topic " + std::to_string(i) +
-              ", plain text to fill the page.\r\n";
-    }
-  }
-  return text;
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-std::unique_ptr<PtyTerminal> StartViewer(const Setup& setup, int columns = 80, int rows = 25) {
+Figure Goal(std::string what, double value, std::string unit, int decimals, std::string goal,
+            bool met, std::string beside = {}) {
+  return Figure{std::move(what), value, std::move(unit), decimals, std::move(beside),
+                std::move(goal), met};
+}
+
+Figure Shown(std::string what, double value, std::string unit, int decimals = 0,
+             std::string beside = {}) {
+  return Figure{std::move(what), value, std::move(unit), decimals, std::move(beside), {}, {}};
+}
+
+// --- Starting and ending the programs ---------------------------------------------
+
+std::unique_ptr<PtyTerminal> StartTessary(const Setup& setup, const std::string& document,
+                                          const std::string& term = "xterm-256color",
+                                          int columns = 80, int rows = 25) {
   PtyOptions options;
   options.directory = setup.directory;
   options.columns = columns;
   options.rows = rows;
-  return std::make_unique<PtyTerminal>(std::vector<std::string>{setup.binary, "bench"}, options);
+  options.term = term;
+  return std::make_unique<PtyTerminal>(std::vector<std::string>{setup.binary, document}, options);
 }
 
 // Ends the viewer: Esc, then a key for the closing notice.
-void EndViewer(PtyTerminal& terminal) {
+void EndTessary(PtyTerminal& terminal) {
   terminal.Type("\x1b");
   terminal.WaitQuiet(100, 2000);
   terminal.Type(" ");
   terminal.WaitExit(3000);
 }
 
-// Types the bytes; returns the milliseconds until the first output and the bytes
-// written until the output is quiet again.
-struct Answer {
-  double milliseconds = -1;
-  std::size_t bytes = 0;
-};
-
-Answer TypeAndAnswer(PtyTerminal& terminal, const char* bytes) {
-  const std::size_t before = terminal.Output().size();
-  Answer answer;
-  const Clock::time_point start = Clock::now();
-  terminal.Type(bytes);
-  terminal.WaitUntil(
-      [&] {
-        if (terminal.Output().size() == before) return false;
-        answer.milliseconds = MillisecondsSince(start);
-        return true;
-      },
-      2000);
-  answer.bytes = terminal.Output().size() - before;
-  return answer;
-}
-
-// The first run builds the page index and waits for a key; the runs measured
-// find the index in place.
-bool Prepare(const Setup& setup) {
-  std::ofstream(setup.directory + "/bench.tsy", std::ios::binary) << BenchDocument();
-  std::unique_ptr<PtyTerminal> terminal = StartViewer(setup);
-  if (!terminal->WaitForText("Press a key", 5000)) return false;
-  terminal->Type(" ");
-  if (!terminal->WaitForText(kHomeText, 5000)) return false;
-  EndViewer(*terminal);
-  return true;
-}
-
-void MeasureViewerSession(const Setup& setup, FigureTable& table) {
-  const Clock::time_point start = Clock::now();
-  std::unique_ptr<PtyTerminal> terminal = StartViewer(setup);
-  if (!terminal->WaitForText(kHomeText, 5000)) {
-    table.Missing("first screen", "did not appear");
-    return;
-  }
-  table.Add("first screen: time until shown and quiet", MillisecondsSince(start), "ms");
-  table.Add("first screen: bytes written", static_cast<double>(terminal->Output().size()), "bytes");
-
-  const std::optional<double> before = CpuSeconds(terminal->Pid());
-  terminal->Drain(kIdleSeconds * 1000);
-  const std::optional<double> after = CpuSeconds(terminal->Pid());
-  if (before && after) {
-    table.Add("waiting " + std::to_string(kIdleSeconds) + " s for a key: CPU",
-              (*after - *before) / kIdleSeconds * 100.0, "% of one core", 3);
-  } else {
-    table.Missing("waiting for a key: CPU", "no /proc figures");
-  }
-
-  const Answer right = TypeAndAnswer(*terminal, kRight);
-  table.Add("highlight move (Right): answered after", right.milliseconds, "ms", 1);
-  table.Add("highlight move (Right): bytes written", static_cast<double>(right.bytes), "bytes");
-
-  const Answer enter = TypeAndAnswer(*terminal, "\r");
-  table.Add("link followed (Enter): bytes written", static_cast<double>(enter.bytes), "bytes");
-
-  const Answer esc = TypeAndAnswer(*terminal, "\x1b");
-  table.Add("lone Esc: answered after", esc.milliseconds, "ms", 1);
-  terminal->Type(" ");
-  terminal->WaitExit(3000);
-}
-
-void MeasureLargeTerminal(const Setup& setup, FigureTable& table) {
-  std::unique_ptr<PtyTerminal> terminal = StartViewer(setup, 160, 50);
-  if (!terminal->WaitForText(kHomeText, 5000)) {
-    table.Missing("first screen in 160x50", "did not appear");
-    return;
-  }
-  table.Add("first screen in a 160x50 terminal: bytes written",
-            static_cast<double>(terminal->Output().size()), "bytes");
-  EndViewer(*terminal);
-}
-
-void MeasureMissingDocument(const Setup& setup, FigureTable& table) {
-  const Clock::time_point start = Clock::now();
+std::unique_ptr<PtyTerminal> StartLess(const Setup& setup, const std::string& path) {
   PtyOptions options;
   options.directory = setup.directory;
-  PtyTerminal terminal({setup.binary, "missing"}, options);
-  if (!terminal.WaitExit(5000)) {
-    table.Missing("missing document", "did not end");
+  // Plain less: no options, no input preprocessor, no history file.
+  options.environment = {{"LESS", std::nullopt},
+                         {"LESSOPEN", std::nullopt},
+                         {"LESSCLOSE", std::nullopt},
+                         {"LESSHISTFILE", "-"}};
+  return std::make_unique<PtyTerminal>(std::vector<std::string>{*setup.less, path}, options);
+}
+
+std::unique_ptr<PtyTerminal> StartInfo(const Setup& setup, const std::string& path,
+                                       const std::string& node) {
+  PtyOptions options;
+  options.directory = setup.directory;
+  options.environment = {{"INFOPATH", setup.directory}, {"HOME", setup.directory}};
+  return std::make_unique<PtyTerminal>(
+      std::vector<std::string>{*setup.info, "-f", path, "-n", node}, options);
+}
+
+void EndPeer(PtyTerminal& terminal) {
+  terminal.Type("q");
+  terminal.WaitExit(2000);
+}
+
+std::function<bool()> Showing(const PtyTerminal& terminal, std::string text) {
+  return [&terminal, text = std::move(text)] { return terminal.Contains(text); };
+}
+
+// --- Idle ----------------------------------------------------------------------------
+
+// The share of one core the program used over kIdleSeconds of waiting.
+std::optional<double> IdleCpu(PtyTerminal& terminal) {
+  const std::optional<double> before = CpuSeconds(terminal.Pid());
+  terminal.Drain(kIdleSeconds * 1000);
+  const std::optional<double> after = CpuSeconds(terminal.Pid());
+  if (!before || !after) return std::nullopt;
+  return (*after - *before) / kIdleSeconds * 100.0;
+}
+
+void AddIdle(FigureTable& table, const std::string& what, std::optional<double> percent) {
+  if (!percent) {
+    table.Missing(what, "no /proc figures", "< 0.01");
     return;
   }
-  table.Add("missing document: run until exit", MillisecondsSince(start), "ms", 1);
-  table.Add("missing document: bytes written", static_cast<double>(terminal.Output().size()),
-            "bytes");
+  table.Add(Goal(what, *percent, "% of one core", 4, "< 0.01", *percent < 0.01));
+}
+
+void MeasureIdle(const Setup& setup, FigureTable& table) {
+  table.Section("idle: CPU over " + std::to_string(kIdleSeconds) + " s of waiting for a key");
+  {
+    // A terminal type without mouse reporting.
+    std::unique_ptr<PtyTerminal> terminal = StartTessary(setup, "worked", "ansi");
+    if (!terminal->WaitForText("Welcome. Pick a topic:")) {
+      table.Missing("first screen", "did not appear");
+    } else {
+      const std::string mode = terminal->MouseMode() == 0 ? "off" : "on";
+      AddIdle(table, "first screen (TERM=ansi, mouse reporting " + mode + ")", IdleCpu(*terminal));
+    }
+    EndTessary(*terminal);
+  }
+  {
+    std::unique_ptr<PtyTerminal> terminal = StartTessary(setup, "worked");
+    terminal->WaitForText("Welcome. Pick a topic:");
+    TypeAndAnswer(*terminal, kF1);
+    AddIdle(table, "help screen (F1)", IdleCpu(*terminal));
+    EndTessary(*terminal);
+  }
+  {
+    std::unique_ptr<PtyTerminal> terminal = StartTessary(setup, "worked");
+    terminal->WaitForText("Welcome. Pick a topic:");
+    terminal->MouseMove(40, 12);
+    terminal->WaitQuiet(50, 2000);
+    const std::string mode =
+        terminal->MouseMode() == 3 ? "all motion" : "mode " + std::to_string(terminal->MouseMode());
+    AddIdle(table, "first screen, mouse reporting on (" + mode + "), pointer moved",
+            IdleCpu(*terminal));
+    EndTessary(*terminal);
+  }
+}
+
+// --- Bytes ---------------------------------------------------------------------------
+
+struct PeerBytes {
+  std::optional<std::size_t> first, move, follow;
+};
+
+PeerBytes InfoBytes(const Setup& setup) {
+  PeerBytes bytes;
+  if (!setup.info) return bytes;
+  std::unique_ptr<PtyTerminal> terminal = StartInfo(setup, Path(setup, "worked.info"), "Main menu");
+  const Answer first =
+      WaitForAnswer(*terminal, Clock::now(), 0, Showing(*terminal, "Welcome. Pick a topic:"));
+  if (first.complete) bytes.first = first.bytes;
+  const Answer move = TypeAndAnswer(*terminal, kTab);
+  if (move.complete) bytes.move = move.bytes;
+  const Answer follow = TypeAndAnswer(*terminal, "\r", Showing(*terminal, "Start the viewer with"));
+  if (follow.complete) bytes.follow = follow.bytes;
+  EndPeer(*terminal);
+  return bytes;
+}
+
+std::string BesideBytes(const char* peer, std::optional<std::size_t> bytes) {
+  return std::string(peer) + ": " + (bytes ? std::to_string(*bytes) : "n/a");
+}
+
+void MeasureBytes(const Setup& setup, FigureTable& table) {
+  table.Section("bytes written to the pty (80x25, TERM=xterm-256color), the worked example");
+  std::optional<std::size_t> lessFirst;
+  if (setup.less) {
+    std::unique_ptr<PtyTerminal> less = StartLess(setup, Path(setup, "worked.tsy"));
+    const Answer first =
+        WaitForAnswer(*less, Clock::now(), 0, Showing(*less, "Welcome. Pick a topic:"));
+    if (first.complete) lessFirst = first.bytes;
+    EndPeer(*less);
+  }
+  const PeerBytes info = InfoBytes(setup);
+
+  std::unique_ptr<PtyTerminal> terminal = StartTessary(setup, "worked");
+  const Answer first =
+      WaitForAnswer(*terminal, Clock::now(), 0, Showing(*terminal, "Welcome. Pick a topic:"));
+  if (!first.complete) {
+    table.Missing("all byte figures", "the first screen did not appear");
+    return;
+  }
+  table.Add(Shown("first screen", static_cast<double>(first.bytes), "bytes", 0,
+                  BesideBytes("less", lessFirst) + ", " + BesideBytes("info", info.first)));
+  const Answer move = TypeAndAnswer(*terminal, kRight);
+  table.Add(Goal("highlight move (Right)", static_cast<double>(move.bytes), "bytes", 0, "<= 80",
+                 move.complete && move.bytes <= 80, BesideBytes("info Tab", info.move)));
+  TypeAndAnswer(*terminal, kLeft);
+  const Answer follow = TypeAndAnswer(*terminal, "\r", Showing(*terminal, "Start the viewer with"));
+  table.Add(Goal("page link followed (Enter on Getting started)", static_cast<double>(follow.bytes),
+                 "bytes", 0, "<= 400", follow.complete && follow.bytes <= 400,
+                 BesideBytes("info Return", info.follow)));
+  EndTessary(*terminal);
+
+  // "Next" on the long home page of a generated document.
+  std::optional<std::size_t> lessNext;
+  if (setup.less) {
+    std::unique_ptr<PtyTerminal> less = StartLess(setup, Path(setup, "next.tsy"));
+    WaitForAnswer(*less, Clock::now(), 0, Showing(*less, kGeneratedPreamble));
+    const Answer next = TypeAndAnswer(*less, " ");
+    if (next.complete) lessNext = next.bytes;
+    EndPeer(*less);
+  }
+  terminal = StartTessary(setup, "next");
+  if (!terminal->WaitForText("Press a key")) {
+    table.Missing("Next", "the index was not built");
+    return;
+  }
+  terminal->Type(" ");
+  terminal->WaitForText(kGeneratedHome);
+  TypeAndAnswer(*terminal, kPageDown);  // the last link of the home page: Next
+  const Answer next = TypeAndAnswer(*terminal, "\r");
+  table.Add(Shown("Next (Enter on it), a generated page", static_cast<double>(next.bytes), "bytes",
+                  0, BesideBytes("less Space", lessNext)));
+  EndTessary(*terminal);
+}
+
+// --- Latency -------------------------------------------------------------------------
+
+// Keys typed by turns; the times until each answer was complete.
+std::vector<double> AnswerTimes(PtyTerminal& terminal, const char* one, const char* other) {
+  std::vector<double> times;
+  for (int n = 0; n < kLatencyMoves; ++n) {
+    const Answer answer = TypeAndAnswer(terminal, n % 2 == 0 ? one : other);
+    if (answer.complete) times.push_back(answer.milliseconds);
+  }
+  return times;
+}
+
+std::string BesideSpread(const char* peer, const std::vector<double>& times, bool median) {
+  if (times.empty()) return std::string(peer) + ": n/a";
+  const Spread spread = SpreadOf(times);
+  return std::string(peer) + ": " + Format(median ? spread.median : spread.percentile99, 3) + " ms";
+}
+
+void MeasureLatency(const Setup& setup, FigureTable& table) {
+  table.Section("latency: key written to complete output (no byte for 20 ms, not counted), " +
+                std::to_string(kLatencyMoves) + " highlight moves on the worked example");
+  std::vector<double> infoTimes;
+  if (setup.info) {
+    std::unique_ptr<PtyTerminal> info = StartInfo(setup, Path(setup, "worked.info"), "Main menu");
+    if (WaitForAnswer(*info, Clock::now(), 0, Showing(*info, "Welcome. Pick a topic:")).complete) {
+      infoTimes = AnswerTimes(*info, kTab, kBackTab);
+    }
+    EndPeer(*info);
+  }
+  std::vector<double> lessTimes;
+  if (setup.less) {
+    std::unique_ptr<PtyTerminal> less = StartLess(setup, Path(setup, "next.tsy"));
+    if (WaitForAnswer(*less, Clock::now(), 0, Showing(*less, kGeneratedPreamble)).complete) {
+      lessTimes = AnswerTimes(*less, "j", "k");
+    }
+    EndPeer(*less);
+  }
+  std::unique_ptr<PtyTerminal> terminal = StartTessary(setup, "worked");
+  terminal->WaitForText("Welcome. Pick a topic:");
+  const std::vector<double> times = AnswerTimes(*terminal, kRight, kLeft);
+  EndTessary(*terminal);
+  if (times.size() != static_cast<std::size_t>(kLatencyMoves)) {
+    table.Missing("highlight moves", std::to_string(kLatencyMoves - times.size()) + " unanswered");
+    return;
+  }
+  const Spread spread = SpreadOf(times);
+  const std::string peers = " (info Tab; less j/k)";
+  table.Add(
+      Goal("highlight move, median", spread.median, "ms", 3, "< 0.5", spread.median < 0.5,
+           BesideSpread("info", infoTimes, true) + ", " + BesideSpread("less", lessTimes, true)));
+  table.Add(
+      Goal("highlight move, 99th percentile", spread.percentile99, "ms", 3, "< 2",
+           spread.percentile99 < 2,
+           BesideSpread("info", infoTimes, false) + ", " + BesideSpread("less", lessTimes, false)));
+}
+
+// --- Start, index and memory on generated documents ------------------------------------
+
+struct SizeFigures {
+  std::string label;
+  std::uint64_t bytes = 0;
+  std::uint64_t indexBytes = 0;
+  std::optional<double> cat, less, fresh, kept;  // milliseconds, medians
+  std::optional<double> grep, grepStart;         // milliseconds, medians
+  std::optional<IndexSpeed> index;
+  std::optional<std::uint64_t> keptPeak, freshPeak;  // bytes
+};
+
+std::optional<double> Median(const std::vector<double>& samples) {
+  if (samples.empty()) return std::nullopt;
+  return SpreadOf(samples).median;
+}
+
+// Spawn to the first complete screen of the viewer; with a fresh index that is the
+// "Press a key to continue" screen of the index build.
+std::optional<double> TessaryStart(const Setup& setup, const std::string& name, bool fresh,
+                                   std::optional<std::uint64_t>& peak) {
+  if (fresh) std::filesystem::remove(Path(setup, name + ".ndx"));
+  const Clock::time_point start = Clock::now();
+  std::unique_ptr<PtyTerminal> terminal = StartTessary(setup, name);
+  const Answer shown =
+      WaitForAnswer(*terminal, start, 0,
+                    Showing(*terminal, fresh ? "Press a key to continue" : kGeneratedHome), 60000);
+  if (fresh && shown.complete) {
+    terminal->Type(" ");
+    terminal->WaitForText(kGeneratedHome, 60000);
+  }
+  peak = PeakResidentBytes(terminal->Pid());
+  EndTessary(*terminal);
+  if (!shown.complete) return std::nullopt;
+  return shown.milliseconds;
+}
+
+std::optional<double> LessStart(const Setup& setup, const std::string& path) {
+  const Clock::time_point start = Clock::now();
+  std::unique_ptr<PtyTerminal> terminal = StartLess(setup, path);
+  const Answer shown =
+      WaitForAnswer(*terminal, start, 0, Showing(*terminal, kGeneratedPreamble), 20000);
+  EndPeer(*terminal);
+  if (!shown.complete) return std::nullopt;
+  return shown.milliseconds;
+}
+
+SizeFigures MeasureSize(const Setup& setup, const std::string& label, std::uint64_t bytes,
+                        int runs) {
+  SizeFigures figures;
+  figures.label = label;
+  const std::string name = "gen" + label;
+  const std::string path = Path(setup, name + ".tsy");
+  if (!WriteGeneratedDocument(path, bytes)) return figures;
+  figures.bytes = std::filesystem::file_size(path);
+
+  std::vector<double> cat, less, fresh, kept, grep, grepStart;
+  if (setup.cat) RunToExit({*setup.cat, path});  // into the page cache
+  // grep's own start: the same search over a file of one line.
+  const std::string oneLine = Path(setup, "one-line.txt");
+  WriteFile(oneLine, "@\r\n");
+  for (int run = 0; run < runs; ++run) {
+    if (setup.cat) {
+      if (const auto t = RunToExit({*setup.cat, path})) cat.push_back(*t);
+    }
+    if (setup.less) {
+      if (const auto t = LessStart(setup, path)) less.push_back(*t);
+    }
+    if (const auto t = TessaryStart(setup, name, true, figures.freshPeak)) fresh.push_back(*t);
+    if (const auto t = TessaryStart(setup, name, false, figures.keptPeak)) kept.push_back(*t);
+    if (setup.grep) {
+      if (const auto t = RunToExit({*setup.grep, "-c", "^@", path})) grep.push_back(*t);
+      if (const auto t = RunToExit({*setup.grep, "-c", "^@", oneLine})) grepStart.push_back(*t);
+    }
+  }
+  figures.cat = Median(cat);
+  figures.less = Median(less);
+  figures.fresh = Median(fresh);
+  figures.kept = Median(kept);
+  figures.grep = Median(grep);
+  figures.grepStart = Median(grepStart);
+  std::error_code ignored;
+  figures.indexBytes = std::filesystem::file_size(Path(setup, name + ".ndx"), ignored);
+  figures.index = MeasureIndexSpeed(path, Path(setup, name));
+  std::filesystem::remove(path);
+  std::filesystem::remove(Path(setup, name + ".ndx"));
+  return figures;
+}
+
+std::string Ratio(const char* peer, std::optional<double> peerMs, std::optional<double> ours,
+                  std::optional<double>& ratio) {
+  if (!peerMs) return std::string(peer) + ": n/a";
+  if (ours && *peerMs > 0) ratio = *ours / *peerMs;
+  return std::string(peer) + ": " + Format(*peerMs, 1) + " ms";
+}
+
+void MeasureDocuments(const Setup& setup, FigureTable& table) {
+  struct Size {
+    const char* label;
+    std::uint64_t bytes;
+    int runs;
+  };
+  const Size sizes[] = {{"1", 1u << 20, 7}, {"32", 32u << 20, 5}, {"256", 256u << 20, 3}};
+  std::vector<SizeFigures> all;
+  for (const Size& size : sizes)
+    all.push_back(MeasureSize(setup, size.label, size.bytes, size.runs));
+
+  table.Section(
+      "start: spawn to the first complete screen, medians; fresh index: the \"Press a key to "
+      "continue\" screen of the index build");
+  for (const SizeFigures& f : all) {
+    const std::string at = f.label + " MB";
+    if (!f.kept) {
+      table.Missing("kept index, " + at, "no complete screen");
+      continue;
+    }
+    std::optional<double> toLess, toCat, freshToCat;
+    const std::string lessText = Ratio("less", f.less, f.kept, toLess);
+    const std::string catText = Ratio("cat FILE >/dev/null", f.cat, f.kept, toCat);
+    table.Add(Shown("kept index, " + at, *f.kept, "ms", 1, lessText + ", " + catText));
+    if (f.label == "1") {
+      if (toLess) {
+        table.Add(Goal("  kept index / less, " + at, *toLess, "x", 2, "<= 1.0", *toLess <= 1.0));
+      } else {
+        table.Missing("  kept index / less, " + at, "no less", "<= 1.0");
+      }
+    }
+    if (toCat) {
+      table.Add(Goal("  kept index / cat, " + at, *toCat, "x", 2, "<= 1.5", *toCat <= 1.5));
+    } else {
+      table.Missing("  kept index / cat, " + at, "no cat", "<= 1.5");
+    }
+    if (f.fresh) {
+      Ratio("cat", f.cat, f.fresh, freshToCat);
+      table.Add(Shown("fresh index, " + at, *f.fresh, "ms", 1,
+                      freshToCat ? "/ cat: " + Format(*freshToCat, 2) + " x" : ""));
+    }
+  }
+
+  table.Section(
+      "index: BuildIndex in-process over the loaded MemoryFile (progress screen, file written), "
+      "against grep -c '^@' (its time less its time on a file of one line)");
+  for (const SizeFigures& f : all) {
+    const std::string at = f.label + " MB";
+    if (!f.index) {
+      table.Missing("BuildIndex, " + at, "not measured", ">= 0.7 x grep");
+      continue;
+    }
+    const double mbs = static_cast<double>(f.bytes) / kMiB / (f.index->buildSeconds);
+    const double collect = static_cast<double>(f.bytes) / kMiB / (f.index->collectSeconds);
+    std::optional<double> grepSpeed;
+    if (f.grep && f.grepStart && *f.grep > *f.grepStart) {
+      grepSpeed = static_cast<double>(f.bytes) / kMiB / ((*f.grep - *f.grepStart) / 1000.0);
+    }
+    const std::string beside =
+        (grepSpeed ? "grep: " + Format(*grepSpeed, 0) + " MB/s" : std::string("grep: n/a")) +
+        "; records alone: " + Format(collect, 0) + " MB/s";
+    if (grepSpeed) {
+      const double ratio = mbs / *grepSpeed;
+      table.Add(Goal("BuildIndex, " + at + " (" + std::to_string(f.index->records) + " pages)", mbs,
+                     "MB/s", 0, ">= 0.7 x grep", ratio >= 0.7,
+                     beside + "; ratio " + Format(ratio, 2)));
+    } else {
+      table.Add(Shown("BuildIndex, " + at, mbs, "MB/s", 0, beside));
+    }
+  }
+
+  table.Section("memory: peak resident (VmHWM) against document + index + 8 MiB");
+  for (const SizeFigures& f : all) {
+    const std::string at = f.label + " MB";
+    const double limit = static_cast<double>(f.bytes + f.indexBytes) / kMiB + 8.0;
+    const std::string beside = "document " + Format(static_cast<double>(f.bytes) / kMiB, 1) +
+                               " + index " + Format(static_cast<double>(f.indexBytes) / kMiB, 1) +
+                               " MiB";
+    const std::string goal = "<= " + Format(limit, 1);
+    for (const auto& [kind, peak] :
+         {std::pair{"kept index", f.keptPeak}, std::pair{"fresh index", f.freshPeak}}) {
+      if (!peak) {
+        table.Missing(std::string(kind) + ", " + at, "no /proc figures", goal);
+        continue;
+      }
+      const double mib = static_cast<double>(*peak) / kMiB;
+      table.Add(Goal(std::string(kind) + ", " + at, mib, "MiB", 1, goal, mib <= limit, beside));
+    }
+  }
+}
+
+// --- Other figures ---------------------------------------------------------------------
+
+void MeasureOther(const Setup& setup, FigureTable& table) {
+  table.Section("other");
+  {
+    std::unique_ptr<PtyTerminal> terminal = StartTessary(setup, "worked");
+    terminal->WaitForText("Welcome. Pick a topic:");
+    const Answer esc = TypeAndAnswer(*terminal, "\x1b");
+    table.Add(Shown("lone Esc: closing notice complete after", esc.milliseconds, "ms", 1));
+    terminal->Type(" ");
+    terminal->WaitExit(3000);
+  }
+  {
+    std::unique_ptr<PtyTerminal> terminal =
+        StartTessary(setup, "worked", "xterm-256color", 160, 50);
+    const Answer first =
+        WaitForAnswer(*terminal, Clock::now(), 0, Showing(*terminal, "Welcome. Pick a topic:"));
+    table.Add(
+        Shown("first screen in a 160x50 terminal", static_cast<double>(first.bytes), "bytes"));
+    EndTessary(*terminal);
+  }
+  {
+    const Clock::time_point start = Clock::now();
+    PtyOptions options;
+    options.directory = setup.directory;
+    PtyTerminal terminal({setup.binary, "missing"}, options);
+    if (terminal.WaitExit(5000)) {
+      table.Add(Shown("missing document: run until exit",
+                      std::chrono::duration<double, std::milli>(Clock::now() - start).count(), "ms",
+                      1));
+    } else {
+      table.Missing("missing document", "did not end");
+    }
+  }
 }
 
 // Each adds its rows to the table; a new figure is one more function here.
-const std::vector<std::function<void(const Setup&, FigureTable&)>> kMeasurements = {
-    MeasureViewerSession,
-    MeasureLargeTerminal,
-    MeasureMissingDocument,
+struct Measurement {
+  const char* name;  // to run it alone: tessary_bench BINARY NAME...
+  std::function<void(const Setup&, FigureTable&)> measure;
 };
+const std::vector<Measurement> kMeasurements = {
+    {"idle", MeasureIdle},           {"bytes", MeasureBytes}, {"latency", MeasureLatency},
+    {"documents", MeasureDocuments}, {"other", MeasureOther},
+};
+
+// The worked example is built before anything is measured, so that its index is
+// kept by every run.
+bool Prepare(const Setup& setup) {
+  WriteFile(Path(setup, "worked.tsy"), WorkedExample());
+  WriteFile(Path(setup, "worked.info"), WorkedExampleInfo("worked.info"));
+  if (!WriteGeneratedDocument(Path(setup, "next.tsy"), 64 * 1024)) return false;
+  std::unique_ptr<PtyTerminal> terminal = StartTessary(setup, "worked");
+  if (!terminal->WaitForText("Press a key")) return false;
+  terminal->Type(" ");
+  if (!terminal->WaitForText("Welcome. Pick a topic:")) return false;
+  EndTessary(*terminal);
+  return true;
+}
+
+std::string Machine() {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  std::string line, model = "unknown processor";
+  while (std::getline(cpuinfo, line)) {
+    if (line.rfind("model name", 0) == 0) {
+      model = line.substr(line.find(':') + 2);
+      break;
+    }
+  }
+  return model + ", " + std::to_string(::sysconf(_SC_NPROCESSORS_ONLN)) + " cores";
+}
 
 }  // namespace
 }  // namespace tessary::bench
 
 int main(int argc, char** argv) {
   using namespace tessary::bench;
-  if (argc != 2) {
-    std::cerr << "usage: tessary_bench path/to/tessary\n";
+  if (argc < 2) {
+    std::cerr << "usage: tessary_bench path/to/tessary [idle|bytes|latency|documents|other]...\n";
     return 2;
   }
+  const std::vector<std::string> only(argv + 2, argv + argc);
   Setup setup;
   setup.binary = std::filesystem::absolute(argv[1]).string();
+  setup.less = FindProgram("less");
+  setup.info = FindProgram("info");
+  setup.cat = FindProgram("cat");
+  setup.grep = FindProgram("grep");
   std::string pattern = (std::filesystem::temp_directory_path() / "tessary-bench-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
     std::cerr << "tessary_bench: cannot make a temporary directory\n";
@@ -209,13 +589,17 @@ int main(int argc, char** argv) {
   }
   setup.directory = pattern;
 
-  std::cout << "Tessary in an 80x25 pseudo-terminal (TERM=xterm-256color): " << setup.binary
-            << "\n\n";
+  std::cout << "Tessary " << setup.binary << "\non " << Machine() << "; peers: less "
+            << setup.less.value_or("n/a") << ", info " << setup.info.value_or("n/a") << "\n\n";
   FigureTable table;
   if (Prepare(setup)) {
-    for (const auto& measure : kMeasurements) measure(setup, table);
+    for (const Measurement& m : kMeasurements) {
+      if (only.empty() || std::find(only.begin(), only.end(), m.name) != only.end()) {
+        m.measure(setup, table);
+      }
+    }
   } else {
-    table.Missing("all figures", "the viewer did not show the benchmark document");
+    table.Missing("all figures", "the viewer did not show the worked example");
   }
   table.Print(std::cout);
   std::error_code ignored;

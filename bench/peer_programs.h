@@ -1,0 +1,35 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessary::bench {
+
+// The program's path on PATH, or nullopt when it is not installed.
+std::optional<std::string> FindProgram(const std::string& name);
+
+// Runs the program (argv[0] a path) with input and output on /dev/null and returns
+// the milliseconds from the start to its end; nullopt when it did not start or did
+// not end with code 0.
+std::optional<double> RunToExit(const std::vector<std::string>& argv);
+
+// The CPU time a process has used so far, in seconds: from the scheduler's
+// nanosecond count where there is one, else from the tick counts of /proc/PID/stat.
+std::optional<double> CpuSeconds(pid_t pid);
+
+// The most memory the process has had resident so far (VmHWM), in bytes.
+std::optional<std::uint64_t> PeakResidentBytes(pid_t pid);
+
+// The median and the 99th percentile (the value that 99% of the samples do not
+// exceed) of some samples.
+struct Spread {
+  double median = 0;
+  double percentile99 = 0;
+};
+Spread SpreadOf(std::vector<double> samples);
+
+}  // namespace tessary::bench
