@@ -92,11 +92,16 @@ TEST(FilePickerE2ETest, ListsTheDocumentsInOrderAndOpensTheOneChosen) {
     int selected;
   };
   const Step steps[] = {
+      {"Down with no row below", keys::kDown, 1},
       {"Right", keys::kRight, 2},
       {"Down past the last", keys::kDown, 2},
+      {"Left", keys::kLeft, 1},
+      {"Right", keys::kRight, 2},
       {"Right", keys::kRight, 3},
       {"Right at the last", keys::kRight, 3},
-      {"Up on the first row", keys::kUp, 3},
+      {"Left", keys::kLeft, 2},
+      {"Up on the first row", keys::kUp, 2},
+      {"Right", keys::kRight, 3},
       {"PgUp is no picker key", keys::kPgUp, 3},
       {"Left", keys::kLeft, 2},
       {"Left", keys::kLeft, 1},
