@@ -466,9 +466,9 @@ TEST(GuideE2ETest, EveryHomeLinkLeadsToItsPageAndTheLongPageWalksBothWays) {
       EXPECT_EQ(screens.size(), (lines.size() + kLinesPerScreen - 1) / kLinesPerScreen);
       for (std::size_t screen = screens.size() - 1; screen > 0; --screen) {
         // Previous comes before Next and the home link, and last but one on the last screen.
-        std::string keys = std::string(keys::kPgDn) + std::string(keys::kLeft);
-        if (screen != screens.size() - 1) keys += keys::kLeft;
-        run.T().Type(keys + std::string(keys::kEnter));
+        std::string toPrevious = std::string(keys::kPgDn) + std::string(keys::kLeft);
+        if (screen != screens.size() - 1) toPrevious += keys::kLeft;
+        run.T().Type(toPrevious + std::string(keys::kEnter));
         ASSERT_TRUE(run.T().WaitUntil([&] {
           return SameScreen(screens[screen - 1], TakeSnapshot(run.T()));
         })) << SameScreen(screens[screen - 1], TakeSnapshot(run.T())).message();
