@@ -29,20 +29,29 @@ std::optional<std::string> FindProgram(const std::string& name) {
   return std::nullopt;
 }
 
-std::optional<double> RunToExit(const std::vector<std::string>& argv) {
+std::optional<double> RunToExit(const std::vector<std::string>& argv, Output output) {
   std::vector<char*> pointers;
   for (const std::string& argument : argv) pointers.push_back(const_cast<char*>(argument.c_str()));
   pointers.push_back(nullptr);
+  int pipe[2] = {-1, -1};
+  if (output == Output::Pipe && ::pipe2(pipe, O_CLOEXEC) != 0) return std::nullopt;
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = ::fork();
   if (pid < 0) return std::nullopt;
   if (pid == 0) {
     const int null = ::open("/dev/null", O_RDWR);
     ::dup2(null, 0);
-    ::dup2(null, 1);
+    ::dup2(output == Output::Pipe ? pipe[1] : null, 1);
     ::dup2(null, 2);
     ::execv(pointers[0], pointers.data());
     ::_exit(127);
+  }
+  if (output == Output::Pipe) {
+    ::close(pipe[1]);
+    char buffer[4096];
+    while (::read(pipe[0], buffer, sizeof buffer) > 0) {
+    }
+    ::close(pipe[0]);
   }
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {

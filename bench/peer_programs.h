@@ -12,10 +12,14 @@ namespace tessary::bench {
 // The program's path on PATH, or nullopt when it is not installed.
 std::optional<std::string> FindProgram(const std::string& name);
 
-// Runs the program (argv[0] a path) with input and output on /dev/null and returns
-// the milliseconds from the start to its end; nullopt when it did not start or did
-// not end with code 0.
-std::optional<double> RunToExit(const std::vector<std::string>& argv);
+// Where a program's standard output goes.
+enum class Output { Null, Pipe };
+
+// Runs the program (argv[0] a path) with input from /dev/null and its output to
+// /dev/null or to a pipe that is read and dropped (GNU grep stops at its first
+// match when its output is /dev/null), and returns the milliseconds from the start
+// to its end; nullopt when it did not start or did not end with code 0.
+std::optional<double> RunToExit(const std::vector<std::string>& argv, Output output);
 
 // The CPU time a process has used so far, in seconds: from the scheduler's
 // nanosecond count where there is one, else from the tick counts of /proc/PID/stat.

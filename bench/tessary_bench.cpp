@@ -364,13 +364,13 @@ SizeFigures MeasureSize(const Setup& setup, const std::string& label, std::uint6
   figures.bytes = std::filesystem::file_size(path);
 
   std::vector<double> cat, less, fresh, kept, grep, grepStart;
-  if (setup.cat) RunToExit({*setup.cat, path});  // into the page cache
+  if (setup.cat) RunToExit({*setup.cat, path}, Output::Null);  // into the page cache
   // grep's own start: the same search over a file of one line.
   const std::string oneLine = Path(setup, "one-line.txt");
   WriteFile(oneLine, "@\r\n");
   for (int run = 0; run < runs; ++run) {
     if (setup.cat) {
-      if (const auto t = RunToExit({*setup.cat, path})) cat.push_back(*t);
+      if (const auto t = RunToExit({*setup.cat, path}, Output::Null)) cat.push_back(*t);
     }
     if (setup.less) {
       if (const auto t = LessStart(setup, path)) less.push_back(*t);
@@ -378,8 +378,12 @@ SizeFigures MeasureSize(const Setup& setup, const std::string& label, std::uint6
     if (const auto t = TessaryStart(setup, name, true, figures.freshPeak)) fresh.push_back(*t);
     if (const auto t = TessaryStart(setup, name, false, figures.keptPeak)) kept.push_back(*t);
     if (setup.grep) {
-      if (const auto t = RunToExit({*setup.grep, "-c", "^@", path})) grep.push_back(*t);
-      if (const auto t = RunToExit({*setup.grep, "-c", "^@", oneLine})) grepStart.push_back(*t);
+      if (const auto t = RunToExit({*setup.grep, "-c", "^@", path}, Output::Pipe)) {
+        grep.push_back(*t);
+      }
+      if (const auto t = RunToExit({*setup.grep, "-c", "^@", oneLine}, Output::Pipe)) {
+        grepStart.push_back(*t);
+      }
     }
   }
   figures.cat = Median(cat);

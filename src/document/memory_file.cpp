@@ -55,11 +55,15 @@ bool MemoryFile::Prepare(screen::TextConsole& console, std::int64_t bytes,
   return true;
 }
 
-std::uint8_t* MemoryFile::AppendChunk(std::uint16_t n) {
+std::uint8_t* MemoryFile::AppendChunk(std::uint16_t n, std::uint8_t* block) {
   std::unique_ptr<MemoryChunk> chunk(new (std::nothrow) MemoryChunk);
   if (!chunk) return nullptr;
-  chunk->data.reset(allocator_ ? allocator_(n) : new (std::nothrow) std::uint8_t[n]);
-  if (!chunk->data) return nullptr;
+  if (block != nullptr) {
+    chunk->data = {block, ChunkBlockRelease{false}};
+  } else {
+    chunk->data.reset(allocator_ ? allocator_(n) : new (std::nothrow) std::uint8_t[n]);
+    if (!chunk->data) return nullptr;
+  }
   chunk->size = n;
   MemoryChunk* raw = chunk.get();
   if (chunks_.empty()) {
@@ -78,13 +82,27 @@ MemoryFile::FillResult MemoryFile::Fill(const std::function<bool(std::span<std::
   } catch (const std::bad_alloc&) {
     return FillResult::OutOfMemory;
   }
-  for (std::int64_t remaining = size_; remaining > 0;) {
-    const auto n = static_cast<std::uint16_t>(std::min<std::int64_t>(remaining, capacity_));
-    std::uint8_t* data = AppendChunk(n);
-    if (data == nullptr) return FillResult::OutOfMemory;
-    if (!read(std::span<std::uint8_t>(data, n))) return FillResult::ShortRead;
-    remaining -= n;
+  const auto total = static_cast<std::size_t>(size_);
+  if (allocator_) {
+    // A block of its own for every chunk, each read by itself.
+    for (std::size_t at = 0; at < total;) {
+      const auto n = static_cast<std::uint16_t>(std::min<std::size_t>(total - at, capacity_));
+      std::uint8_t* data = AppendChunk(n, nullptr);
+      if (data == nullptr) return FillResult::OutOfMemory;
+      if (!read(std::span<std::uint8_t>(data, n))) return FillResult::ShortRead;
+      at += n;
+    }
+    return FillResult::Done;
   }
+  if (total == 0) return FillResult::Done;
+  // The chunks lie back to back in one block, so one read can fill them all.
+  if (!block_.Allocate(total)) return FillResult::OutOfMemory;
+  for (std::size_t at = 0; at < total;) {
+    const auto n = static_cast<std::uint16_t>(std::min<std::size_t>(total - at, capacity_));
+    if (AppendChunk(n, block_.Data() + at) == nullptr) return FillResult::OutOfMemory;
+    at += n;
+  }
+  if (!read(std::span<std::uint8_t>(block_.Data(), total))) return FillResult::ShortRead;
   return FillResult::Done;
 }
 
@@ -100,7 +118,7 @@ bool MemoryFile::Open(screen::TextConsole& console, std::string_view fileName,
     return false;
   }
   const FillResult result = Fill([&](std::span<std::uint8_t> block) {
-    // One block read per chunk; a short read leaves unread bytes, so it fails.
+    // A short read leaves unread bytes, so it fails.
     return files.Read(*handle, block) == block.size();
   });
   files.Close(*handle);
@@ -131,6 +149,7 @@ void MemoryFile::Close() {
   // One chunk at a time, so that a long chain is not released by deep recursion.
   while (firstChunk_) firstChunk_ = std::move(firstChunk_->next);
   chunks_.clear();
+  block_.Release();
   recordCount_ = 0;
   size_ = 0;
   position_ = 0;

@@ -9,14 +9,24 @@
 #include <utility>
 #include <vector>
 
+#include "document/file_block.h"
 #include "screen/text_console.h"
 #include "shared/short_string.h"
 
 namespace tessary::document {
 
+// Releases a chunk's data block: a block of its own with delete[]; a block that is
+// a stretch of the file's one FileBlock is released with that.
+struct ChunkBlockRelease {
+  bool owned = true;
+  void operator()(std::uint8_t* block) const {
+    if (owned) delete[] block;
+  }
+};
+
 // One block of a file held in memory: at most 60000 bytes, never a split record.
 struct MemoryChunk {
-  std::unique_ptr<std::uint8_t[]> data;
+  std::unique_ptr<std::uint8_t[], ChunkBlockRelease> data;
   std::uint16_t size = 0;
   std::unique_ptr<MemoryChunk> next;
 };
@@ -84,20 +94,26 @@ class MemoryFile {
   // Bytes held: recordCount whole records.
   std::int32_t Size() const { return size_; }
   std::size_t ChunkCount() const { return chunks_.size(); }
+  // Chunk number `index` (below ChunkCount), for readers that scan the bytes.
+  const MemoryChunk& Chunk(std::size_t index) const { return *chunks_[index]; }
 
-  // Replaces the allocator of data blocks (tests make it fail); nullptr restores the
-  // default, new (std::nothrow).
+  // Replaces the allocator of data blocks (tests make it fail): each chunk then gets
+  // a block of its own and is read by itself. nullptr restores the default: one
+  // FileBlock for all chunks, read with as few reads as the system needs.
   void SetBlockAllocator(BlockAllocator allocator) { allocator_ = std::move(allocator); }
 
  private:
   enum class FillResult { Done, OutOfMemory, ShortRead };
   // Sets the sizes for `bytes` of content; false when they cannot be held.
   bool Prepare(screen::TextConsole& console, std::int64_t bytes, std::uint16_t recordSize);
-  // Builds the chain for the prepared size, each chunk filled by one call of read.
+  // Builds the chain for the prepared size and fills it by calls of read, each for
+  // one or more whole chunks in file order.
   FillResult Fill(const std::function<bool(std::span<std::uint8_t>)>& read);
-  // Appends one chunk of n bytes and returns its data; nullptr when memory is out.
-  std::uint8_t* AppendChunk(std::uint16_t n);
+  // Appends one chunk of n bytes, its data at `block` (of its own when null), and
+  // returns its data; nullptr when memory is out.
+  std::uint8_t* AppendChunk(std::uint16_t n, std::uint8_t* block);
 
+  FileBlock block_;  // the chunks' data, unless an allocator is set
   std::unique_ptr<MemoryChunk> firstChunk_;
   // The chain again, for direct access to chunk p div C.
   std::vector<MemoryChunk*> chunks_;

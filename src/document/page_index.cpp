@@ -3,6 +3,7 @@
 #include <new>
 
 #include "document/document_format.h"
+#include "document/page_line_scan.h"
 #include "document/page_record.h"
 #include "screen/keyboard_reader.h"
 #include "screen/run_time_error.h"
@@ -14,19 +15,8 @@ namespace {
 // Where a failed allocation of the index builder is reported from.
 constexpr std::uint32_t kPlaceIndexRecords = 0x0001'0002;
 
-// Writes the whole index beside the document, then puts it in place in one step.
-// Whatever fails, no partial index is left behind.
-bool SaveIndex(platform::DosFiles& files, std::string_view basePath,
-               std::span<const std::uint8_t> records) {
-  const std::string temporary = TemporaryIndexName(basePath);
-  const auto handle = files.Create(temporary);
-  if (!handle) return false;
-  const bool written = files.Write(*handle, records);
-  const bool closed = files.Close(*handle);
-  if (written && closed && files.Rename(temporary, IndexFileName(basePath))) return true;
-  files.Remove(temporary);
-  return false;
-}
+// The index file is written in pieces of this many records (about 64 KiB).
+constexpr std::size_t kRecordsPerWrite = 1424;
 
 }  // namespace
 
@@ -52,38 +42,35 @@ bool IndexIsFresh(platform::DosFiles& files, std::string_view basePath) {
   return *documentStamp <= *indexStamp;
 }
 
+void ForEachPageRecord(MemoryFile& document,
+                       const std::function<void(const PackedPageRecord&)>& take) {
+  PageLineScan scan(document);
+  std::uint32_t lines = 0;
+  // The preamble, up to the first page line. A page line that is the last line
+  // starts no page: the loop below ends at once.
+  if (scan.NextPageLine(lines)) {
+    while (!scan.AtEnd()) {
+      PageRecord record;
+      record.name = PageNameOf(scan.PageLine().View());
+      record.textOffset = scan.Position();
+      // Lines up to and including the next page line, or to the end.
+      scan.NextPageLine(lines);
+      record.lineCount = static_cast<std::uint8_t>(lines - 1);
+      take(PackPageRecord(record));
+    }
+  }
+  document.Seek(scan.Position());
+}
+
 std::vector<std::uint8_t> CollectPageRecords(MemoryFile& document,
                                              const std::function<void(std::uint32_t)>& onRecord) {
   std::vector<std::uint8_t> records;
-  TextLine line;
-  document.Seek(0);
-  // The preamble, up to the first page line.
-  bool pageLineRead = false;
-  while (!pageLineRead && !document.AtEnd()) {
-    document.ReadLine(line);
-    pageLineRead = IsPageLine(line);
-  }
-  if (!pageLineRead) return records;
-
   std::uint32_t recordCount = 0;
-  // A page line that is the last line starts no page: the loop ends at once.
-  while (!document.AtEnd()) {
-    PageRecord record;
-    record.name = PageNameOf(line);
-    record.textOffset = document.Position();
-    // Lines up to and including the next page line, or to the end.
-    std::uint32_t n = 0;
-    while (!document.AtEnd()) {
-      document.ReadLine(line);
-      ++n;
-      if (IsPageLine(line)) break;
-    }
-    record.lineCount = static_cast<std::uint8_t>(n - 1);
-    const PackedPageRecord packed = PackPageRecord(record);
+  ForEachPageRecord(document, [&](const PackedPageRecord& packed) {
     records.insert(records.end(), packed.begin(), packed.end());
     ++recordCount;
     if (onRecord) onRecord(recordCount);
-  }
+  });
   return records;
 }
 
@@ -96,17 +83,51 @@ bool BuildIndex(screen::TextConsole& console, std::string_view basePath, std::st
   console.MoveCursor(20, 9);
   console.WriteText("Keys: ");
 
+  platform::DosFiles& files = console.Machine().Files();
+  const std::string temporary = TemporaryIndexName(basePath);
+  const std::optional<platform::DosFiles::Handle> handle = files.Create(temporary);
+  bool written = handle.has_value();
+  records.clear();
   try {
-    records = CollectPageRecords(document, [&](std::uint32_t count) {
+    std::vector<std::uint8_t> pending;
+    // Without a file the records stay in memory at once.
+    std::vector<std::uint8_t>& kept = handle ? pending : records;
+    if (handle) pending.reserve(kRecordsPerWrite * kPageRecordSize);
+    std::uint32_t recordCount = 0;
+    ForEachPageRecord(document, [&](const PackedPageRecord& packed) {
+      kept.insert(kept.end(), packed.begin(), packed.end());
+      if (handle && pending.size() >= kRecordsPerWrite * kPageRecordSize) {
+        written = written && files.Write(*handle, pending);
+        pending.clear();
+      }
       // The count only grows, so each number covers the one before it.
+      ++recordCount;
       console.MoveCursor(26, 9);
-      console.WriteText(static_cast<long>(count));
+      console.WriteText(static_cast<long>(recordCount));
     });
+    if (handle) written = written && files.Write(*handle, pending);
   } catch (const std::bad_alloc&) {
     screen::RunTimeError(console, screen::kErrorHeapExhausted, kPlaceIndexRecords);
   }
 
-  const bool saved = SaveIndex(console.Machine().Files(), basePath, records);
+  bool saved = false;
+  if (handle) {
+    const bool closed = files.Close(*handle);
+    // The old index goes first: renaming over an existing file makes the file
+    // system write the new one out at once, which costs more than the build.
+    // Should the rename fail then, the index is missing and built at the next start.
+    if (written && closed) files.Remove(IndexFileName(basePath));
+    saved = written && closed && files.Rename(temporary, IndexFileName(basePath));
+    if (!saved) {
+      files.Remove(temporary);
+      // The index is needed from memory after all: read it again.
+      try {
+        records = CollectPageRecords(document);
+      } catch (const std::bad_alloc&) {
+        screen::RunTimeError(console, screen::kErrorHeapExhausted, kPlaceIndexRecords);
+      }
+    }
+  }
   if (!saved) {
     console.MoveCursor(20, 10);
     console.WriteText(kIndexNotSavedNotice);

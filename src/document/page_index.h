@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/memory_file.h"
+#include "document/page_record.h"
 #include "platform/dos_files.h"
 #include "screen/text_console.h"
 
@@ -27,10 +28,14 @@ inline constexpr std::string_view kIndexNotSavedNotice =
 // earlier than the document's (unsigned 32-bit comparison, two-second resolution).
 bool IndexIsFresh(platform::DosFiles& files, std::string_view basePath);
 
-// Reads the loaded document from its start and returns the page index: one packed
-// 46-byte record per page, in document order. The record count runs in 32 bits;
-// onRecord, when given, is called with it after each record. Needs no screen, so
-// it can be measured alone.
+// Reads the loaded document from its start and hands `take` the page index: one
+// packed 46-byte record per page, in document order. Needs no screen, so it can be
+// measured alone.
+void ForEachPageRecord(MemoryFile& document,
+                       const std::function<void(const PackedPageRecord&)>& take);
+
+// The same records, one after another. The record count runs in 32 bits; onRecord,
+// when given, is called with it after each record.
 std::vector<std::uint8_t> CollectPageRecords(
     MemoryFile& document, const std::function<void(std::uint32_t)>& onRecord = {});
 
@@ -39,11 +44,12 @@ std::vector<std::uint8_t> CollectPageRecords(
 // the growing count at 26, 9), saves it as the index file, then writes "Press a key
 // to continue " at 20, 11 and waits for a key.
 //
-// The index is written to a temporary file beside the document and renamed into
-// place only when complete, so a failed build leaves the old index, or none. When
-// it cannot be saved (no creation, writing, closing or renaming), the screen says
-// so at 20, 10 and false is returned; records then holds the index, for use from
-// memory. On success records holds it too.
+// The index is written to a temporary file beside the document, in blocks as the
+// records come, and renamed into place only when complete, so a failed build
+// leaves the old index, or none, and the index is never held whole beside the
+// document. When it cannot be saved (no creation, writing, closing or renaming),
+// the screen says so at 20, 10 and false is returned; records then holds the
+// index, for use from memory. On success records is left empty.
 bool BuildIndex(screen::TextConsole& console, std::string_view basePath, std::string_view shownName,
                 MemoryFile& document, std::vector<std::uint8_t>& records);
 

@@ -1,0 +1,54 @@
+#include "document/file_block.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <new>
+
+namespace tessary::document {
+
+namespace {
+
+// A huge page on x86-64 and most other systems; a smaller one costs nothing here.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+}  // namespace
+
+bool FileBlock::Allocate(std::size_t bytes) {
+  Release();
+  if (bytes < kHugePage) {
+    data_ = new (std::nothrow) std::uint8_t[bytes == 0 ? 1 : bytes];
+    return data_ != nullptr;
+  }
+  // Map a huge page more than needed, then trim both ends, so that the block
+  // starts on a huge-page boundary and every whole huge page of it can be one. The
+  // end is rounded to a small page only: a last huge page would be resident whole.
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t length = (bytes + page - 1) / page * page;
+  void* area = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (area == MAP_FAILED) return false;
+  auto* start = static_cast<std::uint8_t*>(area);
+  const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(start) % kHugePage;
+  const std::size_t head = misalignment == 0 ? 0 : kHugePage - misalignment;
+  if (head > 0) ::munmap(start, head);
+  ::munmap(start + head + length, kHugePage - head);
+  data_ = start + head;
+  mapped_ = length;
+  // Only advice: without huge pages the block works the same, only with more faults.
+  ::madvise(data_, mapped_, MADV_HUGEPAGE);
+  return true;
+}
+
+void FileBlock::Release() {
+  if (data_ == nullptr) return;
+  if (mapped_ > 0) {
+    ::munmap(data_, mapped_);
+  } else {
+    delete[] data_;
+  }
+  data_ = nullptr;
+  mapped_ = 0;
+}
+
+}  // namespace tessary::document

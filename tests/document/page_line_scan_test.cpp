@@ -1,0 +1,141 @@
+#include "document/page_line_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "document/document_format.h"
+#include "document/page_index.h"
+#include "document/page_record.h"
+#include "platform/emulated/emulated_machine.h"
+
+namespace tessary::document {
+namespace {
+
+using platform::EmulatedMachine;
+using screen::TextConsole;
+
+// The index by the reading rule itself, one ReadLine after another: what the scan
+// must give, record for record, for any bytes.
+std::vector<std::uint8_t> IndexByReadLine(MemoryFile& document) {
+  std::vector<std::uint8_t> records;
+  TextLine line;
+  document.Seek(0);
+  bool pageLineRead = false;
+  while (!pageLineRead && !document.AtEnd()) {
+    document.ReadLine(line);
+    pageLineRead = IsPageLine(line.View());
+  }
+  if (!pageLineRead) return records;
+  while (!document.AtEnd()) {
+    PageRecord record;
+    record.name = PageNameOf(line.View());
+    record.textOffset = document.Position();
+    std::uint32_t n = 0;
+    while (!document.AtEnd()) {
+      document.ReadLine(line);
+      ++n;
+      if (IsPageLine(line.View())) break;
+    }
+    record.lineCount = static_cast<std::uint8_t>(n - 1);
+    const PackedPageRecord packed = PackPageRecord(record);
+    records.insert(records.end(), packed.begin(), packed.end());
+  }
+  return records;
+}
+
+class PageLineScanTest : public ::testing::Test {
+ protected:
+  void Load(const std::string& bytes) {
+    machine.WriteFile("doc.tsy", bytes);
+    ASSERT_TRUE(document.Open(console, "doc.tsy", 1));
+  }
+  // Both ways over the loaded document, and where each leaves its position.
+  void ExpectSameAsReadLine(const std::string& what) {
+    const std::vector<std::uint8_t> expected = IndexByReadLine(document);
+    const std::int32_t expectedEnd = document.Position();
+    EXPECT_EQ(CollectPageRecords(document), expected) << what;
+    EXPECT_EQ(document.Position(), expectedEnd) << what;
+  }
+
+  EmulatedMachine machine;
+  TextConsole console{machine};
+  MemoryFile document;
+};
+
+// Lines at the places where the scan changes its way of reading: the 64-byte
+// blocks, the chunk end at 60000, and the bytes that make ReadLine skip one.
+TEST_F(PageLineScanTest, LinesAtBlockAndChunkEdgesGiveTheRecordsOfReadLine) {
+  struct Edge {
+    const char* name;
+    std::string tail;  // placed so that it begins at `at`
+  };
+  const std::vector<Edge> edges = {
+      {"page line", "@Page\r\nx\r\n"},
+      {"page line of @ alone", "@\r\nx\r\n"},
+      {"@ then bare line feed", "@\nx\r\n"},
+      {"two line feeds", "\n\n@Skipped\r\n@Kept\r\n"},
+      {"end-of-file mark", "\x1A@Next\r\n"},
+      {"mark after line feed", "x\n\x1A@After\r\n"},
+      {"carriage return then line feed", "\r\n@P\r\n"},
+  };
+  for (const std::size_t at :
+       {std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{127}, std::size_t{59935},
+        std::size_t{59998}, std::size_t{59999}, std::size_t{60000}, std::size_t{60001}}) {
+    for (const Edge& edge : edges) {
+      // A page, filler lines of 9 bytes, then the edge case at its byte.
+      std::string text = "@Home\r\n";
+      while (text.size() + 9 <= at) text += "filler\r\n" + std::string(1, 'f');
+      text += std::string(at - text.size(), 'y');
+      text += edge.tail;
+      text += "last line\r\n@End\r\nend\r\n\x1A";
+      Load(text);
+      ExpectSameAsReadLine(std::string(edge.name) + " at " + std::to_string(at));
+    }
+  }
+}
+
+// Random bytes with many line ends, marks and "@", over several chunks: whatever
+// they hold, the scan gives what ReadLine gives.
+TEST_F(PageLineScanTest, RandomDocumentsGiveTheRecordsOfReadLine) {
+  const std::string alphabet = "ab <>|@@\r\r\n\n\n\x1A";
+  for (unsigned seed = 1; seed <= 24; ++seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> lineLength(0, seed % 3 == 0 ? 300 : 90);
+    std::uniform_int_distribution<int> percent(0, 99);
+    std::uniform_int_distribution<std::size_t> anyByte(0, alphabet.size() - 1);
+    std::string text;
+    const std::size_t size = 150'000 + seed * 997;
+    while (text.size() < size) {
+      const int roll = percent(random);
+      if (roll < 10) text += '@';
+      const int length = lineLength(random);
+      for (int i = 0; i < length; ++i) {
+        // Mostly plain text; now and then any byte, line ends and marks included.
+        text += percent(random) < 3 ? alphabet[anyByte(random)] : static_cast<char>('a' + i % 26);
+      }
+      text += roll < 80 ? "\r\n" : roll < 90 ? "\n" : roll < 95 ? "\n\n" : "\x1A";
+    }
+    if (seed % 2 == 0) text += "\r\n\x1A";
+    Load(text);
+    ExpectSameAsReadLine("seed " + std::to_string(seed));
+  }
+}
+
+TEST_F(PageLineScanTest, ChunksInBlocksOfTheirOwnAreScannedTheSame) {
+  // Each chunk in a block of its own, wherever the allocator puts it.
+  document.SetBlockAllocator([](std::size_t bytes) { return new std::uint8_t[bytes]; });
+  std::string text;
+  for (int page = 0; text.size() < 200'000; ++page) {
+    text += "@Page " + std::to_string(page) + "\r\n";
+    for (int line = 0; line < 30; ++line) text += "a line of text with a <link>\r\n";
+  }
+  Load(text + "\x1A");
+  ASSERT_GE(document.ChunkCount(), 4u);
+  ExpectSameAsReadLine("blocks of their own");
+}
+
+}  // namespace
+}  // namespace tessary::document
