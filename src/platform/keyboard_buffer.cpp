@@ -28,6 +28,7 @@ Keystroke KeyboardBuffer::Take() {
   if (keys_.empty()) return Keystroke{};
   const Keystroke key = keys_.front();
   keys_.pop_front();
+  ++taken_;
   return key;
 }
 
@@ -35,6 +36,7 @@ std::optional<Keystroke> KeyboardBuffer::TakeEnhanced() {
   if (keys_.empty() || !keys_.front().enhancedOnly) return std::nullopt;
   const Keystroke key = keys_.front();
   keys_.pop_front();
+  ++taken_;
   return key;
 }
 

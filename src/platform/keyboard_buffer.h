@@ -35,6 +35,9 @@ class KeyboardBuffer {
   // it. Any other keystroke stays for Take, so the order of keys is kept.
   std::optional<Keystroke> TakeEnhanced();
 
+  // How many keystrokes have been taken out so far.
+  std::uint64_t Taken() const { return taken_; }
+
   bool BreakPending() const { return breakPending_; }
   void ClearBreak() { breakPending_ = false; }
 
@@ -44,6 +47,7 @@ class KeyboardBuffer {
   static constexpr std::size_t kCapacity = 4096;
   std::deque<Keystroke> keys_;
   bool breakPending_ = false;
+  std::uint64_t taken_ = 0;
 };
 
 }  // namespace tessary::platform

@@ -33,8 +33,9 @@ class Machine {
   // The wait underneath every polling loop of the viewer. When the keyboard buffer
   // is empty: present the screen, then block until input arrives and deliver it
   // into the keyboard buffer and the mouse driver. With a key already waiting it
-  // returns at once. So a loop that polls the keyboard and the mouse consumes one
-  // input event per pass, or sleeps; it never spins.
+  // returns at once, and once more after a keystroke or a press has been taken
+  // (see ConsumedSinceLastWait). So a loop that polls the keyboard and the mouse
+  // consumes one input event per pass, or sleeps; it never spins.
   virtual void WaitForInput() = 0;
 
   // The DOS idle call (interrupt 28h): the same wait.
@@ -58,6 +59,22 @@ class Machine {
   // terminal first and leaves what the screen showed readable; the emulated one
   // throws ProgramExit.
   [[noreturn]] virtual void Exit(int code) = 0;
+
+ protected:
+  // True, once, when a keystroke was taken or a press count read since the last
+  // wait. The wait then returns without blocking, so that a polling loop looks
+  // once more at what it has not read yet (a press that arrived with a key, or
+  // while a screen that ignores it was up) before it sleeps. Each early return
+  // needs something consumed since the last one, so no loop can spin on it.
+  bool ConsumedSinceLastWait() {
+    const std::uint64_t consumed = Keyboard().Taken() + Mouse().PressesTaken();
+    if (consumed == consumedAtLastWait_) return false;
+    consumedAtLastWait_ = consumed;
+    return true;
+  }
+
+ private:
+  std::uint64_t consumedAtLastWait_ = 0;
 };
 
 // How the emulated machine ends a run: Exit, or a wait with no scripted input left.

@@ -28,6 +28,7 @@ std::uint16_t MouseHardware::TakePresses(std::uint16_t button) {
   if (button >= presses_.size()) return 0;
   const std::uint16_t count = presses_[button];
   presses_[button] = 0;
+  if (count != 0) ++pressesTaken_;
   return count;
 }
 

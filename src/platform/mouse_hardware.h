@@ -36,6 +36,8 @@ class MouseHardware {
   // Function 5: presses of a button (0 left, 1 right, 2 middle) since the last query
   // for it; the query clears the count. Returns 0 for any other button number.
   std::uint16_t TakePresses(std::uint16_t button);
+  // How many queries have found presses so far.
+  std::uint64_t PressesTaken() const { return pressesTaken_; }
   // Functions 7 and 8: the pointer's limits.
   void SetHorizontalLimits(std::uint16_t minimum, std::uint16_t maximum);
   void SetVerticalLimits(std::uint16_t minimum, std::uint16_t maximum);
@@ -66,6 +68,7 @@ class MouseHardware {
   std::uint16_t y_ = 0;
   std::uint16_t buttons_ = 0;
   std::array<std::uint16_t, 3> presses_{};
+  std::uint64_t pressesTaken_ = 0;
   std::uint16_t minX_ = 0, maxX_ = 639, minY_ = 0, maxY_ = 199;
   std::uint16_t pointerType_ = 0;
   std::uint16_t screenMask_ = 0x77FF;

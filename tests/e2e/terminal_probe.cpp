@@ -68,12 +68,20 @@ int main(int argc, char** argv) {
   TextConsole console(machine);
   DrawScreen(machine, console);
   int keys = 0;
+  int left = 0, right = 0, middle = 0;
   for (;;) {
     tessary::platform::MouseHardware& mouse = machine.Mouse();
     std::uint16_t buttons = 0, x = 0, y = 0;
     mouse.ReadState(buttons, x, y);
-    const int left = mouse.TakePresses(0), right = mouse.TakePresses(1),
-              middle = mouse.TakePresses(2);
+    const int leftNow = mouse.TakePresses(0), rightNow = mouse.TakePresses(1),
+              middleNow = mouse.TakePresses(2);
+    // The counts of the last pass that found presses: after one, the machine
+    // lets the loop look once more before it sleeps, and that pass finds none.
+    if (leftNow != 0 || rightNow != 0 || middleNow != 0) {
+      left = leftNow;
+      right = rightNow;
+      middle = middleNow;
+    }
     WriteAt(console, 1, 14,
             "mouse " + std::to_string(x) + " " + std::to_string(y) + " buttons " +
                 std::to_string(buttons) + " presses " + std::to_string(left) + " " +

@@ -374,7 +374,7 @@ TEST_F(ExampleTest, ARightClickOnTheHelpScreenDoesNotResumeButIsKeptForThePage) 
 
 // Disabled while the page screen's loop waits for more input before it looks at a
 // right press kept from the help screen: the viewer should end after the key alone.
-TEST_F(ExampleTest, DISABLED_ARightClickOnTheHelpScreenEndsTheViewerRightAfterTheNextKey) {
+TEST_F(ExampleTest, ARightClickOnTheHelpScreenEndsTheViewerRightAfterTheNextKey) {
   ASSERT_NO_FATAL_FAILURE(RightClickOnHelp());
   T().Type("x");
   Run().EndAtClosingNotice();

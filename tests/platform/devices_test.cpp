@@ -110,6 +110,8 @@ TEST(EmulatedMachineTest, DeliversOneScriptedEventPerWaitAndRecordsLaunches) {
   machine.WaitForInput();
   machine.WaitForInput();
   EXPECT_EQ(machine.Mouse().TakePresses(0), 1);
+  machine.WaitForInput();  // a press was taken: look again before waiting
+  EXPECT_EQ(machine.PendingEvents(), 1u);
   machine.WaitForInput();
   EXPECT_FALSE(machine.Keyboard().Empty());
   machine.WaitForInput();  // a key waits: returns without taking more

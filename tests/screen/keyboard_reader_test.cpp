@@ -35,12 +35,14 @@ TEST(ReadKeyCodeTest, SignalsIdleBeforeEveryLookAndTakesTheOldestKey) {
   machine.PressExtended(0x50);
   EXPECT_EQ(ReadKeyCode(machine), 'x');
   EXPECT_EQ(machine.Waits(), 1);  // the idle call delivered the key
+  // One idle call looks again after the key taken, the next delivers Down.
   EXPECT_EQ(ReadKeyCode(machine), keys::Down);
+  EXPECT_EQ(machine.Waits(), 3);
   EXPECT_TRUE(machine.Keyboard().Empty());
   // A key already waiting still gets its idle call first.
   machine.Keyboard().Push(Keystroke{'y', 0x15});
   EXPECT_EQ(ReadKeyCode(machine), 'y');
-  EXPECT_EQ(machine.Waits(), 3);
+  EXPECT_EQ(machine.Waits(), 4);
 }
 
 TEST(ReadKeyCodeTest, EnhancedOnlyKeysNeverReachTheProgram) {

@@ -170,7 +170,9 @@ TEST_F(TextConsoleTest, KeyWaitingConsumesNothing) {
   EXPECT_TRUE(console.KeyWaiting());
   EXPECT_TRUE(console.KeyWaiting());
   EXPECT_EQ(machine.Keyboard().Take().character, 'a');
-  // With nothing left to deliver the run ends instead of waiting for ever.
+  // After a key was taken the next test looks once more without waiting; then,
+  // with nothing left to deliver, the run ends instead of waiting for ever.
+  EXPECT_FALSE(console.KeyWaiting());
   EXPECT_THROW(console.KeyWaiting(), ProgramExit);
 }
 

@@ -261,5 +261,21 @@ TEST(ProgramDriverTest, ARightClickEndsTheViewer) {
   EXPECT_NE(Text(machine, 2, 1, 80).find("Tessary"), std::string::npos);
 }
 
+TEST(ProgramDriverTest, ARightClickOnTheHelpScreenEndsTheViewerRightAfterTheKeyThatLeavesIt) {
+  EmulatedSetup setup;
+  setup.mouseDriver = true;
+  EmulatedMachine machine(setup);
+  machine.WriteFile("guide.tsy", Document(kWorkedExample));
+  machine.Type(' ');
+  machine.PressExtended(0x3B);  // F1
+  machine.Click(1, 10, 10);     // the help screen does not resume on it
+  machine.Type('x');            // resumes; the page's loop then finds the right press
+  machine.Type('k');            // the closing notice's key
+  const ProgramExit exit = RunToEnd(machine, "guide");
+  EXPECT_EQ(exit.code, 0);
+  EXPECT_FALSE(exit.inputExhausted);
+  EXPECT_EQ(machine.PendingEvents(), 0u);
+}
+
 }  // namespace
 }  // namespace tessary::viewer

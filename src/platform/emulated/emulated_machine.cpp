@@ -49,8 +49,10 @@ EmulatedMachine::~EmulatedMachine() {
 
 void EmulatedMachine::WaitForInput() {
   ++waits_;
-  if (onWait_) onWait_(*this);
-  if (!keyboard_.Empty()) return;
+  // A look again after something was consumed is no wait the user would see.
+  const bool lookAgain = ConsumedSinceLastWait();
+  if (!lookAgain && onWait_) onWait_(*this);
+  if (!keyboard_.Empty() || lookAgain) return;
   if (script_.empty()) throw ProgramExit{0, true};
   const ScriptedEvent event = script_.front();
   script_.pop_front();

@@ -98,7 +98,7 @@ void TerminalMachine::Present() {
 void TerminalMachine::WaitForInput() {
   for (;;) {
     HandleSignals();
-    if (DecodePending() || !keyboard_.Empty()) return;
+    if (DecodePending() || !keyboard_.Empty() || ConsumedSinceLastWait()) return;
     Present();
     pollfd terminal{STDIN_FILENO, POLLIN, 0};
     const int ready = SignalWatch::Poll(&terminal, 1, -1);
