@@ -86,10 +86,12 @@ std::vector<std::string> ChildEnvironment(const PtyOptions& options) {
     for (const auto& change : changes) changed = changed || change.first == name;
     if (!changed) result.push_back(text);
   }
-  for (const auto& [name, value] : changes) {
-    // The last change of a name wins.
+  for (const auto& change : changes) {
+    // The last change of a name wins. (Named, not bound: clang 14 lambdas cannot
+    // capture structured bindings.)
+    const std::string& name = change.first;
     std::erase_if(result, [&](const std::string& e) { return e.rfind(name + "=", 0) == 0; });
-    if (value) result.push_back(name + "=" + *value);
+    if (change.second) result.push_back(name + "=" + *change.second);
   }
   return result;
 }
