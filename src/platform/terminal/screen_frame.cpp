@@ -26,6 +26,35 @@ std::vector<Cell> ComposeFrame(const VideoState& video, const MouseHardware& mou
   return frame;
 }
 
+namespace {
+bool IsBlank(std::uint8_t character) {
+  return character == ' ' || character == 0x00 || character == 0xFF;
+}
+}  // namespace
+
+CellLook LookOf(Cell cell, ColourDepth depth) {
+  CellLook look{cell.character, StyleOf(cell.attribute, depth)};
+  if (!look.style.hidden && !IsBlank(cell.character)) return look;
+  look.character = ' ';
+  look.style.hidden = false;
+  look.style.bold = false;
+  look.style.blink = false;
+  if (!look.style.reverse) look.style.foreground = CellStyle{}.foreground;
+  return look;
+}
+
+std::vector<Cell> KeptLooks(std::span<const Cell> shown, std::span<const Cell> wanted,
+                            ColourDepth depth) {
+  std::vector<Cell> result(wanted.begin(), wanted.end());
+  if (shown.size() != wanted.size()) return result;
+  for (std::size_t i = 0; i < result.size(); ++i) {
+    if (shown[i] != wanted[i] && LookOf(shown[i], depth) == LookOf(wanted[i], depth)) {
+      result[i] = shown[i];
+    }
+  }
+  return result;
+}
+
 std::vector<CellRun> ChangedRuns(std::span<const Cell> before, std::span<const Cell> after,
                                  int columns) {
   std::vector<CellRun> runs;
@@ -47,11 +76,46 @@ std::vector<CellRun> ChangedRuns(std::span<const Cell> before, std::span<const C
   return runs;
 }
 
-namespace {
-bool IsBlank(std::uint8_t character) {
-  return character == ' ' || character == 0x00 || character == 0xFF;
+std::vector<CellRun> JoinRuns(std::span<const CellRun> runs, int gap) {
+  std::vector<CellRun> joined;
+  for (const CellRun& run : runs) {
+    if (!joined.empty()) {
+      CellRun& last = joined.back();
+      if (last.row == run.row && run.column - (last.column + last.length) <= gap) {
+        last.length = run.column + run.length - last.column;
+        continue;
+      }
+    }
+    joined.push_back(run);
+  }
+  return joined;
 }
-}  // namespace
+
+std::vector<std::uint8_t> DrawingAttributes(std::span<const Cell> cells, ColourDepth depth) {
+  const std::size_t count = cells.size();
+  std::vector<CellLook> looks(count);
+  for (std::size_t i = 0; i < count; ++i) looks[i] = LookOf(cells[i], depth);
+  // From each cell on, the attribute of the next cell that is not a blank.
+  constexpr int kNone = -1;
+  std::vector<int> next(count + 1, kNone);
+  for (std::size_t i = count; i-- > 0;) {
+    next[i] = looks[i].character != ' ' ? cells[i].attribute : next[i + 1];
+  }
+  const auto blankIn = [depth](int attribute) {
+    return LookOf(Cell{' ', static_cast<std::uint8_t>(attribute)}, depth);
+  };
+  std::vector<std::uint8_t> attributes(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    attributes[i] = cells[i].attribute;
+    if (looks[i].character != ' ') continue;
+    if (i > 0 && blankIn(attributes[i - 1]) == looks[i]) {
+      attributes[i] = attributes[i - 1];
+    } else if (next[i + 1] != kNone && blankIn(next[i + 1]) == looks[i]) {
+      attributes[i] = static_cast<std::uint8_t>(next[i + 1]);
+    }
+  }
+  return attributes;
+}
 
 std::string ScreenText(std::span<const Cell> cells, int columns) {
   if (columns <= 0) return {};

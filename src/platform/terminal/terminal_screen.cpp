@@ -9,6 +9,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 #include "platform/cp437.h"
@@ -111,6 +112,9 @@ void TerminalScreen::Setup() {
   if (depth_ != ColourDepth::Monochrome) {
     const int needed = PairsNeeded(depth_);
     spareDefaultPair_ = COLOR_PAIRS > needed;
+    // No cell is drawn in pair 0 then. Left as the terminal's own colours, it is
+    // what curses returns to after every update in one sequence, not three.
+    if (spareDefaultPair_) use_default_colors();
     const int foregrounds = depth_ == ColourDepth::Sixteen ? 16 : 8;
     for (int background = 0; background < 8; ++background) {
       for (int foreground = 0; foreground < foregrounds; ++foreground) {
@@ -180,18 +184,30 @@ void TerminalScreen::Present(const VideoState& video, const MouseHardware& mouse
     refresh();
     return;
   }
+  bool redraw = false;  // every cell of the screen is drawn again
   if (dirty_ || showingNotice_ || geometry != geometry_ || video.BorderColour() != border_) {
     PaintBorder(geometry, video.BorderColour());
-    frame_.clear();  // every cell of the screen is drawn again
+    redraw = true;
   }
   showingNotice_ = false;
   geometry_ = geometry;
   border_ = video.BorderColour();
   dirty_ = false;
 
-  std::vector<Cell> frame = ComposeFrame(video, mouse);
-  for (const CellRun& run : ChangedRuns(frame_, frame, kScreenColumns)) {
-    DrawRun(geometry, frame, run.row, run.column, run.length);
+  std::vector<Cell> frame = KeptLooks(frame_, ComposeFrame(video, mouse), depth_);
+  if (redraw) {
+    for (int row = 0; row < video.Rows(); ++row) DrawRun(geometry, frame, row, 0, kScreenColumns);
+  } else {
+    // A gap shorter than a cursor move is drawn with the runs around it.
+    constexpr int kJoinedGap = 6;
+    for (const CellRun& run : JoinRuns(ChangedRuns(frame_, frame, kScreenColumns), kJoinedGap)) {
+      const std::span<Cell> stretch(
+          frame.data() + static_cast<std::size_t>(run.row) * kScreenColumns + run.column,
+          static_cast<std::size_t>(run.length));
+      const std::vector<std::uint8_t> drawn = DrawingAttributes(stretch, depth_);
+      for (std::size_t i = 0; i < stretch.size(); ++i) stretch[i].attribute = drawn[i];
+      DrawRun(geometry, frame, run.row, run.column, run.length);
+    }
   }
   frame_ = std::move(frame);
   PlaceCursor(geometry, video);
@@ -249,7 +265,6 @@ void TerminalScreen::PaintBorder(const ScreenGeometry& geometry, std::uint8_t bo
 
 void TerminalScreen::DrawNotice(int rows) {
   showingNotice_ = true;
-  frame_.clear();
   erase();
   std::string notice =
       "Tessary needs a terminal of " + std::to_string(kScreenColumns) + "x" + std::to_string(rows);
@@ -266,7 +281,9 @@ void TerminalScreen::PlaceCursor(const ScreenGeometry& geometry, const VideoStat
   const int row = video.CursorRow();
   const bool onScreen = column >= 0 && column < kScreenColumns && row >= 0 && row < video.Rows();
   const int shown = video.ReadCursorShape().Visible() && onScreen ? 1 : 0;
-  if (onScreen) move(geometry.Top() + row, geometry.Left() + column);
+  // A hidden cursor stays wherever drawing left it: moving it would only cost bytes.
+  leaveok(stdscr, shown == 0 ? TRUE : FALSE);
+  if (shown == 1) move(geometry.Top() + row, geometry.Left() + column);
   if (shown != cursorShown_) {
     curs_set(shown);
     cursorShown_ = shown;

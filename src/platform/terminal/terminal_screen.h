@@ -84,7 +84,9 @@ class TerminalScreen {
   Presented presented_;
   ScreenGeometry geometry_;
   std::uint8_t border_ = 0;
-  std::vector<Cell> frame_;  // what the terminal shows now
+  // What the terminal shows now. It outlives a redraw, which draws it again as it
+  // is: blanks keep what colours they were drawn in.
+  std::vector<Cell> frame_;
   int cursorShown_ = -1;
 };
 

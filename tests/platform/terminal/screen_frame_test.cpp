@@ -95,6 +95,88 @@ TEST(ScreenFrameTest, ScreenTextShowsGlyphsNotBytes) {
   EXPECT_EQ(ScreenText(Cells(video), 80), "╔═╗☺←• x\n");
 }
 
+struct LookCase {
+  const char* name;
+  Cell a;
+  Cell b;
+  ColourDepth depth;
+  bool same;
+};
+void PrintTo(const LookCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class CellLookTest : public testing::TestWithParam<LookCase> {};
+
+TEST_P(CellLookTest, BlanksLookTheSameWhenOnlyWhatIsInvisibleDiffers) {
+  const LookCase& c = GetParam();
+  EXPECT_EQ(LookOf(c.a, c.depth) == LookOf(c.b, c.depth), c.same);
+  EXPECT_EQ(LookOf(c.b, c.depth) == LookOf(c.a, c.depth), c.same);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, CellLookTest,
+    testing::Values(
+        LookCase{
+            "BlankForegroundIsInvisible", {' ', 0x1E}, {' ', 0x1B}, ColourDepth::Sixteen, true},
+        LookCase{"BlankBackgroundShows", {' ', 0x1E}, {' ', 0x2E}, ColourDepth::Sixteen, false},
+        LookCase{"BlankBlinkIsInvisible", {' ', 0x9E}, {' ', 0x17}, ColourDepth::Sixteen, true},
+        LookCase{"NulAndFFAreBlanks", {0x00, 0x1B}, {0xFF, 0x1E}, ColourDepth::Sixteen, true},
+        LookCase{"TextForegroundShows", {'a', 0x1E}, {'a', 0x1B}, ColourDepth::Sixteen, false},
+        LookCase{"TextBlinkShows", {'a', 0x9E}, {'a', 0x1E}, ColourDepth::Sixteen, false},
+        LookCase{"OtherTextShows", {'a', 0x1E}, {'b', 0x1E}, ColourDepth::Sixteen, false},
+        LookCase{"BlankBrightnessIsInvisible", {' ', 0x1F}, {' ', 0x17}, ColourDepth::Eight, true},
+        LookCase{"TextBrightnessShows", {'a', 0x1F}, {'a', 0x17}, ColourDepth::Eight, false},
+        // A monochrome display underlines a blank and shows reverse video.
+        LookCase{"BlankUnderlineShows", {' ', 0x01}, {' ', 0x07}, ColourDepth::Monochrome, false},
+        LookCase{"BlankReverseShows", {' ', 0x70}, {' ', 0x07}, ColourDepth::Monochrome, false},
+        LookCase{"HiddenTextIsABlank", {'x', 0x00}, {' ', 0x07}, ColourDepth::Monochrome, true},
+        LookCase{
+            "BlankIntensityIsInvisible", {' ', 0x0F}, {' ', 0x07}, ColourDepth::Monochrome, true}),
+    [](const testing::TestParamInfo<LookCase>& c) { return std::string(c.param.name); });
+
+TEST(ScreenFrameTest, KeptLooksKeepsWhatIsShownWhereNoChangeCanBeSeen) {
+  // Shown: text and blanks in 1Bh. Wanted: the window cleared in 1Eh, one word.
+  const std::vector<Cell> shown = {{'a', 0x1B}, {' ', 0x1B}, {'b', 0x1B}, {' ', 0x1B}, {' ', 0x17}};
+  const std::vector<Cell> wanted = {
+      {'a', 0x1B}, {' ', 0x1E}, {' ', 0x1E}, {0x00, 0x9B}, {' ', 0x27}};
+  EXPECT_EQ(KeptLooks(shown, wanted, ColourDepth::Sixteen),
+            (std::vector<Cell>{{'a', 0x1B}, {' ', 0x1B}, {' ', 0x1E}, {' ', 0x1B}, {' ', 0x27}}));
+  // Nothing shown yet (or another size): everything as wanted.
+  EXPECT_EQ(KeptLooks({}, wanted, ColourDepth::Sixteen), wanted);
+  // So an unchanged look makes no run.
+  EXPECT_EQ(ChangedRuns(shown, KeptLooks(shown, wanted, ColourDepth::Sixteen), 5),
+            (std::vector<CellRun>{{0, 2, 1}, {0, 4, 1}}));
+}
+
+TEST(ScreenFrameTest, JoinRunsJoinsShortGapsOnARowOnly) {
+  const std::vector<CellRun> runs = {{0, 5, 3}, {0, 10, 1}, {0, 20, 2}, {1, 0, 1}};
+  EXPECT_EQ(JoinRuns(runs, 2), (std::vector<CellRun>{{0, 5, 6}, {0, 20, 2}, {1, 0, 1}}));
+  EXPECT_EQ(JoinRuns(runs, 1), runs);
+  EXPECT_EQ(JoinRuns(runs, 100), (std::vector<CellRun>{{0, 5, 17}, {1, 0, 1}}));
+  EXPECT_TRUE(JoinRuns({}, 6).empty());
+}
+
+TEST(ScreenFrameTest, DrawingAttributesGiveBlanksTheColoursAroundThem) {
+  const auto attributes = [](std::vector<Cell> cells, ColourDepth depth) {
+    return DrawingAttributes(cells, depth);
+  };
+  // Blanks between and after text take the text's colours; leading ones the next.
+  EXPECT_EQ(
+      attributes({{' ', 0x1E}, {'a', 0x1B}, {' ', 0x1E}, {0xFF, 0x9E}, {'b', 0x1B}, {' ', 0x1E}},
+                 ColourDepth::Sixteen),
+      (std::vector<std::uint8_t>{0x1B, 0x1B, 0x1B, 0x1B, 0x1B, 0x1B}));
+  // A blank on another background keeps its own; text always does.
+  EXPECT_EQ(attributes({{'a', 0x1B}, {' ', 0x2E}, {'b', 0x9E}}, ColourDepth::Sixteen),
+            (std::vector<std::uint8_t>{0x1B, 0x2E, 0x9E}));
+  // Blanks only: each keeps its own unless the one before looks the same.
+  EXPECT_EQ(attributes({{' ', 0x1E}, {' ', 0x1B}, {' ', 0x2B}}, ColourDepth::Sixteen),
+            (std::vector<std::uint8_t>{0x1E, 0x1E, 0x2B}));
+  // Monochrome: underlined text does not lend its underline to a blank.
+  EXPECT_EQ(attributes({{'a', 0x01}, {' ', 0x07}, {' ', 0x01}}, ColourDepth::Monochrome),
+            (std::vector<std::uint8_t>{0x01, 0x07, 0x01}));
+}
+
 TEST(ScreenGeometryTest, CentresTheScreenAndMapsCellsToDriverPixels) {
   const ScreenGeometry exact{80, 25, 25};
   EXPECT_TRUE(exact.Fits());
