@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -194,6 +195,77 @@ TEST(HostileDocumentTest, ControlSequencesReachTheTerminalOnlyAsGlyphs) {
   EXPECT_NE(output.find("Reading file evil\u2190]2;NAME-TITLE.TSY"), std::string::npos);
   EXPECT_TRUE(PtyTerminal::SameModes(terminal.Modes(), terminal.InitialModes()));
 }
+
+// --- Whatever is typed ---
+
+// Bytes a user and a terminal could send: pieces of the key and mouse sequences
+// the decoder knows, cut and mixed, and random bytes, but never Ctrl-C (which ends
+// the viewer as Ctrl-Break) so that the run lasts.
+std::string TypedNoise(unsigned seed, std::size_t pieces) {
+  static const char* const kPieces[] = {"\x1b[A",
+                                        "\x1b[B",
+                                        "\x1b[C",
+                                        "\x1b[D",
+                                        "\x1b[5~",
+                                        "\x1b[6~",
+                                        "\r",
+                                        "\x1bOP",
+                                        "\x1b[21~",
+                                        "\x1b[<0;10;5M",
+                                        "\x1b[<0;10;5m",
+                                        "\x1b[<2;40;12M",
+                                        "\x1b[<2;40;12m",
+                                        "\x1b[M #!",
+                                        "/",
+                                        "n",
+                                        "\x7f",
+                                        "\x1b[1;3D",
+                                        "\x1b[1;3C",
+                                        "\x1b[",
+                                        "\x1b[<",
+                                        "\x1bO",
+                                        "\xc3\xa9",
+                                        "\xe2\x82"};
+  std::mt19937 random(seed);
+  std::string bytes;
+  for (std::size_t n = 0; n < pieces; ++n) {
+    if (random() % 3 == 0) {
+      const char byte = static_cast<char>(random() % 256);
+      bytes += byte == '\x03' ? 'x' : byte;
+    } else {
+      bytes += kPieces[random() % std::size(kPieces)];
+    }
+  }
+  return bytes;
+}
+
+class TypingTest : public testing::TestWithParam<unsigned> {};
+
+TEST_P(TypingTest, AnyKeysAndMouseBytesNeverCrashTheViewer) {
+  Scratch scratch;
+  scratch.Write("doc.tsy", Document({"@Home", "<Second> <Third> <Nowhere>", "@Second", "two <Home>",
+                                     "@Third", "three"}));
+  PtyOptions options;
+  options.directory = scratch.Path();
+  options.environment = {{"SHELL", "/bin/true"}, {"COMSPEC", std::nullopt}};
+  PtyTerminal terminal({kBinary, "doc"}, options);
+  ASSERT_TRUE(terminal.WaitForText("Press a key")) << terminal.ScreenText();
+  const std::string noise = TypedNoise(GetParam(), 600);
+  for (std::size_t at = 0; at < noise.size() && terminal.Running(); at += 64) {
+    terminal.Type(std::string_view(noise).substr(at, 64));
+    terminal.Drain(5);
+  }
+  terminal.Signal(SIGTERM);
+  const std::optional<ExitStatus> status = terminal.WaitExit(10000);
+  ASSERT_TRUE(status) << "still running\n" << terminal.ScreenText();
+  EXPECT_EQ(status->signal, 0) << "ended by a signal it could not handle";
+  EXPECT_TRUE(status->code == 0 || status->code == 128 + SIGTERM) << status->code;
+  EXPECT_TRUE(PtyTerminal::SameModes(terminal.Modes(), terminal.InitialModes()));
+  EXPECT_FALSE(terminal.AlternateScreen());
+  EXPECT_EQ(terminal.MouseMode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, TypingTest, testing::Values(1u, 2u, 3u, 4u));
 
 // --- Signals ---
 
