@@ -51,9 +51,8 @@ void StartViewer(ViewerState& state) {
   console.WriteText(".TSY");
 
   document::OpenDocumentOrStop(console, state.documentPath, state.DocumentFile, ".tsy", 1);
-  const bool indexInMemory = document::EnsureIndex(console, state.documentPath,
-                                                   state.DocumentName.View(), state.DocumentFile,
-                                                   state.IndexFile);
+  const bool indexInMemory = document::EnsureIndex(
+      console, state.documentPath, state.DocumentName.View(), state.DocumentFile, state.IndexFile);
   state.indexInMemory = indexInMemory;
   if (!indexInMemory) {
     document::OpenDocumentOrStop(console, state.documentPath, state.IndexFile, ".ndx",

@@ -17,6 +17,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "platform/cp437.h"
+
 extern char** environ;
 
 namespace tessary::e2e {
@@ -28,24 +30,6 @@ using Clock = std::chrono::steady_clock;
 int MillisecondsLeft(Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
-
-void AppendUtf8(std::string& out, std::uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 int ColourIndex(const VTermColor& colour, bool foreground) {
@@ -379,7 +363,7 @@ ScreenCell PtyTerminal::Cell(int column, int row) const {
     return result;
   }
   for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
-    AppendUtf8(result.text, cell.chars[i]);
+    platform::AppendUtf8(result.text, static_cast<char32_t>(cell.chars[i]));
   }
   if (result.text.empty()) result.text.assign(1, ' ');
   result.foreground = ColourIndex(cell.fg, true);

@@ -37,6 +37,19 @@ const std::vector<std::string> kWorkedExample = {
     "Arrow keys move between links.",
 };
 
+// The worked example as guide.tsy, and the key that leaves the screen on which
+// its index is built.
+void PrepareGuide(EmulatedMachine& machine) {
+  machine.WriteFile("guide.tsy", Document(kWorkedExample));
+  machine.Type(' ');
+}
+
+EmulatedSetup WithMouse() {
+  EmulatedSetup setup;
+  setup.mouseDriver = true;
+  return setup;
+}
+
 // Runs the whole viewer on the machine; the exit it ended with.
 ProgramExit RunToEnd(EmulatedMachine& machine, const std::string& tail) {
   try {
@@ -118,8 +131,7 @@ TEST(ProgramDriverTest, LeavingThePickerWithEscOpensTheEmptyName) {
 
 TEST(ProgramDriverTest, ShowsTheHomePageThenEscRestoresTheScreenAndShowsTheClosingNotice) {
   EmulatedMachine machine;
-  machine.WriteFile("guide.tsy", Document(kWorkedExample));
-  machine.Type(' ');  // index built: press a key
+  PrepareGuide(machine);
   bool sawHome = false;
   machine.OnWait([&](EmulatedMachine& m) {
     if (m.RowBytes(1, 35, 10) == "\xdb guide \xdb" || m.RowBytes(3, 3, 9) == "Main menu") {
@@ -143,8 +155,7 @@ TEST(ProgramDriverTest, ShowsTheHomePageThenEscRestoresTheScreenAndShowsTheClosi
 
 TEST(ProgramDriverTest, TheClosingNoticeWaitsForAKey) {
   EmulatedMachine machine;
-  machine.WriteFile("guide.tsy", Document(kWorkedExample));
-  machine.Type(' ');
+  PrepareGuide(machine);
   machine.Type(kEsc, 0x01);
   const ProgramExit exit = RunToEnd(machine, "guide");
   EXPECT_TRUE(exit.inputExhausted);  // still waiting after the notice
@@ -153,8 +164,7 @@ TEST(ProgramDriverTest, TheClosingNoticeWaitsForAKey) {
 
 TEST(ProgramDriverTest, AnIndexKeptFromAnEarlierRunIsNotRebuilt) {
   EmulatedMachine machine;
-  machine.WriteFile("guide.tsy", Document(kWorkedExample));
-  machine.Type(' ');
+  PrepareGuide(machine);
   machine.Type(kEsc, 0x01);
   machine.Type('x');
   ASSERT_EQ(RunToEnd(machine, "guide").code, 0);
@@ -170,8 +180,7 @@ TEST(ProgramDriverTest, AnIndexKeptFromAnEarlierRunIsNotRebuilt) {
 
 TEST(ProgramDriverTest, TheTallModeTheViewerSwitchedToIsUndoneAtExit) {
   EmulatedMachine machine;  // a VGA: /43 gives 50 rows
-  machine.WriteFile("guide.tsy", Document(kWorkedExample));
-  machine.Type(' ');
+  PrepareGuide(machine);
   int rowsWhileViewing = 0;
   machine.OnWait([&](EmulatedMachine& m) {
     if (m.PendingEvents() == 2) rowsWhileViewing = m.Video().Rows();
@@ -186,8 +195,7 @@ TEST(ProgramDriverTest, TheTallModeTheViewerSwitchedToIsUndoneAtExit) {
   EmulatedSetup tall;
   tall.startupFont8x8 = true;
   EmulatedMachine already(tall);
-  already.WriteFile("guide.tsy", Document(kWorkedExample));
-  already.Type(' ');
+  PrepareGuide(already);
   already.Type(kEsc, 0x01);
   already.Type('x');
   EXPECT_EQ(RunToEnd(already, "guide").code, 0);
@@ -200,8 +208,7 @@ TEST(ProgramDriverTest, OnACgaTheBorderIsBlackAfterExitAndElsewhereUntouched) {
   for (const bool isCga : {true, false}) {
     EmulatedMachine machine(isCga ? cga : EmulatedSetup{});
     machine.Video().SetBorderColour(9);
-    machine.WriteFile("guide.tsy", Document(kWorkedExample));
-    machine.Type(' ');
+    PrepareGuide(machine);
     std::uint8_t borderWhileViewing = 0xFF;
     machine.OnWait([&](EmulatedMachine& m) {
       if (m.PendingEvents() == 2) borderWhileViewing = m.Video().BorderColour();
@@ -231,11 +238,8 @@ TEST(ProgramDriverTest, ADocumentWithoutPagesSaysSoAndEscLeaves) {
 }
 
 TEST(ProgramDriverTest, AMouseDriverIsStartedAndHiddenAtExit) {
-  EmulatedSetup setup;
-  setup.mouseDriver = true;
-  EmulatedMachine machine(setup);
-  machine.WriteFile("guide.tsy", Document(kWorkedExample));
-  machine.Type(' ');
+  EmulatedMachine machine(WithMouse());
+  PrepareGuide(machine);
   bool visibleWhileViewing = false;
   machine.OnWait([&](EmulatedMachine& m) {
     if (m.PendingEvents() == 2) visibleWhileViewing = m.Mouse().PointerVisible();
@@ -249,11 +253,8 @@ TEST(ProgramDriverTest, AMouseDriverIsStartedAndHiddenAtExit) {
 }
 
 TEST(ProgramDriverTest, ARightClickEndsTheViewer) {
-  EmulatedSetup setup;
-  setup.mouseDriver = true;
-  EmulatedMachine machine(setup);
-  machine.WriteFile("guide.tsy", Document(kWorkedExample));
-  machine.Type(' ');
+  EmulatedMachine machine(WithMouse());
+  PrepareGuide(machine);
   machine.Click(1, 10, 10);
   machine.Type('x');
   EXPECT_EQ(RunToEnd(machine, "guide").code, 0);
@@ -262,11 +263,8 @@ TEST(ProgramDriverTest, ARightClickEndsTheViewer) {
 }
 
 TEST(ProgramDriverTest, ARightClickOnTheHelpScreenEndsTheViewerRightAfterTheKeyThatLeavesIt) {
-  EmulatedSetup setup;
-  setup.mouseDriver = true;
-  EmulatedMachine machine(setup);
-  machine.WriteFile("guide.tsy", Document(kWorkedExample));
-  machine.Type(' ');
+  EmulatedMachine machine(WithMouse());
+  PrepareGuide(machine);
   machine.PressExtended(0x3B);  // F1
   machine.Click(1, 10, 10);     // the help screen does not resume on it
   machine.Type('x');            // resumes; the page's loop then finds the right press
