@@ -14,7 +14,7 @@ namespace tessary::bench {
 
 namespace {
 
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 
 template <typename Work>
 double SecondsOf(Work&& work) {

@@ -16,15 +16,19 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 bool FileBlock::Allocate(std::size_t bytes) {
   Release();
-  if (bytes < kHugePage) {
+  // Below half a huge page the heap's pages are good enough.
+  if (bytes < kHugePage / 2) {
     data_ = new (std::nothrow) std::uint8_t[bytes == 0 ? 1 : bytes];
     return data_ != nullptr;
   }
-  // Map a huge page more than needed, then trim both ends, so that the block
-  // starts on a huge-page boundary and every whole huge page of it can be one. The
-  // end is rounded to a small page only: a last huge page would be resident whole.
+  // The end is a whole huge page when at most half of it goes unused; otherwise a
+  // small page, since a huge page is resident whole.
   const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-  const std::size_t length = (bytes + page - 1) / page * page;
+  const std::size_t huge = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  const std::size_t length =
+      huge - bytes <= kHugePage / 2 ? huge : (bytes + page - 1) / page * page;
+  // Map a huge page more than needed, then trim both ends, so that the block
+  // starts on a huge-page boundary and every whole huge page of it can be one.
   void* area = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (area == MAP_FAILED) return false;
@@ -35,7 +39,7 @@ bool FileBlock::Allocate(std::size_t bytes) {
   ::munmap(start + head + length, kHugePage - head);
   data_ = start + head;
   mapped_ = length;
-  // Only advice: without huge pages the block works the same, only with more faults.
+  // Only advice: without huge pages the block works the same, with more faults.
   ::madvise(data_, mapped_, MADV_HUGEPAGE);
   return true;
 }

@@ -6,9 +6,10 @@
 namespace tessary::document {
 
 // One block of memory that holds the data of all of a file's chunks, back to back.
-// A large block is mapped on its own and asks for huge pages where the system
-// offers them, so that loading a large file costs a few hundred page faults rather
-// than one for every 4 KiB; a small one comes from the heap.
+// A block of 1 MiB or more is mapped on its own and asks for huge pages where the
+// system offers them, so that loading a large file costs one page fault for every
+// 2 MiB rather than for every 4 KiB (each costs microseconds); a smaller one comes
+// from the heap.
 class FileBlock {
  public:
   FileBlock() = default;

@@ -5,6 +5,9 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "screen/run_time_error.h"
 
@@ -75,7 +78,45 @@ std::uint8_t* MemoryFile::AppendChunk(std::uint16_t n, std::uint8_t* block) {
   return raw->data.get();
 }
 
-MemoryFile::FillResult MemoryFile::Fill(const std::function<bool(std::span<std::uint8_t>)>& read) {
+namespace {
+
+// Reads [0, total) of the block by parts at once: copying from the system's file
+// cache into new memory costs as much again for the page faults as for the copy,
+// and both go as many times faster as there are processors doing them. A part
+// has at least 8 MiB, so a small file is read by this thread alone.
+bool ReadInParts(std::uint8_t* block, std::size_t total, const MemoryFile::ContentReader& read) {
+  constexpr std::size_t kPartBytes = std::size_t{8} << 20;
+  constexpr std::size_t kPartAlignment = std::size_t{2} << 20;  // a huge page each
+  constexpr unsigned kMostParts = 4;
+  const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+  const auto parts = static_cast<unsigned>(
+      std::clamp<std::size_t>(total / kPartBytes, 1, std::min(kMostParts, processors)));
+  if (parts == 1) return read(0, std::span<std::uint8_t>(block, total));
+  const std::size_t part = (total / parts + kPartAlignment - 1) / kPartAlignment * kPartAlignment;
+  std::vector<std::thread> readers;
+  std::vector<char> done(parts, 0);  // not vector<bool>: each thread writes its own
+  for (unsigned n = 1; n < parts && n * part < total; ++n) {
+    const std::size_t from = n * part;
+    const std::size_t to = std::min(total, from + part);
+    try {
+      readers.emplace_back([&, n, from, to] {
+        done[n] = read(from, std::span<std::uint8_t>(block + from, to - from));
+      });
+    } catch (const std::system_error&) {
+      // No thread to be had: this one reads the part.
+      done[n] = read(from, std::span<std::uint8_t>(block + from, to - from));
+    }
+  }
+  done[0] = read(0, std::span<std::uint8_t>(block, std::min(total, part)));
+  for (std::thread& reader : readers) reader.join();
+  bool whole = true;
+  for (unsigned n = 0; n < parts && n * part < total; ++n) whole = whole && done[n] != 0;
+  return whole;
+}
+
+}  // namespace
+
+MemoryFile::FillResult MemoryFile::Fill(const ContentReader& read) {
   const std::size_t count = (static_cast<std::size_t>(size_) + capacity_ - 1) / capacity_;
   try {
     chunks_.reserve(count);
@@ -89,7 +130,7 @@ MemoryFile::FillResult MemoryFile::Fill(const std::function<bool(std::span<std::
       const auto n = static_cast<std::uint16_t>(std::min<std::size_t>(total - at, capacity_));
       std::uint8_t* data = AppendChunk(n, nullptr);
       if (data == nullptr) return FillResult::OutOfMemory;
-      if (!read(std::span<std::uint8_t>(data, n))) return FillResult::ShortRead;
+      if (!read(at, std::span<std::uint8_t>(data, n))) return FillResult::ShortRead;
       at += n;
     }
     return FillResult::Done;
@@ -102,7 +143,7 @@ MemoryFile::FillResult MemoryFile::Fill(const std::function<bool(std::span<std::
     if (AppendChunk(n, block_.Data() + at) == nullptr) return FillResult::OutOfMemory;
     at += n;
   }
-  if (!read(std::span<std::uint8_t>(block_.Data(), total))) return FillResult::ShortRead;
+  if (!ReadInParts(block_.Data(), total, read)) return FillResult::ShortRead;
   return FillResult::Done;
 }
 
@@ -117,9 +158,9 @@ bool MemoryFile::Open(screen::TextConsole& console, std::string_view fileName,
     files.Close(*handle);
     return false;
   }
-  const FillResult result = Fill([&](std::span<std::uint8_t> block) {
+  const FillResult result = Fill([&](std::size_t offset, std::span<std::uint8_t> block) {
     // A short read leaves unread bytes, so it fails.
-    return files.Read(*handle, block) == block.size();
+    return files.ReadAt(*handle, static_cast<std::int64_t>(offset), block) == block.size();
   });
   files.Close(*handle);
   if (result == FillResult::Done) return true;
@@ -134,10 +175,8 @@ bool MemoryFile::Load(screen::TextConsole& console, std::span<const std::uint8_t
                       std::uint16_t recordSize) {
   Close();
   if (!Prepare(console, static_cast<std::int64_t>(bytes.size()), recordSize)) return false;
-  std::size_t taken = 0;
-  const FillResult result = Fill([&](std::span<std::uint8_t> block) {
-    std::memcpy(block.data(), bytes.data() + taken, block.size());
-    taken += block.size();
+  const FillResult result = Fill([&](std::size_t offset, std::span<std::uint8_t> block) {
+    std::memcpy(block.data(), bytes.data() + offset, block.size());
     return true;
   });
   if (result == FillResult::Done) return true;

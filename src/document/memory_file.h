@@ -45,6 +45,9 @@ constexpr std::uint16_t ChunkCapacity(std::uint16_t recordSize) {
 // file of 2 GiB or more is refused.
 class MemoryFile {
  public:
+  // Fills `bytes` with the content from byte `offset` on; false on a short read.
+  // Calls for different offsets may run at the same time on different threads.
+  using ContentReader = std::function<bool(std::size_t offset, std::span<std::uint8_t> bytes)>;
   // Gets a data block of that many bytes, or nullptr when memory is exhausted. The
   // block is released with delete[].
   using BlockAllocator = std::function<std::uint8_t*(std::size_t bytes)>;
@@ -107,8 +110,8 @@ class MemoryFile {
   // Sets the sizes for `bytes` of content; false when they cannot be held.
   bool Prepare(screen::TextConsole& console, std::int64_t bytes, std::uint16_t recordSize);
   // Builds the chain for the prepared size and fills it by calls of read, each for
-  // one or more whole chunks in file order.
-  FillResult Fill(const std::function<bool(std::span<std::uint8_t>)>& read);
+  // one or more whole chunks; a large file is read by a few threads at once.
+  FillResult Fill(const ContentReader& read);
   // Appends one chunk of n bytes, its data at `block` (of its own when null), and
   // returns its data; nullptr when memory is out.
   std::uint8_t* AppendChunk(std::uint16_t n, std::uint8_t* block);

@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace tessary::document {
 
@@ -104,7 +107,98 @@ Block Scan(const std::uint8_t* bytes) {
 }
 #endif
 
+// Where counting whole lines in one chunk got to.
+struct Skipped {
+  std::size_t lineStart = 0;  // the line ReadLine is to read next
+  std::uint32_t lines = 0;    // lines passed before it
+};
+
+// One block's masks, from a line start on: bit i of `starts` marks a line start
+// at byte i. As long as every line so far began with an ordinary byte, each line
+// ends at its terminator and the next begins right after it. A line start that is
+// a terminator or "@" stops the count: ReadLine decides about that line. True
+// when the block holds such a stop; `skipped` then tells where.
+inline bool StopsIn(const BlockMasks& masks, std::size_t at, std::uint64_t& carry,
+                    Skipped& skipped) {
+  const std::uint64_t starts = (masks.terminators << 1) | carry;
+  const std::uint64_t stops = starts & masks.marks;
+  if (stops != 0) {
+    const int stop = std::countr_zero(stops);
+    const std::uint64_t before = (std::uint64_t{1} << stop) - 1;
+    skipped.lines += static_cast<std::uint32_t>(std::popcount(masks.terminators & before));
+    skipped.lineStart = at + static_cast<std::size_t>(stop);
+    return true;
+  }
+  if (masks.terminators != 0) {
+    skipped.lineStart = at + static_cast<std::size_t>(64 - std::countl_zero(masks.terminators));
+  }
+  carry = masks.terminators >> 63;
+  return false;
+}
+
+Skipped SkipBlocks(const std::uint8_t* data, std::size_t start, std::size_t size) {
+  Skipped skipped{start, 0};
+  std::uint64_t carry = 1;  // the first block's first byte starts a line
+  TerminatorCount counted;  // in the blocks passed whole
+  for (std::size_t at = start; at + kBlock <= size; at += kBlock) {
+    const Block block = Scan(data + at);
+    if (StopsIn(block.masks, at, carry, skipped)) break;
+    counted.Add(block.terminator);
+  }
+  skipped.lines += counted.Total();
+  return skipped;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TESSARY_WIDE_SCAN 1
+// The same 32 bytes at a time, where the processor can: twice as fast.
+[[gnu::target("avx2,popcnt")]] Skipped SkipBlocksWide(const std::uint8_t* data, std::size_t start,
+                                                      std::size_t size) {
+  const __m256i lineFeed = _mm256_set1_epi8(static_cast<char>(kLineFeed));
+  const __m256i endOfFile = _mm256_set1_epi8(static_cast<char>(kEndOfFileMark));
+  const __m256i pageMark = _mm256_set1_epi8(static_cast<char>(kPageMark));
+  Skipped skipped{start, 0};
+  std::uint64_t carry = 1;
+  std::uint32_t counted = 0;
+  for (std::size_t at = start; at + kBlock <= size; at += kBlock) {
+    BlockMasks masks;
+    for (std::size_t half = 0; half < 2; ++half) {
+      const __m256i bytes =
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at + 32 * half));
+      const __m256i terminator =
+          _mm256_or_si256(_mm256_cmpeq_epi8(bytes, lineFeed), _mm256_cmpeq_epi8(bytes, endOfFile));
+      const __m256i mark = _mm256_or_si256(terminator, _mm256_cmpeq_epi8(bytes, pageMark));
+      const auto shift = static_cast<unsigned>(32 * half);
+      masks.terminators |=
+          std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(terminator))} << shift;
+      masks.marks |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(mark))} << shift;
+    }
+    if (StopsIn(masks, at, carry, skipped)) break;
+    counted += static_cast<std::uint32_t>(std::popcount(masks.terminators));
+  }
+  skipped.lines += counted;
+  return skipped;
+}
+
+#endif
+
+bool wideScanAllowed = true;
+
+bool WideScanWorks() {
+#if defined(TESSARY_WIDE_SCAN)
+  static const bool works = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+  return works && wideScanAllowed;
+#else
+  return false;
+#endif
+}
+
 }  // namespace
+
+bool PageLineScan::AllowWideScan(bool allowed) {
+  wideScanAllowed = allowed;
+  return WideScanWorks();
+}
 
 void PageLineScan::SkipPlainLines(std::uint32_t& lines) {
   const std::uint16_t capacity = ChunkCapacity(document_.RecordSize());
@@ -112,39 +206,16 @@ void PageLineScan::SkipPlainLines(std::uint32_t& lines) {
   if (chunkIndex >= document_.ChunkCount()) return;
   const MemoryChunk& chunk = document_.Chunk(chunkIndex);
   const std::size_t start = static_cast<std::size_t>(position_) % capacity;
-  const std::uint8_t* data = chunk.data.get();
-
-  // Bit i of `starts` marks a line start at byte i of the block. As long as every
-  // line so far began with an ordinary byte, each line ends at its terminator and
-  // the next begins right after it. A line start that is a terminator or "@" stops
-  // the count: ReadLine decides about that line.
-  std::uint64_t carry = 1;  // the block's first byte starts a line
-  std::size_t lineStart = start;
-  TerminatorCount counted;  // in the blocks passed whole
-  for (std::size_t at = start; at + kBlock <= chunk.size; at += kBlock) {
-    const Block block = Scan(data + at);
-    const BlockMasks& masks = block.masks;
-    const std::uint64_t starts = (masks.terminators << 1) | carry;
-    const std::uint64_t stops = starts & masks.marks;
-    if (stops != 0) {
-      const int stop = std::countr_zero(stops);
-      const std::uint64_t before = (std::uint64_t{1} << stop) - 1;
-      lines +=
-          counted.Total() + static_cast<std::uint32_t>(std::popcount(masks.terminators & before));
-      position_ =
-          static_cast<std::int32_t>(chunkIndex * capacity + at + static_cast<std::size_t>(stop));
-      return;
-    }
-    counted.Add(block.terminator);
-    if (masks.terminators != 0) {
-      lineStart = at + static_cast<std::size_t>(64 - std::countl_zero(masks.terminators));
-    }
-    carry = masks.terminators >> 63;
-  }
-  // The rest of the chunk is shorter than a block: ReadLine takes the line that
-  // begins last, which may run on into the next chunk.
-  lines += counted.Total();
-  position_ = static_cast<std::int32_t>(chunkIndex * capacity + lineStart);
+#if defined(TESSARY_WIDE_SCAN)
+  const Skipped skipped = WideScanWorks() ? SkipBlocksWide(chunk.data.get(), start, chunk.size)
+                                          : SkipBlocks(chunk.data.get(), start, chunk.size);
+#else
+  const Skipped skipped = SkipBlocks(chunk.data.get(), start, chunk.size);
+#endif
+  // Past the last whole block, ReadLine takes the line that begins last, which may
+  // run on into the next chunk.
+  lines += skipped.lines;
+  position_ = static_cast<std::int32_t>(chunkIndex * capacity + skipped.lineStart);
 }
 
 bool PageLineScan::NextPageLine(std::uint32_t& lines) {

@@ -26,6 +26,10 @@ class PageLineScan {
   std::int32_t Position() const { return position_; }
   bool AtEnd() const { return position_ >= document_.RecordCount(); }
 
+  // Whether the count may take 32 bytes at a time where the processor can (it
+  // may, unless a test says otherwise); true when it does so now.
+  static bool AllowWideScan(bool allowed);
+
  private:
   // From a line start, counts the lines that are certainly not page lines and moves
   // past them; stops at the first line ReadLine has to read, or near a chunk's end.

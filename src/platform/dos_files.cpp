@@ -150,6 +150,19 @@ std::size_t DosFiles::Read(Handle handle, std::span<std::uint8_t> out) {
   return done;
 }
 
+std::size_t DosFiles::ReadAt(Handle handle, std::int64_t offset,
+                             std::span<std::uint8_t> out) const {
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t n = ::pread(handle, out.data() + done, out.size() - done,
+                              static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
 std::optional<DosFiles::Handle> DosFiles::Create(std::string_view name) {
   const std::string path = Resolve(name);
   const int handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

@@ -41,6 +41,9 @@ class DosFiles {
   std::int64_t Size(Handle handle);
   // Reads up to out.size() bytes at the file position; returns the count read.
   std::size_t Read(Handle handle, std::span<std::uint8_t> out);
+  // The same at a byte offset, leaving the file position alone; several threads
+  // may read one file at once.
+  std::size_t ReadAt(Handle handle, std::int64_t offset, std::span<std::uint8_t> out) const;
   // Create a file, or empty an existing one, for writing.
   std::optional<Handle> Create(std::string_view name);
   // Writes all of the bytes or fails.

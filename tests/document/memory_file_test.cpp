@@ -331,6 +331,17 @@ TEST_F(MemoryFileTest, AShortReadWhileLoadingFailsAndKeepsNothing) {
   EXPECT_EQ(file.RecordCount(), 0);
 }
 
+TEST_F(MemoryFileTest, ALargeFileReadByPartsAtOnceIsHeldWholeInOrder) {
+  // Large enough to be read by several threads, each into its part of the block;
+  // the parts do not fall on chunk boundaries.
+  const std::string bytes = Pattern((std::size_t{33} << 20) + 12345);
+  ASSERT_TRUE(OpenBytes(bytes));
+  const std::vector<std::size_t> sizes = ChunkSizes();
+  ASSERT_EQ(sizes.size(), bytes.size() / 60000 + 1);
+  EXPECT_EQ(sizes.back(), bytes.size() % 60000);
+  EXPECT_TRUE(HeldBytes() == bytes);
+}
+
 TEST_F(MemoryFileTest, LoadFromBytesChunksLikeAFile) {
   std::vector<std::uint8_t> bytes(60030);
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i / 46);

@@ -46,8 +46,16 @@ std::vector<std::uint8_t> IndexByReadLine(MemoryFile& document) {
   return records;
 }
 
-class PageLineScanTest : public ::testing::Test {
+// Every test runs with each way of counting that this processor has.
+class PageLineScanTest : public ::testing::TestWithParam<bool> {
  protected:
+  void SetUp() override {
+    if (PageLineScan::AllowWideScan(GetParam()) != GetParam()) {
+      GTEST_SKIP() << "this processor has no 32-byte scan";
+    }
+  }
+  void TearDown() override { PageLineScan::AllowWideScan(true); }
+
   void Load(const std::string& bytes) {
     machine.WriteFile("doc.tsy", bytes);
     ASSERT_TRUE(document.Open(console, "doc.tsy", 1));
@@ -67,7 +75,7 @@ class PageLineScanTest : public ::testing::Test {
 
 // Lines at the places where the scan changes its way of reading: the 64-byte
 // blocks, the chunk end at 60000, and the bytes that make ReadLine skip one.
-TEST_F(PageLineScanTest, LinesAtBlockAndChunkEdgesGiveTheRecordsOfReadLine) {
+TEST_P(PageLineScanTest, LinesAtBlockAndChunkEdgesGiveTheRecordsOfReadLine) {
   struct Edge {
     const char* name;
     std::string tail;  // placed so that it begins at `at`
@@ -99,7 +107,7 @@ TEST_F(PageLineScanTest, LinesAtBlockAndChunkEdgesGiveTheRecordsOfReadLine) {
 
 // Random bytes with many line ends, marks and "@", over several chunks: whatever
 // they hold, the scan gives what ReadLine gives.
-TEST_F(PageLineScanTest, RandomDocumentsGiveTheRecordsOfReadLine) {
+TEST_P(PageLineScanTest, RandomDocumentsGiveTheRecordsOfReadLine) {
   const std::string alphabet = "ab <>|@@\r\r\n\n\n\x1A";
   for (unsigned seed = 1; seed <= 24; ++seed) {
     std::mt19937 random(seed);
@@ -124,7 +132,7 @@ TEST_F(PageLineScanTest, RandomDocumentsGiveTheRecordsOfReadLine) {
   }
 }
 
-TEST_F(PageLineScanTest, ChunksInBlocksOfTheirOwnAreScannedTheSame) {
+TEST_P(PageLineScanTest, ChunksInBlocksOfTheirOwnAreScannedTheSame) {
   // Each chunk in a block of its own, wherever the allocator puts it.
   document.SetBlockAllocator([](std::size_t bytes) { return new std::uint8_t[bytes]; });
   std::string text;
@@ -136,6 +144,11 @@ TEST_F(PageLineScanTest, ChunksInBlocksOfTheirOwnAreScannedTheSame) {
   ASSERT_GE(document.ChunkCount(), 4u);
   ExpectSameAsReadLine("blocks of their own");
 }
+
+INSTANTIATE_TEST_SUITE_P(Scans, PageLineScanTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& scan) {
+                           return std::string(scan.param ? "Wide" : "Narrow");
+                         });
 
 }  // namespace
 }  // namespace tessary::document
