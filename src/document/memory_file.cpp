@@ -1,5 +1,9 @@
 #include "document/memory_file.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -93,6 +97,12 @@ bool ReadInParts(std::uint8_t* block, std::size_t total, const MemoryFile::Conte
       std::clamp<std::size_t>(total / kPartBytes, 1, std::min(kMostParts, processors)));
   if (parts == 1) return read(0, std::span<std::uint8_t>(block, total));
   const std::size_t part = (total / parts + kPartAlignment - 1) / kPartAlignment * kPartAlignment;
+#if defined(__GLIBC__)
+  // A thread's first allocation (the C library's own, as it ends) would make it a
+  // heap of its own: mapping and trimming that takes the lock of the address space
+  // and stalls the other threads' page faults for milliseconds. One heap will do.
+  ::mallopt(M_ARENA_MAX, 1);
+#endif
   std::vector<std::thread> readers;
   std::vector<char> done(parts, 0);  // not vector<bool>: each thread writes its own
   for (unsigned n = 1; n < parts && n * part < total; ++n) {
