@@ -247,7 +247,9 @@ TEST_P(TypingTest, AnyKeysAndMouseBytesNeverCrashTheViewer) {
                                      "@Third", "three"}));
   PtyOptions options;
   options.directory = scratch.Path();
-  options.environment = {{"SHELL", "/bin/true"}, {"COMSPEC", std::nullopt}};
+  // No command interpreter, so F10 in the noise starts no child: a Ctrl-Z typed
+  // while a child has the terminal would stop the whole job, as in any shell.
+  options.environment = {{"SHELL", std::nullopt}, {"COMSPEC", std::nullopt}};
   PtyTerminal terminal({kBinary, "doc"}, options);
   ASSERT_TRUE(terminal.WaitForText("Press a key")) << terminal.ScreenText();
   const std::string noise = TypedNoise(GetParam(), 600);
