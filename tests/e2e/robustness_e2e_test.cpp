@@ -260,7 +260,10 @@ TEST_P(TypingTest, AnyKeysAndMouseBytesNeverCrashTheViewer) {
   terminal.Signal(SIGTERM);
   const std::optional<ExitStatus> status = terminal.WaitExit(10000);
   ASSERT_TRUE(status) << "still running\n" << terminal.ScreenText();
-  EXPECT_EQ(status->signal, 0) << "ended by a signal it could not handle";
+  // The noise may have ended the viewer already (Esc, then a key): a SIGTERM that
+  // lands while it exits, after the terminal is given back, may end it by itself.
+  EXPECT_TRUE(status->signal == 0 || status->signal == SIGTERM)
+      << "ended by signal " << status->signal;
   EXPECT_TRUE(status->code == 0 || status->code == 128 + SIGTERM) << status->code;
   EXPECT_TRUE(PtyTerminal::SameModes(terminal.Modes(), terminal.InitialModes()));
   EXPECT_FALSE(terminal.AlternateScreen());
