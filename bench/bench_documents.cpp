@@ -5,29 +5,11 @@
 #include <random>
 #include <string_view>
 
+#include "fixtures/worked_example.h"
+
 namespace tessary::bench {
 
-std::string WorkedExample() {
-  constexpr std::array<std::string_view, 10> kLines = {
-      "Preamble line, never shown.",
-      "@Main menu",
-      "Welcome. Pick a topic:",
-      "  <Getting started>   <Keys>",
-      "Run the clock program: |CLOCK|",
-      "@Getting started",
-      "Start the viewer with the document name.",
-      "Back to the <Main menu>.",
-      "@Keys",
-      "Arrow keys move between links.",
-  };
-  std::string text;
-  for (const std::string_view line : kLines) {
-    text += line;
-    text += "\r\n";
-  }
-  text += '\x1a';
-  return text;
-}
+std::string WorkedExample() { return fixtures::WorkedExample(); }
 
 std::string WorkedExampleInfo(const std::string& fileName) {
   const std::string file = "File: " + fileName + ",  ";

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "document/page_record.h"
+#include "fixtures/worked_example.h"
 #include "platform/emulated/emulated_machine.h"
 
 namespace tessary::document {
@@ -20,19 +21,7 @@ using platform::EmulatedMachine;
 using platform::ProgramExit;
 using screen::TextConsole;
 
-// The ten lines of the worked example, each ended by CR LF.
-std::string WorkedExample(bool endOfFileMark) {
-  std::string text;
-  for (const char* line : {"Preamble line, never shown.", "@Main menu", "Welcome. Pick a topic:",
-                           "  <Getting started>   <Keys>", "Run the clock program: |CLOCK|",
-                           "@Getting started", "Start the viewer with the document name.",
-                           "Back to the <Main menu>.", "@Keys", "Arrow keys move between links."}) {
-    text += line;
-    text += "\r\n";
-  }
-  if (endOfFileMark) text += '\x1A';
-  return text;
-}
+using fixtures::WorkedExample;
 
 // One record's 46 bytes, written out field by field.
 std::string RecordBytes(std::string_view name, std::uint8_t lineCount, std::uint32_t textOffset) {

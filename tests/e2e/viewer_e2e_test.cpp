@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/worked_example.h"
 #include "viewer_e2e_support.h"
 
 namespace tessary::e2e {
@@ -20,13 +21,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 // The document of ten lines that the format's description works through.
-std::string WorkedExample() {
-  return Document({"Preamble line, never shown.", "@Main menu", "Welcome. Pick a topic:",
-                   "  <Getting started>   <Keys>", "Run the clock program: |CLOCK|",
-                   "@Getting started", "Start the viewer with the document name.",
-                   "Back to the <Main menu>.", "@Keys", "Arrow keys move between links."},
-                  true);
-}
+std::string WorkedExample() { return fixtures::WorkedExample(); }
 
 // One 46-byte index record: length byte, 40 name bytes (zero after the name), line
 // count, little-endian text offset.

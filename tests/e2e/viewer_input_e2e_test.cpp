@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/worked_example.h"
 #include "viewer_e2e_support.h"
 
 namespace tessary::e2e {
@@ -142,13 +143,7 @@ TEST(FilePickerE2ETest, EscOpensNoDocumentAndTheMessageStaysReadable) {
 
 // The worked example of the format: "Getting started" and "Keys" on row 5, the
 // program link "CLOCK" on row 6.
-std::string ExampleDocument() {
-  return Document({"Preamble line, never shown.", "@Main menu", "Welcome. Pick a topic:",
-                   "  <Getting started>   <Keys>", "Run the clock program: |CLOCK|",
-                   "@Getting started", "Start the viewer with the document name.",
-                   "Back to the <Main menu>.", "@Keys", "Arrow keys move between links."},
-                  true);
-}
+std::string ExampleDocument() { return fixtures::WorkedExample(); }
 
 constexpr int kKeysColumn = 23;  // "Keys", four cells on row 5
 constexpr int kKeysRow = 5;

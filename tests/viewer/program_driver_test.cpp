@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/worked_example.h"
 #include "platform/emulated/emulated_machine.h"
 
 namespace tessary::viewer {
@@ -24,23 +25,11 @@ std::string Document(const std::vector<std::string>& lines, bool endMark = true)
   return bytes;
 }
 
-const std::vector<std::string> kWorkedExample = {
-    "Preamble line, never shown.",
-    "@Main menu",
-    "Welcome. Pick a topic:",
-    "  <Getting started>   <Keys>",
-    "Run the clock program: |CLOCK|",
-    "@Getting started",
-    "Start the viewer with the document name.",
-    "Back to the <Main menu>.",
-    "@Keys",
-    "Arrow keys move between links.",
-};
 
 // The worked example as guide.tsy, and the key that leaves the screen on which
 // its index is built.
 void PrepareGuide(EmulatedMachine& machine) {
-  machine.WriteFile("guide.tsy", Document(kWorkedExample));
+  machine.WriteFile("guide.tsy", fixtures::WorkedExample());
   machine.Type(' ');
 }
 
@@ -99,7 +88,7 @@ TEST(ProgramDriverTest, TheNameIsCutAtTheFirstDotOfItsLastComponent) {
 TEST(ProgramDriverTest, ADocumentGivenByItsPathOpensAndItsIndexStaysBesideIt) {
   EmulatedMachine machine;
   std::filesystem::create_directories(machine.PathOf("docs"));
-  machine.WriteFile("docs/guide.tsy", Document(kWorkedExample));
+  machine.WriteFile("docs/guide.tsy", fixtures::WorkedExample());
   machine.Type(' ');
   machine.Type(kEsc, 0x01);
   machine.Type('x');
