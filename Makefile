@@ -4,7 +4,7 @@ BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test bench sanitize format clean install
+.PHONY: all build run test bench sanitize format tidy clean install
 
 all: build
 
@@ -57,6 +57,10 @@ fuzz:
 	    tail -n 60 $$log; echo "fuzz_$$target FAILED (log: $$log)"; exit 1; \
 	  fi; \
 	done
+
+# The checks of .clang-tidy over the sources, warnings as errors.
+tidy: build
+	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '$(CURDIR)/src/'
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

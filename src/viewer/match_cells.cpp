@@ -45,7 +45,8 @@ class WindowModel {
 
  private:
   std::size_t Index(int column, int row) const {
-    return static_cast<std::size_t>(row * window_.width + column);
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(window_.width) +
+           static_cast<std::size_t>(column);
   }
 
   // As the console's output of one byte.

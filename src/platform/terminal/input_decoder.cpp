@@ -279,14 +279,11 @@ bool ReadSequence(NextByte next, std::uint8_t byte, Sequence& sequence,
       } else {
         overlong = true;  // a private marker in the middle: not a form used here
       }
-    } else if (byte == '$' && sequence.prefix == 0 && !sequence.intermediate) {
-      // rxvt ends its shifted keys with "$" (CSI 11 $); no reply we ask for has it.
-      if (any && sequence.count < kMaxParameters) sequence.parameters[sequence.count++] = current;
-      sequence.final = byte;
-      return !overlong;
-    } else if (IsIntermediateByte(byte)) {
+    } else if (IsIntermediateByte(byte) &&
+               !(byte == '$' && sequence.prefix == 0 && !sequence.intermediate)) {
       sequence.intermediate = true;
-    } else if (IsFinalByte(byte)) {
+    } else if (IsFinalByte(byte) || byte == '$') {
+      // rxvt ends its shifted keys with "$" (CSI 11 $); no reply we ask for has it.
       if (any && sequence.count < kMaxParameters) sequence.parameters[sequence.count++] = current;
       sequence.final = byte;
       return !overlong;

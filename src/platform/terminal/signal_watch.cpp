@@ -33,7 +33,7 @@ std::array<struct sigaction, NSIG> previous{};
 sigset_t watchedSet;
 sigset_t previousMask;
 // Room for the crash handler when the stack itself overflowed.
-alignas(16) std::array<char, 64 * 1024> alternateStack;
+alignas(16) std::array<char, std::size_t{64} * 1024> alternateStack;
 
 void OnTermination(int signal) {
   if (termination == 0) termination = signal;
