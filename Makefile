@@ -4,7 +4,7 @@ BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test bench sanitize format tidy clean install
+.PHONY: all build run test bench sanitize format format-check tidy clean install
 
 all: build
 
@@ -61,6 +61,10 @@ fuzz:
 # The checks of .clang-tidy over the sources, warnings as errors.
 tidy: build
 	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '$(CURDIR)/src/'
+
+# Fails when a file differs from what clang-format makes of it.
+format-check:
+	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -9,7 +9,9 @@
 
 namespace tessary::bench {
 
-std::string WorkedExample() { return fixtures::WorkedExample(); }
+std::string WorkedExample() {
+  return fixtures::WorkedExample();
+}
 
 std::string WorkedExampleInfo(const std::string& fileName) {
   const std::string file = "File: " + fileName + ",  ";

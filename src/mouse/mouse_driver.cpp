@@ -3,8 +3,12 @@
 namespace tessary::mouse {
 
 namespace {
-std::uint16_t CellToPixel(std::uint16_t n) { return static_cast<std::uint16_t>((n - 1) * 8); }
-std::uint16_t PixelToCell(std::uint16_t pixel) { return static_cast<std::uint16_t>(pixel / 8 + 1); }
+std::uint16_t CellToPixel(std::uint16_t n) {
+  return static_cast<std::uint16_t>((n - 1) * 8);
+}
+std::uint16_t PixelToCell(std::uint16_t pixel) {
+  return static_cast<std::uint16_t>(pixel / 8 + 1);
+}
 }  // namespace
 
 bool MouseDriver::MousePresent() {
@@ -15,9 +19,9 @@ bool MouseDriver::MousePresent() {
   return present_;
 }
 
-void MouseDriver::MouseStart(std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
-                             std::uint16_t y2, std::uint16_t cursorType,
-                             std::uint16_t screenMask, std::uint16_t cursorMask) {
+void MouseDriver::MouseStart(std::uint16_t x1, std::uint16_t y1, std::uint16_t x2, std::uint16_t y2,
+                             std::uint16_t cursorType, std::uint16_t screenMask,
+                             std::uint16_t cursorMask) {
   if (!MousePresent()) return;
   MouseSetArea(x1, y1, x2, y2);
   MouseSetTextCursor(cursorType, screenMask, cursorMask);

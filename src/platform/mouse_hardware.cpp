@@ -4,7 +4,9 @@
 
 namespace tessary::platform {
 
-MouseHardware::MouseHardware(int screenRows) { SetScreenRows(screenRows); }
+MouseHardware::MouseHardware(int screenRows) {
+  SetScreenRows(screenRows);
+}
 
 bool MouseHardware::Installed() const {
   return vector_.segment != 0 && vector_.offset != 0 && vector_.handlerFirstByte != 0xCF;
@@ -14,7 +16,9 @@ void MouseHardware::ShowPointer() {
   if (visibleCount_ < 0) ++visibleCount_;
 }
 
-void MouseHardware::HidePointer() { --visibleCount_; }
+void MouseHardware::HidePointer() {
+  --visibleCount_;
+}
 
 void MouseHardware::ReadState(std::uint16_t& buttons, std::uint16_t& x, std::uint16_t& y) const {
   buttons = buttons_;
@@ -22,7 +26,9 @@ void MouseHardware::ReadState(std::uint16_t& buttons, std::uint16_t& x, std::uin
   y = y_;
 }
 
-void MouseHardware::SetPosition(std::uint16_t x, std::uint16_t y) { MoveTo(x, y); }
+void MouseHardware::SetPosition(std::uint16_t x, std::uint16_t y) {
+  MoveTo(x, y);
+}
 
 std::uint16_t MouseHardware::TakePresses(std::uint16_t button) {
   if (button >= presses_.size()) return 0;

@@ -5,7 +5,9 @@
 namespace tessary::platform {
 
 namespace {
-bool IsTextMode(std::uint8_t mode) { return mode <= 3 || mode == 7; }
+bool IsTextMode(std::uint8_t mode) {
+  return mode <= 3 || mode == 7;
+}
 }  // namespace
 
 VideoState::VideoState(const VideoBiosAnswers& answers, std::uint8_t startupMode,

@@ -29,13 +29,13 @@ struct CursorShape {
 // What the video BIOS reports about the adapter. Each machine fills these in once;
 // the display-adapter detection reads them through the BIOS calls below.
 struct VideoBiosAnswers {
-  bool hasDisplayCombination = true;  // function 1Ah supported (AL comes back 1Ah)
-  std::uint8_t activeDisplay = 0x08;  // BL of function 1Ah: VGA with colour display
-  bool hasEgaInformation = true;      // function 12h/10h changes BX
-  std::uint8_t egaColourMode = 0;     // BH of function 12h/10h: 0 colour, 1 monochrome
+  bool hasDisplayCombination = true;     // function 1Ah supported (AL comes back 1Ah)
+  std::uint8_t activeDisplay = 0x08;     // BL of function 1Ah: VGA with colour display
+  bool hasEgaInformation = true;         // function 12h/10h changes BX
+  std::uint8_t egaColourMode = 0;        // BH of function 12h/10h: 0 colour, 1 monochrome
   std::uint16_t equipmentWord = 0x0020;  // interrupt 11h; bits 4-5 initial video mode
-  bool font8x8Available = true;       // the adapter can load the 8x8 font (43/50 rows)
-  int rowsWith8x8Font = 50;           // 43 on an EGA, 50 on a VGA
+  bool font8x8Available = true;          // the adapter can load the 8x8 font (43/50 rows)
+  int rowsWith8x8Font = 50;              // 43 on an EGA, 50 on a VGA
 };
 
 // Text video memory and the video BIOS state of the PC: the cells of the one text

@@ -5,7 +5,9 @@
 namespace tessary::screen {
 
 namespace {
-bool IsTextMode(std::uint8_t mode) { return mode <= 3 || mode == 7; }
+bool IsTextMode(std::uint8_t mode) {
+  return mode <= 3 || mode == 7;
+}
 }  // namespace
 
 TextConsole::TextConsole(platform::Machine& machine) : machine_(machine) {
@@ -22,11 +24,14 @@ TextConsole::TextConsole(platform::Machine& machine) : machine_(machine) {
   windowY2_ = video.Rows() - 1;
   cursorColumn_ = video.CursorColumn();
   cursorRow_ = video.CursorRow();
-  startAttribute_ = static_cast<TextAttribute>(video.ReadCell(cursorColumn_, cursorRow_).attribute & 0x7F);
+  startAttribute_ =
+      static_cast<TextAttribute>(video.ReadCell(cursorColumn_, cursorRow_).attribute & 0x7F);
   CurrentAttribute = startAttribute_;
 }
 
-int TextConsole::ScreenRows() const { return machine_.Video().Rows(); }
+int TextConsole::ScreenRows() const {
+  return machine_.Video().Rows();
+}
 
 void TextConsole::SetWindow(int x1, int y1, int x2, int y2) {
   if (x1 < 1 || y1 < 1 || x1 > x2 || y1 > y2 || x2 > platform::kScreenColumns ||
@@ -64,11 +69,17 @@ void TextConsole::WriteText(std::string_view text) {
   SyncCursor();
 }
 
-void TextConsole::WriteText(long number) { WriteText(std::to_string(number)); }
+void TextConsole::WriteText(long number) {
+  WriteText(std::to_string(number));
+}
 
-void TextConsole::WriteChar(char character) { WriteText(std::string_view(&character, 1)); }
+void TextConsole::WriteChar(char character) {
+  WriteText(std::string_view(&character, 1));
+}
 
-void TextConsole::WriteLine() { WriteText("\r\n"); }
+void TextConsole::WriteLine() {
+  WriteText("\r\n");
+}
 
 void TextConsole::SetForeground(std::uint8_t colour) {
   CurrentAttribute = static_cast<TextAttribute>((CurrentAttribute & 0x70) | (colour & 0x0F));
@@ -142,7 +153,9 @@ void TextConsole::ScrollUp() {
   video.BlankRectangle(windowX1_, windowY2_, windowX2_, windowY2_, CurrentAttribute);
 }
 
-void TextConsole::SyncCursor() { machine_.Video().SetCursorPosition(cursorColumn_, cursorRow_); }
+void TextConsole::SyncCursor() {
+  machine_.Video().SetCursorPosition(cursorColumn_, cursorRow_);
+}
 
 void TextConsole::CheckBreak() {
   platform::KeyboardBuffer& keyboard = machine_.Keyboard();

@@ -9,10 +9,10 @@ namespace tessary::viewer {
 
 // One link on the screen shown.
 struct LinkRecord {
-  PageName text;               // as shown; the page name or the program name
-  std::uint8_t column = 0;     // text-window column of its first character
-  std::uint8_t row = 0;        // text-window row
-  bool isNavigation = false;   // the generated "Next" and "Previous"
+  PageName text;              // as shown; the page name or the program name
+  std::uint8_t column = 0;    // text-window column of its first character
+  std::uint8_t row = 0;       // text-window row
+  bool isNavigation = false;  // the generated "Next" and "Previous"
   std::int32_t targetOffset = 0;
   bool isProgram = false;
 };

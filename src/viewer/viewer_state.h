@@ -27,8 +27,8 @@ struct ColourScheme {
 };
 
 // Bits of LineModeFlags.
-inline constexpr std::uint8_t kLineModeCapable = 0x01;  // EGA or VGA: 43/50 rows possible
-inline constexpr std::uint8_t kLineModeSwitched = 0x04; // the viewer loaded the 8x8 font
+inline constexpr std::uint8_t kLineModeCapable = 0x01;   // EGA or VGA: 43/50 rows possible
+inline constexpr std::uint8_t kLineModeSwitched = 0x04;  // the viewer loaded the 8x8 font
 
 // The program title and our line after it, in the frame, on the help screen and
 // on the document-choice screen (at most 36 characters).

@@ -21,7 +21,9 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 // The document of ten lines that the format's description works through.
-std::string WorkedExample() { return fixtures::WorkedExample(); }
+std::string WorkedExample() {
+  return fixtures::WorkedExample();
+}
 
 // One 46-byte index record: length byte, 40 name bytes (zero after the name), line
 // count, little-endian text offset.

@@ -143,7 +143,9 @@ TEST(FilePickerE2ETest, EscOpensNoDocumentAndTheMessageStaysReadable) {
 
 // The worked example of the format: "Getting started" and "Keys" on row 5, the
 // program link "CLOCK" on row 6.
-std::string ExampleDocument() { return fixtures::WorkedExample(); }
+std::string ExampleDocument() {
+  return fixtures::WorkedExample();
+}
 
 constexpr int kKeysColumn = 23;  // "Keys", four cells on row 5
 constexpr int kKeysRow = 5;

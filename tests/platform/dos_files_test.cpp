@@ -16,9 +16,9 @@ TEST(DosPatternTest, MatchesWildcardsIgnoringCase) {
     const char* name;
     bool matches;
   } cases[] = {
-      {"*.tsy", "guide.tsy", true},   {"*.tsy", "GUIDE.TSY", true},  {"*.tsy", "guide.tsyx", false},
-      {"*.tsy", ".tsy", true},        {"*.tsy", "guide.ts", false},  {"g?ide.*", "Guide.txt", true},
-      {"*", "anything", true},        {"a*b*c", "aXbYc", true},      {"a*b*c", "aXbY", false},
+      {"*.tsy", "guide.tsy", true}, {"*.tsy", "GUIDE.TSY", true}, {"*.tsy", "guide.tsyx", false},
+      {"*.tsy", ".tsy", true},      {"*.tsy", "guide.ts", false}, {"g?ide.*", "Guide.txt", true},
+      {"*", "anything", true},      {"a*b*c", "aXbYc", true},     {"a*b*c", "aXbY", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MatchesDosPattern(c.pattern, c.name), c.matches) << c.pattern << " / " << c.name;

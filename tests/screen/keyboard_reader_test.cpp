@@ -14,10 +14,17 @@ TEST(KeyCodeTest, MapsCharactersAndExtendedKeys) {
     Keystroke key;
     KeyCode expected;
   } cases[] = {
-      {{0x0D, 0x1C}, keys::Enter}, {{0x1B, 0x01}, keys::Esc},  {{0, 0x3B}, keys::F1},
-      {{0, 0x44}, keys::F10},      {{0, 0x48}, keys::Up},      {{0, 0x49}, keys::PgUp},
-      {{0, 0x4B}, keys::Left},     {{0, 0x4D}, keys::Right},   {{0, 0x50}, keys::Down},
-      {{0, 0x51}, keys::PgDn},     {{'a', 0x1E}, 'a'},
+      {{0x0D, 0x1C}, keys::Enter},
+      {{0x1B, 0x01}, keys::Esc},
+      {{0, 0x3B}, keys::F1},
+      {{0, 0x44}, keys::F10},
+      {{0, 0x48}, keys::Up},
+      {{0, 0x49}, keys::PgUp},
+      {{0, 0x4B}, keys::Left},
+      {{0, 0x4D}, keys::Right},
+      {{0, 0x50}, keys::Down},
+      {{0, 0x51}, keys::PgDn},
+      {{'a', 0x1E}, 'a'},
       // A typed BBh reads as F1: codes 80h-FFh are negative like extended keys.
       {{0xBB, 0}, keys::F1},
       // The entry Ctrl-Break leaves matches no key of the table.

@@ -25,7 +25,6 @@ std::string Document(const std::vector<std::string>& lines, bool endMark = true)
   return bytes;
 }
 
-
 // The worked example as guide.tsy, and the key that leaves the screen on which
 // its index is built.
 void PrepareGuide(EmulatedMachine& machine) {

@@ -20,7 +20,9 @@ std::string MakeTemporaryDirectory() {
   return pattern;
 }
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char Upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 std::string UpperCase(std::string_view text) {
   std::string result(text);
@@ -83,24 +85,31 @@ std::optional<std::string> EmulatedMachine::Environment(std::string_view name) {
   return std::nullopt;
 }
 
-int EmulatedMachine::Execute(const std::string& program, const std::vector<std::string>& arguments) {
+int EmulatedMachine::Execute(const std::string& program,
+                             const std::vector<std::string>& arguments) {
   launches_.push_back(RecordedLaunch{program, arguments});
   return launchHook_ ? launchHook_(launches_.back()) : 0;
 }
 
-void EmulatedMachine::Exit(int code) { throw ProgramExit{code, false}; }
+void EmulatedMachine::Exit(int code) {
+  throw ProgramExit{code, false};
+}
 
 void EmulatedMachine::Type(std::uint8_t character, std::uint8_t scan) {
   script_.push_back(ScriptedKey{Keystroke{character, scan, false}});
 }
 
-void EmulatedMachine::PressExtended(std::uint8_t scan) { Type(0, scan); }
+void EmulatedMachine::PressExtended(std::uint8_t scan) {
+  Type(0, scan);
+}
 
 void EmulatedMachine::TypeText(std::string_view text) {
   for (char c : text) Type(static_cast<std::uint8_t>(c));
 }
 
-void EmulatedMachine::PressBreak() { script_.push_back(ScriptedBreak{}); }
+void EmulatedMachine::PressBreak() {
+  script_.push_back(ScriptedBreak{});
+}
 
 void EmulatedMachine::MoveMouse(int column, int row) {
   script_.push_back(ScriptedMouseMove{column, row});

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <memory>
 #include <map>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -15,11 +15,11 @@ namespace tessary::platform {
 
 // How the emulated PC is set up before a run.
 struct EmulatedSetup {
-  VideoBiosAnswers bios;           // VGA colour by default
-  std::uint8_t startupMode = 3;    // 80x25 colour text
-  bool startupFont8x8 = false;     // the screen already had 43/50 rows
+  VideoBiosAnswers bios;                 // VGA colour by default
+  std::uint8_t startupMode = 3;          // 80x25 colour text
+  bool startupFont8x8 = false;           // the screen already had 43/50 rows
   std::uint8_t startupAttribute = 0x07;  // attribute of the cell under the cursor
-  bool mouseDriver = false;        // install an interrupt 33h driver
+  bool mouseDriver = false;              // install an interrupt 33h driver
   std::size_t largestFreeBlock = std::size_t{1} << 32;
 };
 
@@ -35,7 +35,8 @@ struct ScriptedMouseButton {
   int button;  // 0 left, 1 right, 2 middle
   bool down;
 };
-using ScriptedEvent = std::variant<ScriptedKey, ScriptedBreak, ScriptedMouseMove, ScriptedMouseButton>;
+using ScriptedEvent =
+    std::variant<ScriptedKey, ScriptedBreak, ScriptedMouseMove, ScriptedMouseButton>;
 
 // A program start that the emulated machine recorded instead of running.
 struct RecordedLaunch {
@@ -80,17 +81,22 @@ class EmulatedMachine : public Machine {
   std::string PathOf(std::string_view name) const { return directory_ + "/" + std::string(name); }
   void WriteFile(std::string_view name, std::string_view bytes);
   std::string ReadFile(std::string_view name) const;
-  void SetEnvironment(std::string name, std::string value) { environment_[std::move(name)] = std::move(value); }
+  void SetEnvironment(std::string name, std::string value) {
+    environment_[std::move(name)] = std::move(value);
+  }
   void SetLargestFreeBlock(std::size_t bytes) { largestFreeBlock_ = bytes; }
   const std::vector<RecordedLaunch>& Launches() const { return launches_; }
-  void SetLaunchHook(std::function<int(const RecordedLaunch&)> hook) { launchHook_ = std::move(hook); }
+  void SetLaunchHook(std::function<int(const RecordedLaunch&)> hook) {
+    launchHook_ = std::move(hook);
+  }
 
   // --- Reading the screen back (1-based column and row, as the viewer counts) ---
   Cell CellAt(int column, int row) const { return video_.ReadCell(column - 1, row - 1); }
   // The characters of a row from a column, as raw bytes.
   std::string RowBytes(int row, int column = 1, int count = kScreenColumns) const;
   // The attributes of the same cells.
-  std::vector<std::uint8_t> RowAttributes(int row, int column = 1, int count = kScreenColumns) const;
+  std::vector<std::uint8_t> RowAttributes(int row, int column = 1,
+                                          int count = kScreenColumns) const;
   // The whole screen as UTF-8 text, one line per row, for a failing test's message.
   std::string ScreenText() const;
   int Waits() const { return waits_; }
