@@ -31,4 +31,10 @@ PageRecord UnpackPageRecord(std::span<const std::uint8_t, kPageRecordSize> bytes
   return record;
 }
 
+PageRecord ReadPageRecord(const MemoryFile& index, std::uint32_t n) {
+  PackedPageRecord bytes{};
+  index.ReadRecord(n, bytes);
+  return UnpackPageRecord(bytes);
+}
+
 }  // namespace tessary::document

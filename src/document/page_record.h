@@ -5,6 +5,7 @@
 #include <limits>
 #include <span>
 
+#include "document/memory_file.h"
 #include "shared/short_string.h"
 
 namespace tessary::document {
@@ -31,5 +32,8 @@ inline constexpr std::int32_t kBeforeDocumentOffset = std::numeric_limits<std::i
 // Reads 46 bytes back. A length byte above 40 is read as 40 characters, and a text
 // offset of -1 as kBeforeDocumentOffset.
 PageRecord UnpackPageRecord(std::span<const std::uint8_t, kPageRecordSize> bytes);
+
+// Record n of a loaded index. Precondition: n < index.RecordCount().
+PageRecord ReadPageRecord(const MemoryFile& index, std::uint32_t n);
 
 }  // namespace tessary::document

@@ -68,9 +68,7 @@ void StartViewer(ViewerState& state) {
     state.CurrentPage.textOffset = -1;
     return;
   }
-  document::PackedPageRecord bytes{};
-  state.IndexFile.ReadRecord(0, bytes);
-  state.CurrentPage = document::UnpackPageRecord(bytes);
+  state.CurrentPage = document::ReadPageRecord(state.IndexFile, 0);
   state.HomePageName = state.CurrentPage.name;
   state.CurrentPageName = state.HomePageName;
   state.History.Clear();

@@ -31,6 +31,23 @@ class SettingsRun {
   ViewerState state;
 };
 
+// A command tail and what LoadSettings makes of it.
+struct TailCase {
+  std::string tail;
+  std::string name;  // as shown
+  std::string path;  // for opening
+  ColourScheme colours;
+};
+
+void ExpectLoaded(const ViewerState& s, const TailCase& c) {
+  EXPECT_EQ(s.DocumentName.View(), c.name) << c.tail;
+  EXPECT_EQ(s.documentPath, c.path) << c.tail;
+  EXPECT_EQ(s.Colours.normal, c.colours.normal) << c.tail;
+  EXPECT_EQ(s.Colours.selected, c.colours.selected) << c.tail;
+  EXPECT_EQ(s.Colours.link, c.colours.link) << c.tail;
+  EXPECT_EQ(s.Colours.border, c.colours.border) << c.tail;
+}
+
 std::vector<std::string> WordsOf(std::string tail) {
   std::vector<std::string> words{NextCommandWord(tail)};
   while (!tail.empty()) words.push_back(NextCommandWord(tail));
@@ -90,12 +107,7 @@ TEST(ParseSwitchValueTest, ReadsDollarAndHexDigitsAfterTheLetter) {
 }
 
 TEST(LoadSettingsTest, ReadsTheNameAndAppliesSwitchesFromLeftToRight) {
-  struct Case {
-    std::string tail;
-    std::string name;  // as shown
-    std::string path;  // for opening
-    ColourScheme colours;
-  };
+  using Case = TailCase;
   // The colour defaults of start-up mode 3: normal 1Bh, selected 6Eh, link 1Eh, border 03h.
   const Case cases[] = {
       {"MANUAL/N1F/L1E", "MANUAL", "MANUAL", {0x1F, 0x6E, 0x1E, 0x03}},
@@ -115,13 +127,7 @@ TEST(LoadSettingsTest, ReadsTheNameAndAppliesSwitchesFromLeftToRight) {
   for (const Case& c : cases) {
     SettingsRun run;
     run.Load(c.tail);
-    const ViewerState& s = run.state;
-    EXPECT_EQ(s.DocumentName.View(), c.name) << c.tail;
-    EXPECT_EQ(s.documentPath, c.path) << c.tail;
-    EXPECT_EQ(s.Colours.normal, c.colours.normal) << c.tail;
-    EXPECT_EQ(s.Colours.selected, c.colours.selected) << c.tail;
-    EXPECT_EQ(s.Colours.link, c.colours.link) << c.tail;
-    EXPECT_EQ(s.Colours.border, c.colours.border) << c.tail;
+    ExpectLoaded(run.state, c);
   }
 }
 
@@ -334,12 +340,7 @@ class DocumentPathTest : public ::testing::Test {
 };
 
 TEST_F(DocumentPathTest, ANameWithDirectoriesIsTakenWhole) {
-  struct Case {
-    std::string tail;
-    std::string name;
-    std::string path;
-    ColourScheme colours;
-  };
+  using Case = TailCase;
   const std::string absolute = run.machine.PathOf("docs/more/deep");
   const Case cases[] = {
       {"docs/guide /N1F", "docs/guide ", "docs/guide", {0x1F, 0x6E, 0x1E, 0x03}},
@@ -358,13 +359,7 @@ TEST_F(DocumentPathTest, ANameWithDirectoriesIsTakenWhole) {
   };
   for (const Case& c : cases) {
     run.Load(c.tail);
-    const ViewerState& s = run.state;
-    EXPECT_EQ(s.DocumentName.View(), c.name) << c.tail;
-    EXPECT_EQ(s.documentPath, c.path) << c.tail;
-    EXPECT_EQ(s.Colours.normal, c.colours.normal) << c.tail;
-    EXPECT_EQ(s.Colours.selected, c.colours.selected) << c.tail;
-    EXPECT_EQ(s.Colours.link, c.colours.link) << c.tail;
-    EXPECT_EQ(s.Colours.border, c.colours.border) << c.tail;
+    ExpectLoaded(run.state, c);
   }
 }
 
