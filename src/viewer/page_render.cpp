@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "document/document_format.h"
+#include "viewer/screen_lines.h"
 
 namespace tessary::viewer {
 
@@ -14,23 +15,6 @@ constexpr std::string_view kPreviousText = "Previous";
 constexpr int kNextColumn = 35;
 constexpr int kPreviousColumn = 10;
 constexpr int kHomeLinkEnd = 70;  // the home link ends in the column before
-constexpr std::size_t kWindowWidth = 76;
-
-// A line below the first one of a screen is cut to the window's width. When the
-// 77th character is ">", it closes a link and is not shown, so it stays.
-void CutToWindow(TextLine& line) {
-  if (line.Length() > kWindowWidth) {
-    line.Truncate(line[kWindowWidth] == '>' ? kWindowWidth + 1 : kWindowWidth);
-  }
-}
-
-// Offsets come from the index; adding in 32-bit wrap-around keeps a damaged index
-// from overflowing a signed sum.
-std::int32_t OffsetPlus(std::int32_t offset, std::int32_t bytes) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(offset) +
-                                   static_cast<std::uint32_t>(bytes));
-}
-
 // How many times the window had scrolled when each link of the table was written.
 using ScrollMarks = std::array<std::uint32_t, kMaxLinks>;
 
@@ -76,22 +60,7 @@ void RenderScreenText(ViewerState& state, std::int32_t startOffset, std::int32_t
   state.Links.count = 0;
   linesShown = 0;
 
-  // Each line's bytes are what ReadLine moved the position by: its length as read
-  // plus the line end, also for a line the reader had to shorten to fit.
   TextLine line;
-  std::int32_t lineBytes = 0;
-  const auto readLine = [&] {
-    // The end of the document (or an offset before its start, which only a damaged
-    // index gives) reads as a page line and ends the screen.
-    if (file.AtEnd() || file.Position() < 0) {
-      line.Assign("@");
-      lineBytes = 0;
-      return;
-    }
-    const std::int32_t before = file.Position();
-    file.ReadLine(line);
-    lineBytes = file.Position() - before;
-  };
 
   // A line that fills the window's width takes two rows, so on a full screen the
   // last line end scrolls the window up. The links drawn before a scroll are then
@@ -99,13 +68,14 @@ void RenderScreenText(ViewerState& state, std::int32_t startOffset, std::int32_t
   ScrollMarks scrollsWhenAdded{};
 
   const int linesPerScreen = state.ScreenRows - 7;
-  readLine();  // the first line of a screen is shown as read, uncut
+  // The first line of a screen is shown as read, uncut.
+  std::int32_t lineBytes = ReadScreenLine(file, line);
   while (!document::IsPageLine(line.View()) && linesShown < linesPerScreen) {
     bytesShown += lineBytes;
     DrawTextLine(state, line.View(), scrollsWhenAdded);
     console.WriteLine();
     ++linesShown;
-    readLine();
+    lineBytes = ReadScreenLine(file, line);
     CutToWindow(line);
   }
   FollowScrolledLinks(state.Links, scrollsWhenAdded, console.ScrollCount());

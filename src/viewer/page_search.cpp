@@ -7,37 +7,11 @@
 
 #include "document/document_format.h"
 #include "viewer/match_cells.h"
+#include "viewer/screen_lines.h"
 
 namespace tessary::viewer {
 
 namespace {
-
-constexpr std::size_t kWindowWidth = 76;
-
-// Offsets come from the index; a damaged one must not overflow a signed sum.
-std::int32_t OffsetPlus(std::int32_t offset, std::int32_t bytes) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(offset) +
-                                   static_cast<std::uint32_t>(bytes));
-}
-
-// Reads the line at the file's position as the page renderer does and returns how
-// far the position moved: the end of the document, or an offset before its start,
-// reads as a page line.
-std::int32_t ReadScreenLine(document::MemoryFile& file, TextLine& line) {
-  if (file.AtEnd() || file.Position() < 0) {
-    line.Assign("@");
-    return 0;
-  }
-  return file.ReadLine(line);
-}
-
-// The renderer's cut of a line below the first one of a screen: to the window's
-// width, keeping a 77th character ">" that closes a link and is not shown.
-void CutToWindow(TextLine& line) {
-  if (line.Length() > kWindowWidth) {
-    line.Truncate(line[kWindowWidth] == '>' ? kWindowWidth + 1 : kWindowWidth);
-  }
-}
 
 // The characters the renderer writes for a line: plain text as it stands, link
 // texts without their marks and cut as the link table cuts them.
@@ -133,9 +107,13 @@ class PageSearch {
     return found;
   }
 
-  // The lines of the screen at offset as the renderer draws them.
-  std::vector<std::string> ScreenLines(std::int32_t offset) {
-    std::vector<std::string> lines;
+  // The lines of the screen at offset as the renderer draws them. Every place found
+  // on one screen needs them, so they are read once per screen.
+  const std::vector<std::string>& ScreenLines(std::int32_t offset) {
+    if (screenOffset_ == offset) return screenLines_;
+    screenOffset_ = offset;
+    std::vector<std::string>& lines = screenLines_;
+    lines.clear();
     TextLine line;
     TextLine drawn;
     file_.Seek(offset);
@@ -153,6 +131,9 @@ class PageSearch {
   int linesPerScreen_;
   WindowArea window_;
   std::string folded_;
+  // The screen whose lines ScreenLines read last.
+  std::optional<std::int32_t> screenOffset_;
+  std::vector<std::string> screenLines_;
 };
 
 }  // namespace
