@@ -4,15 +4,20 @@
 
 namespace tessary::platform {
 
-std::vector<Cell> ComposeFrame(const VideoState& video, const MouseHardware& mouse) {
-  const int rows = video.Rows();
-  std::vector<Cell> frame;
-  frame.reserve(static_cast<std::size_t>(rows) * kScreenColumns);
-  for (int row = 0; row < rows; ++row) {
+std::vector<Cell> ScreenCells(const VideoState& video) {
+  std::vector<Cell> cells;
+  cells.reserve(static_cast<std::size_t>(video.Rows()) * kScreenColumns);
+  for (int row = 0; row < video.Rows(); ++row) {
     for (int column = 0; column < kScreenColumns; ++column) {
-      frame.push_back(video.ReadCell(column, row));
+      cells.push_back(video.ReadCell(column, row));
     }
   }
+  return cells;
+}
+
+std::vector<Cell> ComposeFrame(const VideoState& video, const MouseHardware& mouse) {
+  const int rows = video.Rows();
+  std::vector<Cell> frame = ScreenCells(video);
   if (mouse.PointerVisible() && mouse.PointerType() == 0) {
     const int column = mouse.X() / 8;
     const int row = mouse.Y() / 8;

@@ -10,6 +10,9 @@
 
 namespace tessary::platform {
 
+// The cells of video memory, row after row.
+std::vector<Cell> ScreenCells(const VideoState& video);
+
 // What the terminal should show: the cells of the screen, row after row, with the
 // software mouse pointer drawn over the cell under it. Video memory itself never
 // holds the pointer.

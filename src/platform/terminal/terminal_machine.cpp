@@ -174,13 +174,7 @@ void TerminalMachine::Finish(int code) {
     Present();
     screen_->Leave();
     SignalWatch::Uninstall();
-    std::vector<Cell> cells;
-    cells.reserve(static_cast<std::size_t>(video_.Rows()) * kScreenColumns);
-    for (int row = 0; row < video_.Rows(); ++row) {
-      for (int column = 0; column < kScreenColumns; ++column)
-        cells.push_back(video_.ReadCell(column, row));
-    }
-    const std::string text = ScreenText(cells, kScreenColumns);
+    const std::string text = ScreenText(ScreenCells(video_), kScreenColumns);
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
   }
