@@ -24,49 +24,12 @@
 #include <vector>
 
 #include "pty_terminal.h"
+#include "viewer_e2e_support.h"
 
 namespace tessary::e2e {
 namespace {
 
 constexpr const char* kBinary = TESSARY_BINARY;
-
-// A temporary directory for the files of one test.
-class Scratch {
- public:
-  Scratch() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tessary-rob-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(Of(name), std::ios::binary) << bytes;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(Of(name), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
-  bool Exists(const std::string& name) const { return std::filesystem::exists(Of(name)); }
-  std::string Of(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-std::string Document(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text + '\x1a';
-}
 
 // --- A document full of control sequences ---
 
@@ -151,7 +114,7 @@ bool HoldsStringControl(const std::string& output) {
 }
 
 TEST(HostileDocumentTest, ControlSequencesReachTheTerminalOnlyAsGlyphs) {
-  Scratch scratch;
+  TempDirectory scratch;
   std::vector<std::string> lines = {"@Home \x1b]0;HEADING-TITLE\x07 page"};
   std::string links;
   for (const Attack& attack : Attacks()) {
@@ -163,7 +126,9 @@ TEST(HostileDocumentTest, ControlSequencesReachTheTerminalOnlyAsGlyphs) {
   lines.push_back("second page");
   // The name is shown too: on the way in, in the frame, and in the closing screen.
   const std::string name = "evil\x1b]2;NAME-TITLE\x07";
-  scratch.Write(name + ".tsy", Document(lines));
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  scratch.Write(name + ".tsy", text + '\x1a');
 
   PtyOptions options;
   options.directory = scratch.Path();
@@ -242,9 +207,10 @@ std::string TypedNoise(unsigned seed, std::size_t pieces) {
 class TypingTest : public testing::TestWithParam<unsigned> {};
 
 TEST_P(TypingTest, AnyKeysAndMouseBytesNeverCrashTheViewer) {
-  Scratch scratch;
+  TempDirectory scratch;
   scratch.Write("doc.tsy", Document({"@Home", "<Second> <Third> <Nowhere>", "@Second", "two <Home>",
-                                     "@Third", "three"}));
+                                     "@Third", "three"},
+                                    true));
   PtyOptions options;
   options.directory = scratch.Path();
   // No command interpreter, so F10 in the noise starts no child: a Ctrl-Z typed
@@ -278,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, TypingTest, testing::Values(1u, 2u, 3u, 4u));
 // runs and then sleeps.
 constexpr int kPages = 3;
 std::string ThreePages() {
-  return Document({"@Home", "<Second> <Third>", "@Second", "two", "@Third", "three"});
+  return Document({"@Home", "<Second> <Third>", "@Second", "two", "@Third", "three"}, true);
 }
 
 enum class Moment { Viewing, IndexKeyWait, ChildRunning };
@@ -298,13 +264,13 @@ class SignalTest : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(SignalTest, LeavesTheTerminalsModesAndNoPartialIndex) {
   const SignalCase c = GetParam();
-  Scratch scratch;
+  TempDirectory scratch;
   scratch.Write("doc.tsy", ThreePages());
   scratch.Write("shell.sh", "#!/bin/sh\necho child is running\nsleep 1\n");
-  std::filesystem::permissions(scratch.Of("shell.sh"), std::filesystem::perms::owner_all);
+  std::filesystem::permissions(scratch.PathOf("shell.sh"), std::filesystem::perms::owner_all);
   PtyOptions options;
   options.directory = scratch.Path();
-  options.environment = {{"SHELL", scratch.Of("shell.sh")}, {"COMSPEC", std::nullopt}};
+  options.environment = {{"SHELL", scratch.PathOf("shell.sh")}, {"COMSPEC", std::nullopt}};
   PtyTerminal terminal({kBinary, "doc"}, options);
   ASSERT_TRUE(terminal.WaitForText("Press a key to continue")) << terminal.ScreenText();
   if (c.moment != Moment::IndexKeyWait) {
@@ -332,8 +298,9 @@ TEST_P(SignalTest, LeavesTheTerminalsModesAndNoPartialIndex) {
   EXPECT_TRUE(PtyTerminal::SameModes(terminal.Modes(), terminal.InitialModes()))
       << "the terminal's modes were not restored";
   EXPECT_FALSE(terminal.AlternateScreen());
-  EXPECT_FALSE(scratch.Exists("doc.ndx-new")) << "a partial index was left";
-  ASSERT_TRUE(scratch.Exists("doc.ndx"));
+  EXPECT_FALSE(std::filesystem::exists(scratch.PathOf("doc.ndx-new")))
+      << "a partial index was left";
+  ASSERT_TRUE(std::filesystem::exists(scratch.PathOf("doc.ndx")));
   EXPECT_EQ(scratch.Read("doc.ndx").size(), 46u * kPages) << "the index is not complete";
 }
 
@@ -437,7 +404,7 @@ class ClosablePty {
 class ClosedTerminalTest : public testing::TestWithParam<bool> {};
 
 TEST_P(ClosedTerminalTest, EndsTheViewerInsteadOfSpinning) {
-  Scratch scratch;
+  TempDirectory scratch;
   scratch.Write("doc.tsy", ThreePages());
   ClosablePty pty(scratch.Path(), GetParam());
   ASSERT_TRUE(pty.WaitForOutput("Press a key", 5000));
@@ -447,7 +414,7 @@ TEST_P(ClosedTerminalTest, EndsTheViewerInsteadOfSpinning) {
   // A viewer that spun on the dead terminal until it noticed would have used up the
   // seconds it ran; one that waited in poll used next to none.
   EXPECT_LT(cpu, 1.0) << "CPU seconds used";
-  EXPECT_FALSE(scratch.Exists("doc.ndx-new"));
+  EXPECT_FALSE(std::filesystem::exists(scratch.PathOf("doc.ndx-new")));
 }
 
 std::string HangUpName(const testing::TestParamInfo<bool>& hangUp) {
@@ -476,7 +443,7 @@ std::vector<std::string> ScreenCells(const PtyTerminal& terminal, int left, int 
 }
 
 TEST(ResizeTest, InTheMiddleOfAScreenRedrawsItWhole) {
-  Scratch scratch;
+  TempDirectory scratch;
   scratch.Write("doc.tsy", ThreePages());
   PtyOptions options;
   options.directory = scratch.Path();

@@ -7,49 +7,15 @@
 #include <string>
 
 #include "pty_terminal.h"
+#include "viewer_e2e_support.h"
 
 namespace tessary::e2e {
 namespace {
 
 constexpr const char* kTessary = TESSARY_BINARY;
 
-// A temporary directory for the documents of one test.
-class Directory {
- public:
-  Directory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tessary-e2e-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~Directory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ + "/" + name, std::ios::binary) << bytes;
-  }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-// Lines joined with CR LF, as documents are written.
-std::string Document(std::initializer_list<const char*> lines) {
-  std::string text;
-  for (const char* line : lines) text += std::string(line) + "\r\n";
-  return text;
-}
-
-void ExpectRestored(const PtyTerminal& terminal) {
-  EXPECT_FALSE(terminal.AlternateScreen());
-  EXPECT_TRUE(terminal.CursorVisible());
-  EXPECT_EQ(terminal.MouseMode(), 0);
-  EXPECT_TRUE(PtyTerminal::SameModes(terminal.Modes(), terminal.InitialModes()));
-}
-
 TEST(TessaryE2ETest, MissingDocumentStopsWithTheMessageReadableAfterExit) {
-  Directory directory;
+  TempDirectory directory;
   PtyOptions options;
   options.directory = directory.Path();
   PtyTerminal terminal({kTessary, "missing"}, options);
@@ -81,7 +47,7 @@ class ViewerTest : public testing::Test {
   }
   PtyTerminal& T() { return *terminal_; }
 
-  Directory directory_;
+  TempDirectory directory_;
   std::unique_ptr<PtyTerminal> terminal_;
 };
 
