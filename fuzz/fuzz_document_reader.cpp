@@ -9,7 +9,6 @@
 // there), one byte of shift for that layout, four offsets to seek to, then the document.
 
 #include <cstdint>
-#include <span>
 #include <string>
 
 #include "document/document_format.h"
@@ -23,8 +22,8 @@ using tessary::TextLine;
 using tessary::document::MemoryFile;
 using tessary::fuzz::Require;
 
-constexpr std::uint8_t kLineFeed = 0x0A;
-constexpr std::uint8_t kEndOfFileMark = 0x1A;
+using tessary::document::kEndOfFileMark;
+using tessary::document::kLineFeed;
 
 bool HoldsTerminator(std::string_view text) {
   return text.find(static_cast<char>(kLineFeed)) != std::string_view::npos ||
@@ -87,14 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::int32_t offsets[4];
   for (std::int32_t& offset : offsets) offset = input.Offset();
   const std::string_view rest = input.Rest();
-  const std::string bytes = (layout & 1) != 0
-                                ? tessary::fuzz::AcrossChunkBoundary(rest, shift, (layout & 2) != 0)
-                                : std::string(rest);
+  const std::string bytes = tessary::fuzz::LaidOut(rest, layout, shift);
 
   MemoryFile file;
-  const auto* raw = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  Require(file.Load(console, std::span<const std::uint8_t>(raw, bytes.size()), 1),
-          "a document held in memory did not load");
+  tessary::fuzz::LoadDocument(file, console, bytes);
   Require(file.Size() == static_cast<std::int32_t>(bytes.size()), "bytes lost in loading");
   WalkLines(file, bytes);
   for (const std::int32_t offset : offsets) ReadAt(file, offset);

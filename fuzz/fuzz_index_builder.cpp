@@ -56,14 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t layout = input.Byte();
   const std::uint8_t shift = input.Byte();
   const std::string_view rest = input.Rest();
-  const std::string bytes = (layout & 1) != 0
-                                ? tessary::fuzz::AcrossChunkBoundary(rest, shift, (layout & 2) != 0)
-                                : std::string(rest);
+  const std::string bytes = tessary::fuzz::LaidOut(rest, layout, shift);
 
   MemoryFile document;
-  const auto* raw = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  Require(document.Load(console, std::span<const std::uint8_t>(raw, bytes.size()), 1),
-          "a document held in memory did not load");
+  tessary::fuzz::LoadDocument(document, console, bytes);
 
   std::uint32_t lastCount = 0;
   const std::vector<std::uint8_t> records =

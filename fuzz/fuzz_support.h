@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "document/memory_file.h"
 #include "platform/emulated/emulated_machine.h"
+#include "screen/text_console.h"
 
 namespace tessary::fuzz {
 
@@ -74,6 +76,22 @@ inline std::string AcrossChunkBoundary(std::string_view bytes, std::uint8_t befo
   if (lineStart && filler >= 2) document.replace(filler - 2, 2, "\r\n");
   document.append(bytes);
   return document;
+}
+
+// The document of a target whose layout byte says where its bytes go: as they
+// stand, or with bit 0 set across the chunk boundary, `shift` bytes of them before
+// it and, with bit 1 set, a line starting there.
+inline std::string LaidOut(std::string_view bytes, std::uint8_t layout, std::uint8_t shift) {
+  if ((layout & 1) == 0) return std::string(bytes);
+  return AcrossChunkBoundary(bytes, shift, (layout & 2) != 0);
+}
+
+// Loads bytes held in memory as a document, which cannot fail.
+inline void LoadDocument(document::MemoryFile& file, screen::TextConsole& console,
+                         std::string_view bytes) {
+  const auto* raw = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  Require(file.Load(console, std::span<const std::uint8_t>(raw, bytes.size()), 1),
+          "a document held in memory did not load");
 }
 
 // Scripted input from bytes, for the emulated machine:

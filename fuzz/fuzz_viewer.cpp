@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -58,9 +57,7 @@ std::vector<std::uint8_t> IndexOf(const std::string& document) {
   static EmulatedMachine machine;
   static tessary::screen::TextConsole console(machine);
   tessary::document::MemoryFile file;
-  const auto* raw = reinterpret_cast<const std::uint8_t*>(document.data());
-  Require(file.Load(console, std::span<const std::uint8_t>(raw, document.size()), 1),
-          "the document did not load");
+  tessary::fuzz::LoadDocument(file, console, document);
   return tessary::document::CollectPageRecords(file);
 }
 

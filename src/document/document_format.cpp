@@ -3,7 +3,7 @@
 namespace tessary::document {
 
 bool IsPageLine(std::string_view line) {
-  return !line.empty() && line.front() == '@';
+  return !line.empty() && line.front() == kPageMark;
 }
 
 PageName PageNameOf(std::string_view pageLine) {

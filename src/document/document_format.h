@@ -7,6 +7,9 @@
 
 namespace tessary::document {
 
+// The character that begins a page line.
+inline constexpr char kPageMark = '@';
+
 // A page line starts a page: its text is not empty and begins with "@".
 bool IsPageLine(std::string_view line);
 

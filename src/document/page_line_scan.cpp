@@ -16,8 +16,6 @@ namespace tessary::document {
 namespace {
 
 constexpr std::size_t kBlock = 64;
-constexpr std::uint8_t kPageMark = '@';
-
 // For 64 bytes: bit i of `terminators` is set when byte i is a line feed or an
 // end-of-file mark, bit i of `marks` when it is one of those or "@".
 struct BlockMasks {
@@ -61,7 +59,7 @@ struct Block {
 Block Scan(const std::uint8_t* bytes) {
   const __m128i lineFeed = _mm_set1_epi8(static_cast<char>(kLineFeed));
   const __m128i endOfFile = _mm_set1_epi8(static_cast<char>(kEndOfFileMark));
-  const __m128i pageMark = _mm_set1_epi8(static_cast<char>(kPageMark));
+  const __m128i pageMark = _mm_set1_epi8(kPageMark);
   Block block;
   for (std::size_t part = 0; part < 4; ++part) {
     const __m128i data = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
@@ -156,7 +154,7 @@ Skipped SkipBlocks(const std::uint8_t* data, std::size_t start, std::size_t size
                                                       std::size_t size) {
   const __m256i lineFeed = _mm256_set1_epi8(static_cast<char>(kLineFeed));
   const __m256i endOfFile = _mm256_set1_epi8(static_cast<char>(kEndOfFileMark));
-  const __m256i pageMark = _mm256_set1_epi8(static_cast<char>(kPageMark));
+  const __m256i pageMark = _mm256_set1_epi8(kPageMark);
   Skipped skipped{start, 0};
   std::uint64_t carry = 1;
   std::uint32_t counted = 0;
