@@ -14,9 +14,7 @@ PageLinkTarget ResolvePageLink(const document::MemoryFile& index, std::string_vi
   if (target.record) return target;
   const auto records = static_cast<std::uint32_t>(index.RecordCount());
   for (std::uint32_t n = ReachableRecordCount(index); n < records; ++n) {
-    document::PackedPageRecord bytes{};
-    index.ReadRecord(n, bytes);
-    if (document::UnpackPageRecord(bytes).name == text) {
+    if (document::ReadPageRecord(index, n).name == text) {
       target.beyondReach = true;
       break;
     }

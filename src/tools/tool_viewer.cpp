@@ -65,9 +65,7 @@ std::uint32_t ToolViewer::PageCount() const {
 }
 
 document::PageRecord ToolViewer::Page(std::uint32_t n) const {
-  document::PackedPageRecord bytes{};
-  state.IndexFile.ReadRecord(n, bytes);
-  return document::UnpackPageRecord(bytes);
+  return document::ReadPageRecord(state.IndexFile, n);
 }
 
 std::optional<int> LoadPagesOrSay(ToolViewer& viewer, std::string_view name, std::ostream& err) {

@@ -14,8 +14,6 @@ namespace {
 
 namespace keys = screen::keys;
 
-constexpr std::string_view kNextText = "Next";
-constexpr std::string_view kPreviousText = "Previous";
 constexpr std::uint16_t kLeftButton = 0;
 constexpr std::uint16_t kRightButton = 1;
 
@@ -73,9 +71,7 @@ void FollowPageLink(ViewerState& state, LinkSelection& loop, const LinkRecord& l
   // A name that no record covers leads to the first page, under the link's text.
   const std::uint16_t number = FindPageRecord(state.IndexFile, link.text.View()).value_or(0);
   if (number < state.IndexFile.RecordCount()) {
-    document::PackedPageRecord bytes{};
-    state.IndexFile.ReadRecord(number, bytes);
-    loop.page = document::UnpackPageRecord(bytes);
+    loop.page = document::ReadPageRecord(state.IndexFile, number);
   }
   state.History.Clear();
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "shared/short_string.h"
 
@@ -18,6 +19,10 @@ struct LinkRecord {
 };
 
 inline constexpr int kMaxLinks = 40;
+
+// The texts of the generated links that page through a long page.
+inline constexpr std::string_view kNextText = "Next";
+inline constexpr std::string_view kPreviousText = "Previous";
 
 // The links of the screen last drawn, in selection order, numbered 1 to count.
 struct LinkTable {

@@ -10,8 +10,6 @@ namespace tessary::viewer {
 
 namespace {
 
-constexpr std::string_view kNextText = "Next";
-constexpr std::string_view kPreviousText = "Previous";
 constexpr int kNextColumn = 35;
 constexpr int kPreviousColumn = 10;
 constexpr int kHomeLinkEnd = 70;  // the home link ends in the column before

@@ -32,12 +32,6 @@ char Folded(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-document::PageRecord Record(const document::MemoryFile& index, std::uint32_t n) {
-  document::PackedPageRecord bytes{};
-  index.ReadRecord(n, bytes);
-  return document::UnpackPageRecord(bytes);
-}
-
 // Looks through the screens of one page at a time, as Next walks them.
 class PageSearch {
  public:
@@ -147,12 +141,13 @@ std::optional<SearchMatch> FindText(ViewerState& state, std::string_view text, T
   // From the page that holds `from` to the end; a page whose successor starts at
   // or before it holds nothing after it.
   for (std::uint32_t n = 0; n < count; ++n) {
-    if (n + 1 < count && Record(index, n + 1).textOffset <= from.lineOffset) continue;
-    if (auto match = search.Search(Record(index, n), from)) return match;
+    if (n + 1 < count && document::ReadPageRecord(index, n + 1).textOffset <= from.lineOffset)
+      continue;
+    if (auto match = search.Search(document::ReadPageRecord(index, n), from)) return match;
   }
   // Then around from the start, up to the page that holds `from`.
   for (std::uint32_t n = 0; n < count; ++n) {
-    const document::PageRecord page = Record(index, n);
+    const document::PageRecord page = document::ReadPageRecord(index, n);
     if (page.textOffset > from.lineOffset) break;
     if (auto match = search.Search(page, std::nullopt)) return match;
   }

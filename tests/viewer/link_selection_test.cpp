@@ -29,9 +29,7 @@ bool HasLink(const PageScreen& screen, std::string_view text) {
 }
 
 document::PageRecord Record(const PageScreen& screen, std::uint16_t n) {
-  document::PackedPageRecord bytes{};
-  screen.state.IndexFile.ReadRecord(n, bytes);
-  return document::UnpackPageRecord(bytes);
+  return document::ReadPageRecord(screen.state.IndexFile, n);
 }
 
 void ExpectSamePage(const document::PageRecord& actual, const document::PageRecord& expected) {

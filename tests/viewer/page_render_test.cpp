@@ -21,9 +21,7 @@ using Rows = std::vector<std::string>;
 
 // Makes record n the current page, as following a link to it does.
 void GoToRecord(PageScreen& screen, std::uint16_t n) {
-  document::PackedPageRecord bytes{};
-  screen.state.IndexFile.ReadRecord(n, bytes);
-  screen.state.CurrentPage = document::UnpackPageRecord(bytes);
+  screen.state.CurrentPage = document::ReadPageRecord(screen.state.IndexFile, n);
   screen.state.CurrentPageName = screen.state.CurrentPage.name;
   screen.state.History.Clear();
 }

@@ -68,9 +68,7 @@ void PageScreen::LoadBytes(const std::string& bytes) {
     throw std::runtime_error("index not loaded");
   }
   if (state.IndexFile.RecordCount() > 0) {
-    document::PackedPageRecord record{};
-    state.IndexFile.ReadRecord(0, record);
-    state.CurrentPage = document::UnpackPageRecord(record);
+    state.CurrentPage = document::ReadPageRecord(state.IndexFile, 0);
   }
   state.HomePageName = state.CurrentPage.name;
   state.CurrentPageName = state.HomePageName;
