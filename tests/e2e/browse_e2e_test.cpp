@@ -1,19 +1,16 @@
 // Going back and forward, and searching, with the viewer binary in a real terminal.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "pty_terminal.h"
+#include "viewer_e2e_support.h"
 
 namespace tessary::e2e {
 namespace {
-
-namespace fs = std::filesystem;
 
 // What xterm sends for these keys.
 constexpr const char* kBackspace = "\x7f";
@@ -24,23 +21,13 @@ constexpr const char* kKeySummaryStart = "<ENTER> choose page <PgUp><PgDn>";
 
 class BrowseE2ETest : public testing::Test {
  protected:
-  BrowseE2ETest() {
-    std::string pattern = (fs::temp_directory_path() / "tessary-browse-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    directory_ = pattern;
-  }
-  ~BrowseE2ETest() override {
-    std::error_code ignored;
-    fs::remove_all(directory_, ignored);
-  }
-
   void SetUp() override {
-    std::ofstream(directory_ + "/doc.tsy", std::ios::binary)
-        << "@Main menu\r\nWelcome to the test document.\r\n  <Second page>   <Third>\r\n"
-           "@Second page\r\nThis is the second page.\r\n<Third>\r\n"
-           "@Third\r\nThird page: the Needle is here.\r\n";
+    directory_.Write("doc.tsy",
+                     "@Main menu\r\nWelcome to the test document.\r\n  <Second page>   <Third>\r\n"
+                     "@Second page\r\nThis is the second page.\r\n<Third>\r\n"
+                     "@Third\r\nThird page: the Needle is here.\r\n");
     PtyOptions options;
-    options.directory = directory_;
+    options.directory = directory_.Path();
     terminal_ =
         std::make_unique<PtyTerminal>(std::vector<std::string>{TESSARY_BINARY, "doc"}, options);
     // The first run builds the index and waits for a key.
@@ -59,7 +46,7 @@ class BrowseE2ETest : public testing::Test {
 
   PtyTerminal& T() { return *terminal_; }
 
-  std::string directory_;
+  TempDirectory directory_;
   std::unique_ptr<PtyTerminal> terminal_;
   std::string keySummary_;
 };

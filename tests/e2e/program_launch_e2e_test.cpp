@@ -1,6 +1,5 @@
 // Program links and the command shell of the viewer binary in a real terminal.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "pty_terminal.h"
+#include "viewer_e2e_support.h"
 
 namespace tessary::e2e {
 namespace {
@@ -23,17 +23,7 @@ constexpr const char* kOddName = "odd;touch injected `touch injected2`$(x)";
 
 class ProgramLaunchE2ETest : public testing::Test {
  protected:
-  ProgramLaunchE2ETest() {
-    std::string pattern = (fs::temp_directory_path() / "tessary-launch-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    directory_ = pattern;
-  }
-  ~ProgramLaunchE2ETest() override {
-    std::error_code ignored;
-    fs::remove_all(directory_, ignored);
-  }
-
-  std::string PathOf(const std::string& name) const { return directory_ + "/" + name; }
+  std::string PathOf(const std::string& name) const { return directory_.PathOf(name); }
 
   // A shell script that appends its own name ($0) to the file `marker`.
   void WriteScript(const std::string& name, const std::string& marker) const {
@@ -57,7 +47,7 @@ class ProgramLaunchE2ETest : public testing::Test {
     std::ofstream(PathOf("doc.tsy"), std::ios::binary)
         << "@home\r\nRun |mark| here\r\nRun |missing| here\r\nRun |" << kOddName << "| here\r\n";
     PtyOptions options;
-    options.directory = directory_;
+    options.directory = directory_.Path();
     options.environment = {{"SHELL", PathOf("quick-shell")}, {"COMSPEC", std::nullopt}};
     terminal_ =
         std::make_unique<PtyTerminal>(std::vector<std::string>{TESSARY_BINARY, "doc"}, options);
@@ -92,7 +82,7 @@ class ProgramLaunchE2ETest : public testing::Test {
     EXPECT_EQ(status->code, 0);
   }
 
-  std::string directory_;
+  TempDirectory directory_;
   std::unique_ptr<PtyTerminal> terminal_;
   std::string home_;
 };
