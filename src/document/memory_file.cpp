@@ -23,7 +23,6 @@ namespace {
 constexpr std::uint32_t kPlaceChunk = 0x0001'0001;
 
 constexpr std::int64_t kLargestFile = std::numeric_limits<std::int32_t>::max();
-constexpr std::uint8_t kCarriageReturn = 0x0D;
 
 // The first line feed or end-of-file mark in [begin, end), or end. Two memchr
 // passes are much faster than one test of every byte; they go a block at a time,
@@ -221,12 +220,13 @@ std::int32_t MemoryFile::ReadLine(TextLine& destination) {
   if (position_ >= size_) return 0;
 
   const std::int64_t start = position_;
-  // The first bytes of the line, one more than the text can keep: the last byte
-  // before the terminator is dropped.
+  // The first bytes of the line, one more than the text can keep: a final CR is
+  // dropped.
   char kept[TextLine::kCapacity + 1];
   std::size_t keptCount = 0;
   std::int64_t length = 0;  // bytes before the terminator
   std::uint8_t lastByte = 0;
+  std::uint8_t terminator = 0;
   bool terminated = false;
   std::size_t chunkIndex = static_cast<std::size_t>(start / capacity_);
   std::size_t offset = static_cast<std::size_t>(start % capacity_);
@@ -243,21 +243,15 @@ std::int32_t MemoryFile::ReadLine(TextLine& destination) {
     length += static_cast<std::int64_t>(run);
     if (run > 0) lastByte = stop[-1];
     if (stop != end) {
+      terminator = *stop;
       terminated = true;
       break;
     }
   }
 
-  std::int64_t textLength = 0;
-  std::int64_t advance = 0;
-  if (terminated) {
-    textLength = std::max<std::int64_t>(length - 1, 0);
-    advance = textLength + 2;
-  } else {
-    // The data ends inside the line: it ends there, less a final CR.
-    textLength = (length > 0 && lastByte == kCarriageReturn) ? length - 1 : length;
-    advance = length;
-  }
+  const std::int64_t textLength = LineTextLength(length, lastByte);
+  // A line the data ends inside ends there.
+  const std::int64_t advance = terminated ? LineAdvance(length, terminator) : length;
   const std::size_t shown = std::min<std::size_t>(static_cast<std::size_t>(textLength), keptCount);
   destination.Assign(std::string_view(kept, shown));
   position_ = static_cast<std::int32_t>(std::min(start + advance, kLargestFile));

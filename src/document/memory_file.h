@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/file_block.h"
+#include "document/line_end.h"
 #include "screen/text_console.h"
 #include "shared/short_string.h"
 
@@ -32,8 +33,6 @@ struct MemoryChunk {
 };
 
 inline constexpr std::uint16_t kChunkLimit = 60000;
-inline constexpr std::uint8_t kLineFeed = 0x0A;
-inline constexpr std::uint8_t kEndOfFileMark = 0x1A;
 
 // The bytes of every chunk but the last: 60000 rounded down to whole records.
 constexpr std::uint16_t ChunkCapacity(std::uint16_t recordSize) {
@@ -74,10 +73,10 @@ class MemoryFile {
   void ReadRecord(std::uint32_t n, std::span<std::uint8_t> destination) const;
   void Seek(std::int32_t position) { position_ = position; }
 
-  // Delivers the line that begins at the position and moves past it. The line ends
-  // at the first line feed or end-of-file mark; its text is the bytes before that
-  // terminator less the last one (normally the CR), and the position moves by the
-  // text's full length + 2 (by 2 when the terminator stands at the position).
+  // Delivers the line that begins at the position and moves past it, by the rule of
+  // line_end.h: the line ends at the first line feed or end-of-file mark, its text
+  // is the bytes before that less a final CR, and the position moves just past the
+  // terminator (by 2 for an end-of-file mark at the position itself).
   //
   // Returns that move, which is what a caller adds up to count bytes: it stays
   // exact when the text was longer than the destination and was cut to it.

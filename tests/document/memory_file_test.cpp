@@ -131,7 +131,7 @@ void PrintTo(const LineCase& c, std::ostream* out) {
 
 class ReadLineTest : public MemoryFileTest, public ::testing::WithParamInterface<LineCase> {};
 
-TEST_P(ReadLineTest, DeliversEachLineAndMovesByItsFullLengthPlusTwo) {
+TEST_P(ReadLineTest, DeliversEachLineAndMovesJustPastItsEnd) {
   const LineCase& c = GetParam();
   ASSERT_TRUE(OpenBytes(c.bytes));
   std::vector<Line> lines;
@@ -153,20 +153,20 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, ReadLineTest,
     ::testing::Values(
         LineCase{"CrLf", "abc\r\n", {{"abc", 5}}, 5},
-        // The byte before a bare LF is dropped as if it were the CR.
-        LineCase{"BareLf", "abc\n", {{"ab", 4}}, 4},
-        // An empty bare-LF line moves by 2 and so skips the next line's first byte.
-        LineCase{"EmptyBareLf", "\nxyz\r\n", {{"", 2}, {"yz", 4}}, 6},
-        LineCase{"EndOfFileMark", "ab\x1A", {{"a", 3}}, 3},
+        // Only a CR before the line feed is dropped: a bare LF keeps the line whole.
+        LineCase{"BareLf", "abc\n", {{"abc", 4}}, 4},
+        // An empty bare-LF line moves by 1, so the next line keeps its first byte.
+        LineCase{"EmptyBareLf", "\nxyz\r\n", {{"", 1}, {"xyz", 5}}, 6},
+        LineCase{"EndOfFileMark", "ab\x1A", {{"ab", 3}}, 3},
         LineCase{"MarkAtPosition", "\x1A", {{"", 2}}, 2},
         // A document ending in CR LF and the mark: the mark is one more, empty line,
         // after which the position is one past the size.
         LineCase{"CrLfThenMark", "abc\r\n\x1A", {{"abc", 5}, {"", 2}}, 7},
-        // A mark inside a line ends it, dropping the byte before it.
+        // A mark inside a line ends it; the byte before it stays, not being a CR.
         LineCase{"MarkInsideLine",
                  "ab\x1A"
                  "cd\r\n",
-                 {{"a", 3}, {"cd", 4}},
+                 {{"ab", 3}, {"cd", 4}},
                  7},
         // No terminator: the line ends with the data, and a final CR is dropped.
         LineCase{"NoTerminator", "one\r\ntwo", {{"one", 5}, {"two", 3}}, 8},

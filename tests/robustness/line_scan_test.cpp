@@ -71,7 +71,7 @@ TEST(LineScanTest, ReadingALineLooksOnlyAtItsOwnBytesAndLittleMore) {
   file.ReadLine(first);
   file.ReadLine(second);
   guarded.Unprotect();
-  EXPECT_EQ(first.View(), "a");
+  EXPECT_EQ(first.View(), "ab");
   EXPECT_EQ(second.View(), "");
   EXPECT_EQ(file.Position(), 5);
 }
