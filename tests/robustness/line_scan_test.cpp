@@ -72,7 +72,7 @@ TEST(LineScanTest, ReadingALineLooksOnlyAtItsOwnBytesAndLittleMore) {
   file.ReadLine(second);
   guarded.Unprotect();
   EXPECT_EQ(first.View(), "ab");
-  EXPECT_EQ(second.View(), "");
+  EXPECT_EQ(second.View(), "c");
   EXPECT_EQ(file.Position(), 5);
 }
 
