@@ -33,7 +33,6 @@ class Checker {
         diagnostics_(diagnostics) {}
 
   void Run() {
-    CheckLineEnds();
     if (!CheckHasPages()) return;
     CheckPageLines();
     const LineCheckScope scope{viewer_.state.IndexFile, viewer_.machine};
@@ -68,16 +67,6 @@ class Checker {
     diagnostics_.push_back(
         {1, 1, Severity::Error, "document has no page: no line begins with \"@\""});
     return false;
-  }
-
-  void CheckLineEnds() {
-    const auto bare = [](const DocumentLine& line) { return line.bareLineFeed; };
-    const auto first = std::find_if(outline_.lines.begin(), outline_.lines.end(), bare);
-    if (first == outline_.lines.end()) return;
-    const auto count = std::count_if(outline_.lines.begin(), outline_.lines.end(), bare);
-    Add(*first, static_cast<int>(first->rawLength) + 1, Severity::Error,
-        "line ends with a line feed alone, without CR, so the viewer drops a character here (" +
-            std::to_string(count) + (count == 1 ? " line ends" : " lines end") + " like this)");
   }
 
   void CheckPageLines() {

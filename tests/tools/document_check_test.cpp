@@ -172,10 +172,14 @@ std::vector<CheckCase> CheckCases() {
        {"doc.tsy:2:1: error: document has no page: its only page line is its last line, which "
         "starts no page"},
        1},
-      {"lines ended by a line feed alone",
-       Document({"@Home", "one", "two"}, true, "\n"),
-       {"doc.tsy:1:5: error: line ends with a line feed alone, without CR, so the viewer drops "
-        "a character here (3 lines end like this)"},
+      // The viewer reads LF as it reads CR LF: nothing to say about either.
+      {"lines ended by a line feed alone", Document({"@Home", "one", "two"}, true, "\n"), {}, 0},
+      {"lengths in a document of LF lines",
+       Document({"@Home", Repeat("x", 81), "<" + Repeat("n", 40) + ">", "@" + Repeat("n", 41),
+                 "<Home>"},
+                true, "\n"),
+       {"doc.tsy:2:81: error: line is 81 characters long; the viewer reads only the first 80",
+        "doc.tsy:4:42: warning: page name is 41 characters long; only its first 40 count"},
        1},
   };
 }
