@@ -1,11 +1,14 @@
-// The index builder over arbitrary document bytes, also across the chunk boundary.
-// The index must hold whole 46-byte records, one per page line that has a line
-// after it, in document order; each record's text offset lies inside the document
-// just after a page line, its name is that line's name cut to 40, and the records
-// survive packing, loading and reading back unchanged.
+// The index builder over arbitrary document bytes, also across the chunk boundary,
+// with each way of scanning lines. The index must be byte for byte the one that
+// reading line after line with ReadLine gives (names, line counts and offsets);
+// it holds whole 46-byte records, one per page line that has a line after it, in
+// document order; each record's text offset lies inside the document just after a
+// page line, its name is that line's name cut to 40, and the records survive
+// packing, loading and reading back unchanged.
 //
 // Input: one layout byte (bit 0: across the chunk boundary, bit 1: starting a line
-// there), one byte of shift for that layout, then the document.
+// there, bits 2-3: the way of scanning), one byte of shift for that layout, then
+// the document.
 
 #include <cstdint>
 #include <span>
@@ -13,8 +16,10 @@
 #include <vector>
 
 #include "document/document_format.h"
+#include "document/index_reference.h"
 #include "document/memory_file.h"
 #include "document/page_index.h"
+#include "document/page_line_scan.h"
 #include "document/page_record.h"
 #include "fuzz_support.h"
 #include "screen/text_console.h"
@@ -60,6 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   MemoryFile document;
   tessary::fuzz::LoadDocument(document, console, bytes);
+  // A way this processor lacks leaves the fastest one.
+  tessary::document::PageLineScan::UseFastestScan();
+  tessary::document::PageLineScan::UseScan(
+      static_cast<tessary::document::LineScanWay>((layout >> 2) % 3));
 
   std::uint32_t lastCount = 0;
   const std::vector<std::uint8_t> records =
@@ -70,6 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(records.size() % kPageRecordSize == 0, "a partial record");
   const std::size_t count = records.size() / kPageRecordSize;
   Require(count == lastCount, "records written and counted differ");
+  Require(records == tessary::document::IndexByReadLine(document),
+          "the index is not the one that ReadLine gives");
 
   // Every record belongs to a page line with a line after it, in order.
   const std::vector<PageLine> pages = PageLines(document);

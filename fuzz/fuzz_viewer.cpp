@@ -4,7 +4,7 @@
 // is used up. Programs and the command shell are only recorded by the emulated
 // machine, never started. After the run the document is unchanged, no temporary
 // index is left, and the index on disk is either the one given (when fresh) or
-// exactly the one the document gives.
+// exactly the one that reading the document line after line with ReadLine gives.
 //
 // Input: two setup bytes, a document of a 16-bit length, an index of a 16-bit
 // length, then the events (see QueueEvents).
@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "document/index_reference.h"
 #include "document/memory_file.h"
-#include "document/page_index.h"
 #include "fuzz_support.h"
 #include "screen/text_console.h"
 #include "viewer/program_driver.h"
@@ -58,7 +58,7 @@ std::vector<std::uint8_t> IndexOf(const std::string& document) {
   static tessary::screen::TextConsole console(machine);
   tessary::document::MemoryFile file;
   tessary::fuzz::LoadDocument(file, console, document);
-  return tessary::document::CollectPageRecords(file);
+  return tessary::document::IndexByReadLine(file);
 }
 
 std::string Hex(std::uint8_t value) {
