@@ -124,8 +124,8 @@ struct Sse2Blocks {
       const auto shift = static_cast<unsigned>(16 * part);
       block.masks.terminators |=
           std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(terminator))} << shift;
-      block.masks.readAtStart |=
-          std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(read))} << shift;
+      block.masks.readAtStart |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(read))}
+                                 << shift;
     }
     return block;
   }
@@ -165,7 +165,7 @@ inline bool StopsIn(const BlockMasks& masks, std::size_t at, std::uint64_t& carr
 template <class Blocks>
 Skipped SkipBlocks(const std::uint8_t* data, std::size_t start, std::size_t size) {
   Skipped skipped{start, 0};
-  std::uint64_t carry = 1;           // the first block's first byte starts a line
+  std::uint64_t carry = 1;         // the first block's first byte starts a line
   typename Blocks::Count counted;  // in the blocks passed whole
   for (std::size_t at = start; at + kBlock <= size; at += kBlock) {
     const typename Blocks::Block block = Blocks::Scan(data + at);
@@ -251,7 +251,9 @@ bool PageLineScan::UseScan(LineScanWay way) {
   return true;
 }
 
-void PageLineScan::UseFastestScan() { SelectedWay() = Fastest(); }
+void PageLineScan::UseFastestScan() {
+  SelectedWay() = Fastest();
+}
 
 void PageLineScan::SkipPlainLines(std::uint32_t& lines) {
   const std::uint16_t capacity = ChunkCapacity(document_.RecordSize());

@@ -16,8 +16,8 @@ void ReadRawLine(std::string_view bytes, DocumentLine& line) {
   while (end < bytes.size() && !document::IsLineEnd(static_cast<std::uint8_t>(bytes[end]))) ++end;
   const std::size_t before = end - start;
   const auto last = static_cast<std::uint8_t>(before > 0 ? bytes[end - 1] : 0);
-  line.rawLength = static_cast<std::size_t>(
-      document::LineTextLength(static_cast<std::int64_t>(before), last));
+  line.rawLength =
+      static_cast<std::size_t>(document::LineTextLength(static_cast<std::int64_t>(before), last));
   line.endOfFileLine = before == 0 && end + 1 == bytes.size() &&
                        static_cast<std::uint8_t>(bytes[end]) == document::kEndOfFileMark;
 }

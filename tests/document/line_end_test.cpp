@@ -58,7 +58,9 @@ struct EndCase {
   std::vector<Line> lines;  // every line read until AtEnd
   std::int32_t endPosition;
 };
-void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const EndCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class LineEndCaseTest : public LineEndTest, public ::testing::WithParamInterface<EndCase> {};
 
@@ -85,11 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"Lf", "ab\ncd\n", 0, {{"ab", 3}, {"cd", 3}}, 6},
         EndCase{"EmptyLfLines", "\n\nab\n", 0, {{"", 1}, {"", 1}, {"ab", 3}}, 5},
         EndCase{"EmptyCrLfLine", "\r\nab\n", 0, {{"", 2}, {"ab", 3}}, 5},
-        EndCase{"Mixed",
-                "ab\ncd\r\n\nef\r\n",
-                0,
-                {{"ab", 3}, {"cd", 4}, {"", 1}, {"ef", 4}},
-                12},
+        EndCase{"Mixed", "ab\ncd\r\n\nef\r\n", 0, {{"ab", 3}, {"cd", 4}, {"", 1}, {"ef", 4}}, 12},
         // Only the one byte before the line feed is dropped, and only when a CR.
         EndCase{"CrAloneInsideLine", "a\rb\n", 0, {{"a\rb", 4}}, 4},
         EndCase{"TwoCrsBeforeLf", "ab\r\r\n", 0, {{"ab\r", 5}}, 5},
@@ -116,18 +114,19 @@ INSTANTIATE_TEST_SUITE_P(
                 0,
                 {{std::string(80, 'x'), 101}, {"end", 4}},
                 105},
-        EndCase{"LfLineOneOverBuffer", std::string(81, 'x') + "\n", 0, {{std::string(80, 'x'), 82}}, 82},
+        EndCase{"LfLineOneOverBuffer",
+                std::string(81, 'x') + "\n",
+                0,
+                {{std::string(80, 'x'), 82}},
+                82},
         // The first chunk ends at 60000: a line feed on either side of it.
         EndCase{"LfAtByte60000",
                 kFiller + "\nabcde\nnext\n",
                 59995,
                 {{"abcde", 6}, {"next", 5}},
                 60006},
-        EndCase{"LfAtByte59999",
-                kFiller + "\nabcd\nnext\n",
-                59995,
-                {{"abcd", 5}, {"next", 5}},
-                60005},
+        EndCase{
+            "LfAtByte59999", kFiller + "\nabcd\nnext\n", 59995, {{"abcd", 5}, {"next", 5}}, 60005},
         EndCase{"EmptyLfLineAtByte60000",
                 kFiller + "\nabcd\n\nx\n",
                 60000,
@@ -179,10 +178,9 @@ TEST_F(LineEndTest, TheWorkedExampleReadsAlikeWithCrLfLfAndMixedLineEnds) {
     const std::vector<std::uint8_t> records = CollectPageRecords(document);
     EXPECT_EQ(records, IndexByReadLine(document)) << style.name;
     // The same pages and counts; each text begins where the page line really ends.
-    const std::vector<Record> expected = {
-        {"Main menu", 3, After(bytes, "@Main menu")},
-        {"Getting started", 2, After(bytes, "@Getting started")},
-        {"Keys", 1, After(bytes, "@Keys")}};
+    const std::vector<Record> expected = {{"Main menu", 3, After(bytes, "@Main menu")},
+                                          {"Getting started", 2, After(bytes, "@Getting started")},
+                                          {"Keys", 1, After(bytes, "@Keys")}};
     EXPECT_EQ(Decode(records), expected) << style.name;
 
     // Every line comes back as written, and splits into the same links.

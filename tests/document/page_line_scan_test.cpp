@@ -13,6 +13,23 @@
 #include "platform/emulated/emulated_machine.h"
 
 namespace tessary::document {
+
+std::string NameOf(LineScanWay way) {
+  switch (way) {
+    case LineScanWay::Portable:
+      return "Portable";
+    case LineScanWay::Sse2:
+      return "Sse2";
+    case LineScanWay::Wide:
+      return "Wide";
+  }
+  return "Unknown";
+}
+// Found by argument lookup, so it lives beside the type.
+void PrintTo(LineScanWay way, std::ostream* out) {
+  *out << NameOf(way);
+}
+
 namespace {
 
 using platform::EmulatedMachine;
@@ -136,15 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Scans, PageLineScanTest,
                          ::testing::Values(LineScanWay::Portable, LineScanWay::Sse2,
                                            LineScanWay::Wide),
                          [](const ::testing::TestParamInfo<LineScanWay>& scan) {
-                           switch (scan.param) {
-                             case LineScanWay::Portable:
-                               return std::string("Portable");
-                             case LineScanWay::Sse2:
-                               return std::string("Sse2");
-                             case LineScanWay::Wide:
-                               return std::string("Wide");
-                           }
-                           return std::string("Unknown");
+                           return NameOf(scan.param);
                          });
 
 }  // namespace

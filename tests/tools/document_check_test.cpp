@@ -175,9 +175,9 @@ std::vector<CheckCase> CheckCases() {
       // The viewer reads LF as it reads CR LF: nothing to say about either.
       {"lines ended by a line feed alone", Document({"@Home", "one", "two"}, true, "\n"), {}, 0},
       {"lengths in a document of LF lines",
-       Document({"@Home", Repeat("x", 81), "<" + Repeat("n", 40) + ">", "@" + Repeat("n", 41),
-                 "<Home>"},
-                true, "\n"),
+       Document(
+           {"@Home", Repeat("x", 81), "<" + Repeat("n", 40) + ">", "@" + Repeat("n", 41), "<Home>"},
+           true, "\n"),
        {"doc.tsy:2:81: error: line is 81 characters long; the viewer reads only the first 80",
         "doc.tsy:4:42: warning: page name is 41 characters long; only its first 40 count"},
        1},

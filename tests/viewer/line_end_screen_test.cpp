@@ -34,9 +34,7 @@ struct Shown {
   std::vector<platform::Cell> cells;
   std::vector<std::string> table;
   std::vector<std::string> window;
-  bool operator==(const Shown& other) const {
-    return cells == other.cells && table == other.table;
-  }
+  bool operator==(const Shown& other) const { return cells == other.cells && table == other.table; }
 };
 
 std::vector<Shown> Walk(const std::string& bytes, const std::vector<std::vector<KeyCode>>& steps) {
@@ -77,7 +75,9 @@ TEST(LineEndScreens, LfAndMixedDocumentsShowTheScreensOfCrLf) {
        {"Keys", "Arrow keys move between links."}},
       // Home, the first screen of Long, its second screen (Next), the first again
       // (Previous).
-      {"long page", LongDocument(), {{Enter}, {Right, Enter}, {Enter}},
+      {"long page",
+       LongDocument(),
+       {{Enter}, {Right, Enter}, {Enter}},
        {"Long", "line 1", "line 2 runs CLOCK"}},
   };
   for (const Document& document : documents) {
@@ -92,9 +92,9 @@ TEST(LineEndScreens, LfAndMixedDocumentsShowTheScreensOfCrLf) {
       const std::vector<Shown> other = Walk(Bytes(document.lines, ends), document.steps);
       ASSERT_EQ(other.size(), crLf.size());
       for (std::size_t n = 0; n < crLf.size(); ++n) {
-        EXPECT_EQ(other[n], crLf[n]) << (ends == Ends::Lf ? "LF" : "mixed") << ", screen " << n
-                                     << "\n"
-                                     << ::testing::PrintToString(other[n].window);
+        EXPECT_EQ(other[n], crLf[n])
+            << (ends == Ends::Lf ? "LF" : "mixed") << ", screen " << n << "\n"
+            << ::testing::PrintToString(other[n].window);
       }
     }
   }
