@@ -212,24 +212,26 @@ Skipped SkipBlocks(const std::uint8_t* data, std::size_t start, std::size_t size
 }
 #endif
 
+#if defined(__SSE2__)
+constexpr bool kSse2Built = true;
+#else
+constexpr bool kSse2Built = false;
+#endif
+
 bool Available(LineScanWay way) {
   switch (way) {
-    case LineScanWay::Portable:
-      return true;
     case LineScanWay::Sse2:
-#if defined(__SSE2__)
-      return true;
-#else
-      return false;
-#endif
+      return kSse2Built;
     case LineScanWay::Wide:
 #if defined(TESSARY_WIDE_SCAN)
       return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
 #else
       return false;
 #endif
+    case LineScanWay::Portable:
+      break;
   }
-  return false;
+  return true;
 }
 
 LineScanWay Fastest() {
