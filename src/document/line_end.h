@@ -17,6 +17,16 @@ constexpr bool IsLineEnd(std::uint8_t byte) {
   return byte == kLineFeed || byte == kEndOfFileMark;
 }
 
+// Readers that search for the two bytes themselves (memchr, vector compares)
+// assert this, so that a change of the set of line ends stops their build.
+constexpr bool LineEndsAreLineFeedAndMarkOnly() {
+  for (int byte = 0; byte < 256; ++byte) {
+    const auto value = static_cast<std::uint8_t>(byte);
+    if (IsLineEnd(value) != (value == kLineFeed || value == kEndOfFileMark)) return false;
+  }
+  return true;
+}
+
 // The text of a line: the `before` bytes ahead of its end (or of the end of the
 // data), less the last of them when that, `last`, is a carriage return. So CR LF,
 // LF alone and a mark after a CR or after text all end a line where it was written.

@@ -24,6 +24,8 @@ constexpr std::uint32_t kPlaceChunk = 0x0001'0001;
 
 constexpr std::int64_t kLargestFile = std::numeric_limits<std::int32_t>::max();
 
+static_assert(LineEndsAreLineFeedAndMarkOnly());
+
 // The first line feed or end-of-file mark in [begin, end), or end. Two memchr
 // passes are much faster than one test of every byte; they go a block at a time,
 // so that a line costs its own bytes only, not a scan for a line feed to the end

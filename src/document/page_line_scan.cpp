@@ -19,14 +19,7 @@ namespace {
 // The scan finds line ends by comparing with these two bytes, and takes every line
 // that holds a byte before its end to end just past it. A change of the line-end
 // rule that breaks either must change the scan too.
-constexpr bool EndsOnlyAtLineFeedAndMark() {
-  for (int byte = 0; byte < 256; ++byte) {
-    const auto value = static_cast<std::uint8_t>(byte);
-    if (IsLineEnd(value) != (value == kLineFeed || value == kEndOfFileMark)) return false;
-  }
-  return true;
-}
-static_assert(EndsOnlyAtLineFeedAndMark());
+static_assert(LineEndsAreLineFeedAndMarkOnly());
 static_assert(LineAdvance(1, kLineFeed) == 2 && LineAdvance(1, kEndOfFileMark) == 2);
 
 // A line that begins with one of these terminators is handed to ReadLine: the line
