@@ -65,7 +65,6 @@ void StartViewer(ViewerState& state) {
 
   if (state.IndexFile.RecordCount() == 0) {
     ShowNoPages(state);
-    state.CurrentPage.textOffset = -1;
     return;
   }
   state.CurrentPage = document::ReadPageRecord(state.IndexFile, 0);
@@ -75,10 +74,11 @@ void StartViewer(ViewerState& state) {
 }
 
 void RunPageLoop(ViewerState& state) {
-  while (state.CurrentPage.textOffset != -1) {
+  // Without pages StartViewer has said so, and the user has chosen to leave.
+  if (state.IndexFile.RecordCount() == 0) return;
+  do {
     ShowPage(state, state.CurrentPage);
-    RunLinkSelection(state, state.CurrentPage);
-  }
+  } while (RunLinkSelection(state, state.CurrentPage) == PageLoopStep::ShowPage);
 }
 
 void ShutDownViewer(ViewerState& state) {
