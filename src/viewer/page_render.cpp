@@ -28,9 +28,9 @@ void DrawTextLine(ViewerState& state, std::string_view line, ScrollMarks& marks)
     } else {
       const std::uint32_t scrolls = console.ScrollCount();
       const int before = state.Links.count;
-      AddLink(state, segment.text,
-              segment.kind == document::SegmentKind::ProgramLink ? LinkKind::Program
-                                                                 : LinkKind::Page);
+      AddLink(
+          state, segment.text,
+          segment.kind == document::SegmentKind::ProgramLink ? LinkKind::Program : LinkKind::Page);
       if (state.Links.count > before) marks[static_cast<std::size_t>(before)] = scrolls;
     }
   }
@@ -156,8 +156,7 @@ void ShowPage(ViewerState& state, const document::PageRecord& page) {
   }
 }
 
-void AddLink(ViewerState& state, std::string_view text, LinkKind kind,
-             std::int32_t targetOffset) {
+void AddLink(ViewerState& state, std::string_view text, LinkKind kind, std::int32_t targetOffset) {
   screen::TextConsole& console = state.console;
   LinkTable& links = state.Links;
   const PageName shown(text);

@@ -95,8 +95,7 @@ class PageSearch {
     const std::string_view folded(buffer.data(), drawn.size());
     for (std::size_t at = folded.find(folded_, firstColumn); at != std::string_view::npos;
          at = folded.find(folded_, at + 1)) {
-      walk.cells =
-          CellsOfMatch(window_, walk.heading.View(), drawnLines_, n, at, folded_.size());
+      walk.cells = CellsOfMatch(window_, walk.heading.View(), drawnLines_, n, at, folded_.size());
       if (!walk.cells.empty()) {
         walk.at = TextPosition{offsets_[n], at};
         return true;

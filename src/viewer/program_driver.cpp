@@ -11,6 +11,7 @@
 #include "viewer/document_name.h"
 #include "viewer/link_selection.h"
 #include "viewer/page_render.h"
+#include "viewer/screen_layout.h"
 #include "viewer/settings.h"
 #include "viewer/viewer_screen.h"
 
@@ -60,8 +61,9 @@ void StartViewer(ViewerState& state) {
   }
 
   DrawViewerScreen(state);
-  state.mouse.MouseStart(1, 1, 78, static_cast<std::uint16_t>(state.ScreenRows - 3), 0, 0,
-                         static_cast<std::uint16_t>(state.Colours.border * 256 + kFullBlock));
+  state.mouse.MouseStart(1, 1, 78,
+                         static_cast<std::uint16_t>(LayoutForRows(state.ScreenRows).windowBottom),
+                         0, 0, static_cast<std::uint16_t>(state.Colours.border * 256 + kFullBlock));
 
   if (state.IndexFile.RecordCount() == 0) {
     ShowNoPages(state);

@@ -13,6 +13,8 @@ struct ScreenLayout {
   int keyRow = 25;
   // The frame's bottom edge, with the program title.
   int frameBottomRow = 24;
+  // The page area inside the frame, cleared in the normal colour.
+  int pageAreaBottom = 23;
   // The text window, in screen cells.
   int windowLeft = 3;
   int windowTop = 3;
@@ -31,6 +33,7 @@ constexpr ScreenLayout LayoutForRows(int screenRows) {
   layout.screenRows = screenRows;
   layout.keyRow = screenRows;
   layout.frameBottomRow = screenRows - 1;
+  layout.pageAreaBottom = screenRows - 2;
   layout.windowBottom = screenRows - 3;
   const int windowRows = layout.windowBottom - layout.windowTop + 1;
   layout.bottomLinkRow = windowRows;

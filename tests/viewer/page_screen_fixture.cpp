@@ -148,9 +148,7 @@ std::vector<std::string> PageScreen::Table() const {
   std::vector<std::string> result;
   for (int n = 1; n <= state.Links.count; ++n) {
     const LinkRecord& link = state.Links[n];
-    const char* kind = IsPaging(link)                      ? "nav"
-                       : link.kind == LinkKind::Program ? "program"
-                                                        : "page";
+    const char* kind = IsPaging(link) ? "nav" : link.kind == LinkKind::Program ? "program" : "page";
     result.push_back(link.text.Str() + " " + std::to_string(link.column) + "," +
                      std::to_string(link.row) + " " + kind);
   }
