@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "viewer/page_render.h"
 #include "viewer/page_search.h"
 #include "viewer/search_prompt.h"
 
@@ -79,6 +80,14 @@ void SearchAgain(ViewerState& state, LinkSelection& loop) {
   }
 }
 
+bool OnCoveredLink(const ViewerState& state, const MarkedCell& marked) {
+  for (int n = 1; n <= state.Links.count; ++n) {
+    const LinkRecord& link = state.Links[n];
+    if (link.overdrawn && LinkCovers(state.console, link, marked.column, marked.row)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void ActOnOtherKey(ViewerState& state, LinkSelection& loop, screen::KeyCode key) {
@@ -117,8 +126,9 @@ void ShowSearchMark(ViewerState& state, const document::PageRecord& shown) {
   if (search.pendingScreen == shown.textOffset) {
     for (const MarkedCell& marked : search.pendingMark) {
       const platform::Cell cell = video.ReadCell(marked.column - 1, marked.row - 1);
-      // Only where the text was drawn: a generated link may stand over it.
-      if (cell.character != marked.character) continue;
+      // Only where the text still shows: a link drawn again over the text that had
+      // covered it stands there now.
+      if (cell.character != marked.character || OnCoveredLink(state, marked)) continue;
       search.drawnMark.push_back(SavedCell{marked.column, marked.row, cell});
       video.WriteCell(marked.column - 1, marked.row - 1,
                       platform::Cell{cell.character, state.Colours.selected});

@@ -50,18 +50,14 @@ void FollowScrolledLinks(LinkTable& links, const ScrollMarks& scrolls, std::uint
   links.count = static_cast<std::int16_t>(kept);
 }
 
-// Whether the cells of a link still show its text in the link colour. The text
-// runs on at the start of the next row where it meets the window's right edge.
+// Whether the cells of a link still show its text in the link colour.
 bool ShowsItself(ViewerState& state, const LinkRecord& link) {
   const screen::TextConsole& console = state.console;
   const platform::VideoState& video = state.machine.Video();
-  const int width = console.WindowRight() - console.WindowLeft() + 1;
   for (std::size_t i = 0; i < link.text.Length(); ++i) {
-    const int cell = link.column - 1 + static_cast<int>(i);
-    const int column = console.WindowLeft() + cell % width;
-    const int row = console.WindowTop() + link.row - 1 + cell / width;
-    if (row > console.WindowBottom()) break;  // nothing is drawn below the window
-    const platform::Cell shown = video.ReadCell(column - 1, row - 1);
+    const ScreenCell at = LinkCharacterCell(console, link, i);
+    if (at.row > console.WindowBottom()) break;  // nothing is drawn below the window
+    const platform::Cell shown = video.ReadCell(at.column - 1, at.row - 1);
     if (shown.character != static_cast<std::uint8_t>(link.text[i]) ||
         shown.attribute != state.Colours.link) {
       return false;
@@ -172,6 +168,22 @@ void AddLink(ViewerState& state, std::string_view text, LinkKind kind, std::int3
   }
   console.CurrentAttribute = state.Colours.link;
   console.WriteText(shown.View());
+}
+
+ScreenCell LinkCharacterCell(const screen::TextConsole& console, const LinkRecord& link,
+                             std::size_t i) {
+  const int width = console.WindowRight() - console.WindowLeft() + 1;
+  const int cell = link.column - 1 + static_cast<int>(i);
+  return ScreenCell{console.WindowLeft() + cell % width,
+                    console.WindowTop() + link.row - 1 + cell / width};
+}
+
+bool LinkCovers(const screen::TextConsole& console, const LinkRecord& link, int column, int row) {
+  for (std::size_t i = 0; i < link.text.Length(); ++i) {
+    const ScreenCell at = LinkCharacterCell(console, link, i);
+    if (at.column == column && at.row == row) return true;
+  }
+  return false;
 }
 
 void DrawLink(ViewerState& state, int number, bool selected) {

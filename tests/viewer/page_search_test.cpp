@@ -147,6 +147,47 @@ TEST_F(Searching, AgainFindsTheNextPlaceInTheSameLineThenGoesOn) {
   EXPECT_EQ(Marked(3), "ss nn");
 }
 
+TEST_F(Searching, AgainAfterPagingOnStartsFromTheScreenShown) {
+  // zebra on lines 3 and 5 of the first screen and on line 22, the fourth of the second.
+  std::vector<std::string> lines = {"@Home"};
+  std::vector<std::string> text = NumberedLines(30, "row ");
+  for (const int n : {3, 5, 22}) text[static_cast<std::size_t>(n - 1)] += " zebra";
+  lines.insert(lines.end(), text.begin(), text.end());
+  Load(lines);
+  Find(Search("zebra"));
+  ASSERT_EQ(Marked(4), "nnn n sssss");
+  screen.Follow({keys::Enter});  // Next, the first screen's only link
+  const std::int32_t second = screen.state.CurrentPage.textOffset;
+  ASSERT_EQ(screen.Window()[1], "row 19");
+  Find({'n'});
+  EXPECT_EQ(screen.state.CurrentPage.textOffset, second);
+  EXPECT_EQ(Marked(5), "nnn nn sssss");
+}
+
+TEST_F(Searching, TheMarkStaysOffALinkDrawnAgainOverTheText) {
+  // "Just text" is written over "fdlist", which is then drawn again: only the
+  // "ext" that still shows is marked; link 1, A, is the highlighted one.
+  Load({"@Home", "<A> |fdlist|" + std::string(6, '\b') + "Just text"});
+  Find(Search("just text"));
+  EXPECT_EQ(screen.Window()[1], "A fdlistext");
+  EXPECT_EQ(Marked(2), "s llllllsss");
+}
+
+TEST_F(Searching, KeysThatOnlyTheEnhancedFunctionsReportEndTheMark) {
+  const platform::Keystroke kAltLeft{0, 0x9B, true};
+  const platform::Keystroke kAltRight{0, 0x9D, true};
+  const platform::Keystroke kF11{0, 0x85, true};
+  for (const platform::Keystroke key : {kAltLeft, kAltRight, kF11}) {
+    SCOPED_TRACE(key.scan);
+    Load({"@Home", "find the needle here"});
+    Find(Search("needle"));
+    ASSERT_EQ(Marked(2), "nnnn nnn ssssss nnnn");
+    screen.machine.Queue(platform::ScriptedKey{key});
+    EXPECT_FALSE(screen.Select());  // nothing to go back or forward to
+    EXPECT_EQ(Marked(2), "nnnn nnn nnnnnn nnnn");
+  }
+}
+
 TEST_F(Searching, PreambleAndPageLinesAreNotSearched) {
   Load({"secret in the preamble", "@Home", "text", "@secret page", "more"});
   screen.Keys(Search("secret"));
