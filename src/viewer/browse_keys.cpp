@@ -125,10 +125,11 @@ void ShowSearchMark(ViewerState& state, const document::PageRecord& shown) {
   platform::VideoState& video = state.machine.Video();
   if (search.pendingScreen == shown.textOffset) {
     for (const MarkedCell& marked : search.pendingMark) {
+      // Not where a link drawn again over the text that covered it stands now. (The
+      // cells found are those the text showed in once drawn, and the generated
+      // links stand on the window's last row, which page text never keeps.)
+      if (OnCoveredLink(state, marked)) continue;
       const platform::Cell cell = video.ReadCell(marked.column - 1, marked.row - 1);
-      // Only where the text still shows: a link drawn again over the text that had
-      // covered it stands there now.
-      if (cell.character != marked.character || OnCoveredLink(state, marked)) continue;
       search.drawnMark.push_back(SavedCell{marked.column, marked.row, cell});
       video.WriteCell(marked.column - 1, marked.row - 1,
                       platform::Cell{cell.character, state.Colours.selected});

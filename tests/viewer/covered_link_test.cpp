@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "screen/keyboard_reader.h"
 #include "viewer/link_selection.h"
 #include "viewer/page_render.h"
-#include "screen/keyboard_reader.h"
 #include "viewer/page_screen_fixture.h"
 
 namespace tessary::viewer {
@@ -42,8 +42,7 @@ TEST_P(CoveredLink, ShowsInItsColourWhereItStands) {
 INSTANTIATE_TEST_SUITE_P(
     ShowPage, CoveredLink,
     ::testing::Values(
-        CoveredCase{"Backspaces",
-                    "|fdlist|" + std::string(6, '\b') + "Just text, no link here.",
+        CoveredCase{"Backspaces", "|fdlist|" + std::string(6, '\b') + "Just text, no link here.",
                     "fdlistext, no link here.", "llllll" + Letters('n', "ext, no link here."),
                     Rows{"fdlist 1,2 program"}},
         CoveredCase{"CarriageReturn", "<Target> more\rplain text over", "Targettext over",
@@ -72,7 +71,7 @@ TEST(CoveredLink, TheCursorStaysWhereTheTextEnded) {
 
 struct CoveredClick {
   const char* name;
-  int column;  // screen column on the line's row (window column + 2)
+  int column;           // screen column on the line's row (window column + 2)
   const char* program;  // the program run, "" for none
 };
 
@@ -99,14 +98,13 @@ TEST_P(ClickOnCoveredLink, ActsOnlyOnTheCellsALinkShows) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LinkSelection, ClickOnCoveredLink,
-    ::testing::Values(CoveredClick{"FirstCellOfTheLink", 3, "fdlist.com"},
-                      CoveredClick{"LastCellOfTheLink", 8, "fdlist.com"},
-                      // The cell after the link shows the text drawn over it.
-                      CoveredClick{"TextJustAfterTheLink", 9, ""},
-                      CoveredClick{"TextFurtherOn", 12, ""}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(LinkSelection, ClickOnCoveredLink,
+                         ::testing::Values(CoveredClick{"FirstCellOfTheLink", 3, "fdlist.com"},
+                                           CoveredClick{"LastCellOfTheLink", 8, "fdlist.com"},
+                                           // The cell after the link shows the text drawn over it.
+                                           CoveredClick{"TextJustAfterTheLink", 9, ""},
+                                           CoveredClick{"TextFurtherOn", 12, ""}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 struct OverlapClick {
   const char* name;

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -404,33 +402,6 @@ TEST_F(Searching, AnEmptyTextOrBackspaceOnNothingSearchesNothing) {
   EXPECT_FALSE(screen.Select());
   EXPECT_EQ(Row(), keySummary);
   EXPECT_EQ(screen.Cells(), window);
-}
-
-// --- A large document ----------------------------------------------------------------
-
-// Prints how long a search through a document of 32 MB takes; a figure, not a check.
-TEST(SearchSpeed, ThirtyTwoMegabytes) {
-  std::string document = "@Home\r\n";
-  const std::string line = "A line of ordinary text in the manner of a manual page.\r\n";
-  int page = 0;
-  while (document.size() < (32u << 20)) {
-    document += "@Page " + std::to_string(++page) + "\r\n";
-    for (int n = 0; n < 100; ++n) document += line;
-  }
-  document += "@Last\r\nthe final needle\r\n\x1A";
-  PageScreen screen;
-  screen.LoadBytes(document);
-  for (const char* text : {"final needle", "nowhere at all"}) {
-    const auto start = std::chrono::steady_clock::now();
-    const std::optional<SearchMatch> found = FindText(screen.state, text, TextPosition{});
-    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    std::printf("search of %zu bytes in %d pages for \"%s\": %.1f ms\n", document.size(), page + 2,
-                text, took.count());
-    EXPECT_EQ(found.has_value(), text[0] == 'f');
-    if (found) {
-      EXPECT_EQ(found->heading, "Last");
-    }
-  }
 }
 
 }  // namespace

@@ -69,7 +69,8 @@ TEST(ScreenReader, CutsEveryLineButTheFirstAndCountsTheirFullLength) {
   const std::string closed = std::string(76, 'c') + ">tail";
   PageScreen screen;
   // "@Home\r\n" is 7 bytes; every line below ends in CR LF.
-  screen.LoadBytes("@Home\r\n" + wide + "\r\n" + wide + "\r\n" + closed + "\r\n\r\nlast\r\n@Next\r\n");
+  screen.LoadBytes("@Home\r\n" + wide + "\r\n" + wide + "\r\n" + closed +
+                   "\r\n\r\nlast\r\n@Next\r\n");
   ScreenReader reader(screen.state.DocumentFile, LayoutForRows(25), 7);
   const std::vector<Read> lines = ReadAll(reader);
   EXPECT_EQ(lines, (std::vector<Read>{{wide, 7, 82},
