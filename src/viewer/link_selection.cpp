@@ -23,6 +23,13 @@ void RequestEnd(LinkSelection& loop) {
   loop.next = PageLoopStep::EndViewer;
 }
 
+// Whether the screen cell (1-based) shows the character: a link covered there by a
+// later link is not what a click on that cell means.
+bool ShowsCharacter(ViewerState& state, int column, int row, char character) {
+  const platform::Cell cell = state.machine.Video().ReadCell(column - 1, row - 1);
+  return cell.character == static_cast<std::uint8_t>(character);
+}
+
 // Up and Down move by two links, Left and Right by one; the comparisons are signed,
 // so with no links nothing moves right or down.
 void ActOnKey(ViewerState& state, LinkSelection& loop, screen::KeyCode key) {
@@ -75,13 +82,6 @@ void FollowPageLink(ViewerState& state, LinkSelection& loop, const LinkRecord& l
     loop.page = document::ReadPageRecord(state.IndexFile, number);
   }
   state.History.Clear();
-}
-
-// Whether the screen cell (1-based) shows the character: a link covered there by a
-// later link is not what a click on that cell means.
-bool ShowsCharacter(ViewerState& state, int column, int row, char character) {
-  const platform::Cell cell = state.machine.Video().ReadCell(column - 1, row - 1);
-  return cell.character == static_cast<std::uint8_t>(character);
 }
 
 }  // namespace
