@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/page_record.h"
 #include "screen/keyboard_reader.h"
 #include "viewer/link_selection.h"
 #include "viewer/page_render.h"
@@ -138,6 +139,33 @@ INSTANTIATE_TEST_SUITE_P(
                       // The cell after "aaaa", which "bb" was drawn over: no link.
                       OverlapClick{"AfterTheCoveredLink", {screen::keys::Right}, 7, ""}),
     [](const auto& param) { return std::string(param.param.name); });
+
+TEST(ClickOnOverlappingLinks, WhereHomeAndNextOverlapTheOneShownOnTopIsFollowed) {
+  // A home page name of 32 characters starts in column 38, over the "t" of "Next";
+  // the highlighted link is drawn last, so it shows there.
+  const std::string home(32, 'H');
+  const struct {
+    bool homeSelected;
+    int windowColumn;
+    bool nextFollowed;
+  } cases[] = {{false, 38, true}, {true, 38, false}, {true, 37, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.windowColumn) + (c.homeSelected ? " home selected" : ""));
+    PageScreen screen;
+    std::vector<std::string> lines = {"@" + home, "<Long>", "@Long"};
+    for (const std::string& line : testing::NumberedLines(20)) lines.push_back(line);
+    screen.Load(lines);
+    screen.state.CurrentPage = document::ReadPageRecord(screen.state.IndexFile, 1);
+    screen.state.CurrentPageName = screen.state.CurrentPage.name;
+    screen.Show();
+    ASSERT_EQ(screen.Window().back().substr(34, 4), "NexH");
+    if (c.homeSelected) screen.Keys({screen::keys::Right});
+    screen.Click(0, c.windowColumn + 2, 22);
+    EXPECT_TRUE(screen.Select());
+    EXPECT_EQ(screen.state.CurrentPageName, c.nextFollowed ? "Long" : home);
+    EXPECT_EQ(screen.state.History.Empty(), !c.nextFollowed);
+  }
+}
 
 }  // namespace
 }  // namespace tessary::viewer
