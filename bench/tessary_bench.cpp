@@ -4,7 +4,7 @@
 // documents, how fast it builds the page index, and its peak memory. Prints one
 // table with the goal beside each figure; asserts nothing.
 //
-//   tessary_bench path/to/tessary [idle|bytes|latency|documents|other]...
+//   tessary_bench path/to/tessary [idle|bytes|latency|documents|search|other]...
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -24,6 +24,7 @@
 #include "peer_programs.h"
 #include "pty_answers.h"
 #include "pty_terminal.h"
+#include "search_speed.h"
 
 namespace tessary::bench {
 namespace {
@@ -498,6 +499,22 @@ void MeasureDocuments(const Setup& setup, FigureTable& table) {
   }
 }
 
+// --- Search ------------------------------------------------------------------------------
+
+void MeasureSearch(const Setup&, FigureTable& table) {
+  table.Section("search: FindText in-process over a document held in memory, medians");
+  const std::optional<SearchSpeed> speed = MeasureSearchSpeed();
+  if (!speed) {
+    table.Missing("search", "the document was not loaded or the search went wrong");
+    return;
+  }
+  const double mib = static_cast<double>(speed->bytes) / kMiB;
+  const std::string at = Format(mib, 0) + " MiB, " + std::to_string(speed->pages) + " pages";
+  table.Add(Shown("found on the last page, " + at, speed->foundSeconds * 1000, "ms", 1));
+  table.Add(Shown("not found, " + at, speed->notFoundSeconds * 1000, "ms", 1));
+  table.Add(Shown("  not found: rate", mib / speed->notFoundSeconds, "MiB/s", 0));
+}
+
 // --- Other figures ---------------------------------------------------------------------
 
 void MeasureOther(const Setup& setup, FigureTable& table) {
@@ -540,8 +557,8 @@ struct Measurement {
   std::function<void(const Setup&, FigureTable&)> measure;
 };
 const std::vector<Measurement> kMeasurements = {
-    {"idle", MeasureIdle},           {"bytes", MeasureBytes}, {"latency", MeasureLatency},
-    {"documents", MeasureDocuments}, {"other", MeasureOther},
+    {"idle", MeasureIdle},           {"bytes", MeasureBytes},   {"latency", MeasureLatency},
+    {"documents", MeasureDocuments}, {"search", MeasureSearch}, {"other", MeasureOther},
 };
 
 // The worked example is built before anything is measured, so that its index is
@@ -576,7 +593,8 @@ std::string Machine() {
 int main(int argc, char** argv) {
   using namespace tessary::bench;
   if (argc < 2) {
-    std::cerr << "usage: tessary_bench path/to/tessary [idle|bytes|latency|documents|other]...\n";
+    std::cerr
+        << "usage: tessary_bench path/to/tessary [idle|bytes|latency|documents|search|other]...\n";
     return 2;
   }
   const std::vector<std::string> only(argv + 2, argv + argc);

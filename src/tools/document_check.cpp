@@ -164,7 +164,7 @@ class Checker {
     for (std::size_t s = 0; s < screens.size(); ++s) {
       const ScreenCapture& screen = screens[s];
       int generated = hasHomeLink ? 1 : 0;
-      for (int n = 1; n <= screen.links.count; ++n) generated += screen.links[n].isNavigation;
+      for (int n = 1; n <= screen.links.count; ++n) generated += viewer::IsPaging(screen.links[n]);
       const std::size_t first = LineAt(screen.startOffset);
       const int text = TextLinks(first, screen.linesShown);
       if (text + generated <= kMaxLinks) continue;
@@ -219,7 +219,7 @@ class Checker {
       for (const ScreenCapture& screen : firstScreens_[record]) {
         for (int n = 1; n <= screen.links.count; ++n) {
           const viewer::LinkRecord& link = screen.links[n];
-          if (link.isProgram || link.isNavigation) continue;
+          if (link.kind != viewer::LinkKind::Page) continue;
           const std::uint32_t target = ResolvePageLink(index, link.text.View()).record.value_or(0);
           if (reached.insert(target).second) pending.push_back(target);
         }

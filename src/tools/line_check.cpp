@@ -129,6 +129,32 @@ void CheckProgramLink(const LineCheckScope& scope, std::size_t column, std::stri
   }
 }
 
+// Bytes the console acts on instead of showing them: they move the cursor back over
+// text already drawn, or ring the bell every time the screen is drawn. (A carriage
+// return before the line feed belongs to the line end and is not in the text.)
+void CheckControlBytes(std::string_view line, LineReport& report) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    switch (line[i]) {
+      case '\b':
+        report.Add(i + 1, Severity::Warning,
+                   "backspace moves the cursor back, so the text after it is drawn over "
+                   "text already shown");
+        break;
+      case '\r':
+        report.Add(i + 1, Severity::Warning,
+                   "carriage return without a line feed moves the cursor to the row's start, "
+                   "so the text after it is drawn over text already shown");
+        break;
+      case '\a':
+        report.Add(i + 1, Severity::Warning,
+                   "bell character rings the bell each time the screen is drawn");
+        break;
+      default:
+        break;
+    }
+  }
+}
+
 }  // namespace
 
 void CheckTextLine(const LineCheckScope& scope, const DocumentLine& line,
@@ -158,6 +184,7 @@ void CheckTextLine(const LineCheckScope& scope, const DocumentLine& line,
     }
   }
   CheckLength(line, shownWidth, report);
+  CheckControlBytes(text, report);
 }
 
 }  // namespace tessary::tools

@@ -60,11 +60,17 @@ std::string DescribeProgramLink(ToolViewer& viewer, const viewer::LinkRecord& li
 }
 
 std::string DescribeLink(ToolViewer& viewer, const viewer::LinkRecord& link, std::size_t screen) {
-  if (link.isProgram) return DescribeProgramLink(viewer, link);
-  if (!link.isNavigation) return DescribePageLink(viewer, link);
-  const bool next = link.text == std::string_view("Next");
-  return std::string(next ? "next screen (screen " : "previous screen (screen ") +
-         std::to_string(next ? screen + 1 : screen - 1) + ')';
+  switch (link.kind) {
+    case viewer::LinkKind::Program:
+      return DescribeProgramLink(viewer, link);
+    case viewer::LinkKind::Page:
+      return DescribePageLink(viewer, link);
+    case viewer::LinkKind::NextScreen:
+      return "next screen (screen " + std::to_string(screen + 1) + ')';
+    case viewer::LinkKind::PreviousScreen:
+      return "previous screen (screen " + std::to_string(screen - 1) + ')';
+  }
+  return {};
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "document/page_index.h"
 #include "viewer/document_name.h"
+#include "viewer/screen_layout.h"
 #include "viewer/viewer_screen.h"
 
 namespace tessary::tools {
@@ -32,7 +33,7 @@ std::string ReasonNotRead(platform::DosFiles& files, const std::string& name) {
 
 ToolViewer::ToolViewer(const ToolContext& context, int rows) : machine(context, rows) {
   state.ScreenRows = static_cast<std::uint8_t>(rows);
-  state.BottomLinkRow = static_cast<std::uint8_t>(rows - 5);
+  state.BottomLinkRow = static_cast<std::uint8_t>(viewer::LayoutForRows(rows).bottomLinkRow);
 }
 
 bool ToolViewer::Load(std::string_view name, std::string& reason) {

@@ -11,6 +11,7 @@
 #include "viewer/document_name.h"
 #include "viewer/link_selection.h"
 #include "viewer/page_render.h"
+#include "viewer/screen_layout.h"
 #include "viewer/settings.h"
 #include "viewer/viewer_screen.h"
 
@@ -60,12 +61,12 @@ void StartViewer(ViewerState& state) {
   }
 
   DrawViewerScreen(state);
-  state.mouse.MouseStart(1, 1, 78, static_cast<std::uint16_t>(state.ScreenRows - 3), 0, 0,
-                         static_cast<std::uint16_t>(state.Colours.border * 256 + kFullBlock));
+  state.mouse.MouseStart(1, 1, 78,
+                         static_cast<std::uint16_t>(LayoutForRows(state.ScreenRows).windowBottom),
+                         0, 0, static_cast<std::uint16_t>(state.Colours.border * 256 + kFullBlock));
 
   if (state.IndexFile.RecordCount() == 0) {
     ShowNoPages(state);
-    state.CurrentPage.textOffset = -1;
     return;
   }
   state.CurrentPage = document::ReadPageRecord(state.IndexFile, 0);
@@ -75,10 +76,11 @@ void StartViewer(ViewerState& state) {
 }
 
 void RunPageLoop(ViewerState& state) {
-  while (state.CurrentPage.textOffset != -1) {
+  // Without pages StartViewer has said so, and the user has chosen to leave.
+  if (state.IndexFile.RecordCount() == 0) return;
+  do {
     ShowPage(state, state.CurrentPage);
-    RunLinkSelection(state, state.CurrentPage);
-  }
+  } while (RunLinkSelection(state, state.CurrentPage) == PageLoopStep::ShowPage);
 }
 
 void ShutDownViewer(ViewerState& state) {

@@ -3,6 +3,7 @@
 #include "screen/display_adapter.h"
 #include "screen/file_picker.h"
 #include "viewer/document_name.h"
+#include "viewer/screen_layout.h"
 
 namespace tessary::viewer {
 
@@ -182,7 +183,7 @@ void LoadSettings(ViewerState& state) {
   if (tail.size() > kWorkingTailLength) tail.resize(kWorkingTailLength);
   while (!tail.empty()) ApplySwitch(state, NextCommandWord(tail));
 
-  state.BottomLinkRow = static_cast<std::uint8_t>(state.ScreenRows - 5);
+  state.BottomLinkRow = static_cast<std::uint8_t>(LayoutForRows(state.ScreenRows).bottomLinkRow);
   console.ClearWindow();
 
   if (state.DocumentName.Empty()) {

@@ -134,7 +134,7 @@ TEST(LinkSelection, EscAndTheRightButtonAskToEnd) {
       screen.Keys({keys::Esc});
     }
     EXPECT_TRUE(screen.Select());
-    EXPECT_EQ(screen.state.CurrentPage.textOffset, -1);
+    EXPECT_EQ(screen.lastStep, PageLoopStep::EndViewer);
     EXPECT_EQ(screen.state.CurrentPageName, "Home");
   }
 }
@@ -148,7 +148,7 @@ TEST(LinkSelection, AKeyWinsOverALeftPressAndALeftPressOverARightOne) {
   keyFirst.machine.Mouse().ButtonUp(0);
   keyFirst.machine.Keyboard().Push({0x1B, 0x01});
   EXPECT_TRUE(keyFirst.Select());
-  EXPECT_EQ(keyFirst.state.CurrentPage.textOffset, -1);
+  EXPECT_EQ(keyFirst.lastStep, PageLoopStep::EndViewer);
   EXPECT_EQ(keyFirst.state.CurrentPageName, "Home");
 
   PageScreen leftFirst;
@@ -161,7 +161,7 @@ TEST(LinkSelection, AKeyWinsOverALeftPressAndALeftPressOverARightOne) {
   leftFirst.machine.MoveMouse(5, 4);  // the event the first wait delivers: onto B
   EXPECT_TRUE(leftFirst.Select());
   EXPECT_EQ(leftFirst.state.CurrentPageName, "B");
-  EXPECT_NE(leftFirst.state.CurrentPage.textOffset, -1);
+  EXPECT_EQ(leftFirst.lastStep, PageLoopStep::ShowPage);
 }
 
 // --- The help screen and programs ----------------------------------------------

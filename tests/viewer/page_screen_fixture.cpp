@@ -81,7 +81,7 @@ void PageScreen::Show() {
 
 bool PageScreen::Select() {
   try {
-    RunLinkSelection(state, state.CurrentPage);
+    lastStep = RunLinkSelection(state, state.CurrentPage);
     return true;
   } catch (const platform::ProgramExit& exit) {
     EXPECT_TRUE(exit.inputExhausted);
@@ -148,7 +148,7 @@ std::vector<std::string> PageScreen::Table() const {
   std::vector<std::string> result;
   for (int n = 1; n <= state.Links.count; ++n) {
     const LinkRecord& link = state.Links[n];
-    const char* kind = link.isNavigation ? "nav" : link.isProgram ? "program" : "page";
+    const char* kind = IsPaging(link) ? "nav" : link.kind == LinkKind::Program ? "program" : "page";
     result.push_back(link.text.Str() + " " + std::to_string(link.column) + "," +
                      std::to_string(link.row) + " " + kind);
   }

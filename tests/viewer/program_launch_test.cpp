@@ -406,7 +406,7 @@ class LaunchFixture : public ::testing::Test {
 
   const LinkRecord& ProgramLink() const {
     for (int n = 1; n <= state.Links.count; ++n) {
-      if (state.Links[n].isProgram) return state.Links[n];
+      if (state.Links[n].kind == LinkKind::Program) return state.Links[n];
     }
     throw std::logic_error("no program link on the screen");
   }
