@@ -172,16 +172,6 @@ std::vector<CheckCase> CheckCases() {
        {"doc.tsy:2:1: error: document has no page: its only page line is its last line, which "
         "starts no page"},
        1},
-<<<<<<< HEAD
-      // The viewer reads LF as it reads CR LF: nothing to say about either.
-      {"lines ended by a line feed alone", Document({"@Home", "one", "two"}, true, "\n"), {}, 0},
-      {"lengths in a document of LF lines",
-       Document(
-           {"@Home", Repeat("x", 81), "<" + Repeat("n", 40) + ">", "@" + Repeat("n", 41), "<Home>"},
-           true, "\n"),
-       {"doc.tsy:2:81: error: line is 81 characters long; the viewer reads only the first 80",
-        "doc.tsy:4:42: warning: page name is 41 characters long; only its first 40 count"},
-=======
       {"bytes that write over text or ring the bell",
        Document({"@Home", "<Home>\b\bJust text", "SAFE\rEVIL", "ding\a", "cr at end\r"}),
        {"doc.tsy:2:7: warning: backspace moves the cursor back, so the text after it is drawn "
@@ -194,11 +184,14 @@ std::vector<CheckCase> CheckCases() {
         "doc.tsy:5:10: warning: carriage return without a line feed moves the cursor to the "
         "row's start, so the text after it is drawn over text already shown"},
        0},
-      {"lines ended by a line feed alone",
-       Document({"@Home", "one", "two"}, true, "\n"),
-       {"doc.tsy:1:5: error: line ends with a line feed alone, without CR, so the viewer drops "
-        "a character here (3 lines end like this)"},
->>>>>>> reader
+      // The viewer reads LF as it reads CR LF: nothing to say about either.
+      {"lines ended by a line feed alone", Document({"@Home", "one", "two"}, true, "\n"), {}, 0},
+      {"lengths in a document of LF lines",
+       Document(
+           {"@Home", Repeat("x", 81), "<" + Repeat("n", 40) + ">", "@" + Repeat("n", 41), "<Home>"},
+           true, "\n"),
+       {"doc.tsy:2:81: error: line is 81 characters long; the viewer reads only the first 80",
+        "doc.tsy:4:42: warning: page name is 41 characters long; only its first 40 count"},
        1},
   };
 }
