@@ -83,8 +83,11 @@ TEST_F(CellGlyphTest, RunsAreGrownToWholeWideCharacters) {
     frame[kScreenColumns + column + 1] = kWideHalf;
   }
   // On the first row the same columns hold no wide character.
-  const std::vector<CellRun> runs = {{0, 11, 1}, {1, 11, 3}, {1, 15, 6}, {1, 40, 2}};
-  const std::vector<CellRun> expected = {{0, 11, 1}, {1, 10, 12}, {1, 40, 2}};
+  // A run ending on a left half takes the right one, a run starting on a right half
+  // the left one; runs that then touch become one.
+  const std::vector<CellRun> runs = {{0, 11, 1}, {1, 5, 6},  {1, 12, 2},
+                                     {1, 15, 5}, {1, 21, 2}, {1, 40, 2}};
+  const std::vector<CellRun> expected = {{0, 11, 1}, {1, 5, 9}, {1, 15, 8}, {1, 40, 2}};
   EXPECT_EQ(WholeCharacterRuns(runs, frame), expected);
 }
 
