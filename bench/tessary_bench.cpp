@@ -525,9 +525,9 @@ void MeasureEncoding(const Setup& setup, FigureTable& table) {
         return;
       }
       const double mbs = static_cast<double>(document.size()) / kMiB / speed->seconds;
-      table.Add(Goal(what, speed->seconds * 1000, "ms", 1, ">= 2000 MB/s", mbs >= kGoalMbs,
-                     Format(mbs, 0) + " MB/s, read as " +
-                         (speed->utf8 ? "UTF-8" : "code page 437")));
+      table.Add(
+          Goal(what, speed->seconds * 1000, "ms", 1, ">= 2000 MB/s", mbs >= kGoalMbs,
+               Format(mbs, 0) + " MB/s, read as " + (speed->utf8 ? "UTF-8" : "code page 437")));
     };
     measure("ASCII", ascii);
     measure("UTF-8", WithAccents(ascii));
@@ -576,7 +576,7 @@ struct Measurement {
   std::function<void(const Setup&, FigureTable&)> measure;
 };
 const std::vector<Measurement> kMeasurements = {
-    {"idle", MeasureIdle},           {"bytes", MeasureBytes}, {"latency", MeasureLatency},
+    {"idle", MeasureIdle},           {"bytes", MeasureBytes},       {"latency", MeasureLatency},
     {"documents", MeasureDocuments}, {"encoding", MeasureEncoding}, {"other", MeasureOther},
 };
 
@@ -612,7 +612,8 @@ std::string Machine() {
 int main(int argc, char** argv) {
   using namespace tessary::bench;
   if (argc < 2) {
-    std::cerr << "usage: tessary_bench path/to/tessary [idle|bytes|latency|documents|encoding|other]...\n";
+    std::cerr << "usage: tessary_bench path/to/tessary "
+                 "[idle|bytes|latency|documents|encoding|other]...\n";
     return 2;
   }
   const std::vector<std::string> only(argv + 2, argv + argc);

@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (std::size_t i = 0; i + 4 <= bytes.size() && i < 64; i += 4) {
     std::uint32_t value = 0;
-    for (std::size_t j = 0; j < 4; ++j) value = value << 8 | static_cast<std::uint8_t>(bytes[i + j]);
+    for (std::size_t j = 0; j < 4; ++j)
+      value = value << 8 | static_cast<std::uint8_t>(bytes[i + j]);
     CheckCharacter(static_cast<char32_t>(value));
   }
 

@@ -175,8 +175,9 @@ void TextConsole::JoinMark(char32_t mark) {
   platform::VideoState& video = machine_.Video();
   platform::Cell before = video.ReadCell(cursorColumn_ - 1, cursorRow_);
   if (before.extra == platform::kWideContinuation) return;
-  const char32_t base =
-      before.extra != platform::kNoExtraCharacter ? before.extra : platform::Cp437Glyph(before.character);
+  const char32_t base = before.extra != platform::kNoExtraCharacter
+                            ? before.extra
+                            : platform::Cp437Glyph(before.character);
   const std::optional<char32_t> composed = text::ComposeCharacters(base, mark);
   if (!composed || text::CharacterWidth(*composed) != 1) return;
   const std::optional<std::uint8_t> byte = platform::Cp437FromUnicode(*composed);

@@ -80,8 +80,8 @@ void EncodingDetector::Feed(std::span<const std::uint8_t> bytes) {
     // The mark counts only at the very start; a first piece may be shorter than it.
     const std::size_t seen = static_cast<std::size_t>(fed_);
     const std::size_t compared = std::min(bytes.size(), sizeof kByteOrderMark - seen);
-    startsWithMark_ = startsWithMark_ &&
-                      std::memcmp(bytes.data(), kByteOrderMark + seen, compared) == 0;
+    startsWithMark_ =
+        startsWithMark_ && std::memcmp(bytes.data(), kByteOrderMark + seen, compared) == 0;
   }
   fed_ += bytes.size();
   if (startsWithMark_ && fed_ >= sizeof kByteOrderMark) {

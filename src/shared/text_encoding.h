@@ -29,7 +29,7 @@ class EncodingDetector {
   void FeedPending(std::span<const std::uint8_t>& bytes);
 
   std::uint64_t fed_ = 0;
-  bool startsWithMark_ = true;  // the bytes so far, up to three, are the start of the mark
+  bool startsWithMark_ = true;    // the bytes so far, up to three, are the start of the mark
   std::uint8_t pending_[4] = {};  // a sequence begun at the end of the last piece
   std::size_t pendingLength_ = 0;
   bool byteOrderMark_ = false;

@@ -80,8 +80,8 @@ char32_t FoldCharacter(char32_t character) {
   if (!IsCharacter(character)) return character;
   utf8proc_int32_t folded[4];
   utf8proc_int32_t boundary = 0;
-  const utf8proc_ssize_t count = utf8proc_decompose_char(
-      static_cast<utf8proc_int32_t>(character), folded, 4, UTF8PROC_CASEFOLD, &boundary);
+  const utf8proc_ssize_t count = utf8proc_decompose_char(static_cast<utf8proc_int32_t>(character),
+                                                         folded, 4, UTF8PROC_CASEFOLD, &boundary);
   if (count == 1) return static_cast<char32_t>(folded[0]);
   // Full folding gives several characters (ß to "ss"): simple folding keeps one.
   return static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(character)));

@@ -59,12 +59,15 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"BeyondCp437", U"\u0150\u2713", "\u0150\u2713", "??", 3},
         WriteCase{"WideCjk", U"\u6F22\u5B57!", "\u6F22\u5B57!", "? ? !", 6},
         WriteCase{"Emoji", U"\U0001F600", "\U0001F600", "? ", 3},
-        WriteCase{"MarkComposesWithItsBase", U"e\u0301a", "\u00E9a", "\x82" "a", 3},
+        WriteCase{"MarkComposesWithItsBase", U"e\u0301a", "\u00E9a",
+                  "\x82"
+                  "a",
+                  3},
         WriteCase{"MarkComposesBeyondCp437", U"o\u030B", "\u0151", "?", 2},
         WriteCase{"MarkWithoutACompositionIsDropped", U"q\u0301x", "qx", "qx", 3},
         WriteCase{"ControlsShowAsPictures", U"a\tb\n\r", "a\u2409b\u240A\u240D", "a?b??", 6},
-        WriteCase{"C1AndBidiControlsShowAsReplacement", U"\u0085\u202Ex",
-                  "\uFFFD\uFFFDx", "??x", 4},
+        WriteCase{"C1AndBidiControlsShowAsReplacement", U"\u0085\u202Ex", "\uFFFD\uFFFDx", "??x",
+                  4},
         // Glyphs of control bytes in code page 437 are written as those bytes,
         // never acted on.
         WriteCase{"Cp437GlyphsOfControlBytes", U"\u266A\u25D9", "\u266A\u25D9", "\x0D\x0A", 3}),

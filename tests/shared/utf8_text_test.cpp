@@ -37,9 +37,15 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"HighestCharacter", "\xF4\x8F\xBF\xBF", U'\U0010FFFF', 4, true},
         DecodeCase{"C1ControlDecodes", "\xC2\x85", U'\u0085', 2, true},
         DecodeCase{"StrayContinuation", "\x80\x80", kReplacementCharacter, 1, false},
-        DecodeCase{"TruncatedThreeBytes", "\xE2\x82" "A", kReplacementCharacter, 2, false},
+        DecodeCase{"TruncatedThreeBytes",
+                   "\xE2\x82"
+                   "A",
+                   kReplacementCharacter, 2, false},
         DecodeCase{"TruncatedAtTheEnd", "\xE2", kReplacementCharacter, 1, false},
-        DecodeCase{"TruncatedFourBytes", "\xF0\x9F\x98" "A", kReplacementCharacter, 3, false},
+        DecodeCase{"TruncatedFourBytes",
+                   "\xF0\x9F\x98"
+                   "A",
+                   kReplacementCharacter, 3, false},
         DecodeCase{"OverlongTwoBytes", "\xC0\xAF", kReplacementCharacter, 1, false},
         DecodeCase{"OverlongThreeBytes", "\xE0\x80\xAF", kReplacementCharacter, 1, false},
         DecodeCase{"OverlongFourBytes", "\xF0\x8F\xBF\xBF", kReplacementCharacter, 1, false},
@@ -51,7 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Decoding a whole text with maximal subparts: one U+FFFD per broken piece.
 TEST(DecodeTest, ABrokenSequenceGivesOneReplacementAndTheTextAfterIt) {
-  const std::string_view bytes = "a\xE2\x82" "b\xF0\x80" "c";
+  const std::string_view bytes =
+      "a\xE2\x82"
+      "b\xF0\x80"
+      "c";
   std::u32string decoded;
   for (std::size_t at = 0; at < bytes.size();) {
     const DecodedCharacter character = DecodeCharacter(bytes.substr(at));
@@ -79,27 +88,24 @@ TEST_P(ShownTest, ShowsAsItselfOrAVisibleReplacementInItsCells) {
 
 INSTANTIATE_TEST_SUITE_P(
     Characters, ShownTest,
-    testing::Values(ShownCase{"Letter", U'a', U'a', 1},
-                    ShownCase{"Accented", U'\u00E9', U'\u00E9', 1},
-                    ShownCase{"CheckMark", U'\u2713', U'\u2713', 1},
-                    ShownCase{"WideCjk", U'\u6F22', U'\u6F22', 2},
-                    ShownCase{"WideEmoji", U'\U0001F600', U'\U0001F600', 2},
-                    ShownCase{"CombiningAcute", U'\u0301', U'\u0301', 0},
-                    ShownCase{"Nul", U'\0', U'\u2400', 1},
-                    ShownCase{"Tab", U'\t', U'\u2409', 1},
-                    ShownCase{"Escape", U'\x1B', U'\u241B', 1},
-                    ShownCase{"Delete", U'\x7F', U'\u2421', 1},
-                    ShownCase{"C1NextLine", U'\u0085', kReplacementCharacter, 1},
-                    ShownCase{"C1Csi", U'\u009B', kReplacementCharacter, 1},
-                    ShownCase{"RightToLeftOverride", U'\u202E', kReplacementCharacter, 1},
-                    ShownCase{"LeftToRightIsolate", U'\u2066', kReplacementCharacter, 1},
-                    ShownCase{"PopDirectionalIsolate", U'\u2069', kReplacementCharacter, 1},
-                    ShownCase{"RightToLeftMark", U'\u200F', kReplacementCharacter, 1},
-                    ShownCase{"ArabicLetterMark", U'\u061C', kReplacementCharacter, 1},
-                    ShownCase{"LineSeparator", U'\u2028', kReplacementCharacter, 1},
-                    ShownCase{"Surrogate", static_cast<char32_t>(0xD800), kReplacementCharacter, 1},
-                    ShownCase{"BeyondUnicode", static_cast<char32_t>(0x110000),
-                              kReplacementCharacter, 1}),
+    testing::Values(
+        ShownCase{"Letter", U'a', U'a', 1}, ShownCase{"Accented", U'\u00E9', U'\u00E9', 1},
+        ShownCase{"CheckMark", U'\u2713', U'\u2713', 1},
+        ShownCase{"WideCjk", U'\u6F22', U'\u6F22', 2},
+        ShownCase{"WideEmoji", U'\U0001F600', U'\U0001F600', 2},
+        ShownCase{"CombiningAcute", U'\u0301', U'\u0301', 0}, ShownCase{"Nul", U'\0', U'\u2400', 1},
+        ShownCase{"Tab", U'\t', U'\u2409', 1}, ShownCase{"Escape", U'\x1B', U'\u241B', 1},
+        ShownCase{"Delete", U'\x7F', U'\u2421', 1},
+        ShownCase{"C1NextLine", U'\u0085', kReplacementCharacter, 1},
+        ShownCase{"C1Csi", U'\u009B', kReplacementCharacter, 1},
+        ShownCase{"RightToLeftOverride", U'\u202E', kReplacementCharacter, 1},
+        ShownCase{"LeftToRightIsolate", U'\u2066', kReplacementCharacter, 1},
+        ShownCase{"PopDirectionalIsolate", U'\u2069', kReplacementCharacter, 1},
+        ShownCase{"RightToLeftMark", U'\u200F', kReplacementCharacter, 1},
+        ShownCase{"ArabicLetterMark", U'\u061C', kReplacementCharacter, 1},
+        ShownCase{"LineSeparator", U'\u2028', kReplacementCharacter, 1},
+        ShownCase{"Surrogate", static_cast<char32_t>(0xD800), kReplacementCharacter, 1},
+        ShownCase{"BeyondUnicode", static_cast<char32_t>(0x110000), kReplacementCharacter, 1}),
     [](const testing::TestParamInfo<ShownCase>& each) { return std::string(each.param.name); });
 
 TEST(ComposeTest, AMarkComposesWithItsBaseOnlyWhereUnicodeHasTheCharacter) {
@@ -127,7 +133,11 @@ INSTANTIATE_TEST_SUITE_P(
                     FoldCase_{"Accented", "D\xC3\x89J\xC3\x80", "d\xC3\xA9j\xC3\xA0"},
                     FoldCase_{"Greek", "\xCE\xA3\xCE\x8A\xCF\x82", "\xCF\x83\xCE\xAF\xCF\x83"},
                     FoldCase_{"Cyrillic", "\xD0\x9F\xD0\xA0", "\xD0\xBF\xD1\x80"},
-                    FoldCase_{"SharpSStays", "Stra\xC3\x9F" "e", "stra\xC3\x9F" "e"},
+                    FoldCase_{"SharpSStays",
+                              "Stra\xC3\x9F"
+                              "e",
+                              "stra\xC3\x9F"
+                              "e"},
                     FoldCase_{"CapitalSharpSIsOneCharacter", "\xE1\xBA\x9E", "\xC3\x9F"},
                     FoldCase_{"KelvinSign", "\xE2\x84\xAA", "k"},
                     FoldCase_{"WideUnchanged", "\xE6\xBC\xA2", "\xE6\xBC\xA2"},
@@ -136,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FoldTest, UpperAndLowerCaseFoldAlikeSoASearchFindsEither) {
   EXPECT_EQ(FoldCase("D\xC3\x89J\xC3\x80 VU"), FoldCase("d\xC3\xA9j\xC3\xA0 vu"));
-  EXPECT_NE(FoldCase("STRASSE"), FoldCase("Stra\xC3\x9F" "e"));
+  EXPECT_NE(FoldCase("STRASSE"), FoldCase("Stra\xC3\x9F"
+                                          "e"));
 }
 
 TEST(AppendUtf8Test, WritesEachLengthAndReplacesWhatIsNoCharacter) {

@@ -29,7 +29,6 @@ CellGlyph GlyphOf(std::span<const Cell> frame, std::size_t index);
 
 // The runs, each grown to hold whole wide characters (a run never begins on the
 // right half of one nor ends on its left half), those that then touch joined.
-std::vector<CellRun> WholeCharacterRuns(std::span<const CellRun> runs,
-                                        std::span<const Cell> frame);
+std::vector<CellRun> WholeCharacterRuns(std::span<const CellRun> runs, std::span<const Cell> frame);
 
 }  // namespace tessary::platform

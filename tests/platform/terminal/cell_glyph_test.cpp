@@ -51,22 +51,28 @@ TEST_P(GlyphTableTest, DrawsTheCharacterInItsCellsOrAReplacement) {
 INSTANTIATE_TEST_SUITE_P(
     Cells, GlyphTableTest,
     testing::Values(
-        GlyphCase{"BytesAsCp437Glyphs", {{'A', 7}, {0x1B, 7}, {0xC9, 7}},
+        GlyphCase{"BytesAsCp437Glyphs",
+                  {{'A', 7}, {0x1B, 7}, {0xC9, 7}},
                   {{U'A', 1}, {U'\u2190', 1}, {U'\u2554', 1}}},
         GlyphCase{"ExtraCharacter", {{'?', 7, U'\u0150'}, {'x', 7}}, {{U'\u0150', 1}, {U'x', 1}}},
-        GlyphCase{"WideCharacter", {{'?', 7, U'\u6F22'}, kWideHalf, {'x', 7}},
+        GlyphCase{"WideCharacter",
+                  {{'?', 7, U'\u6F22'}, kWideHalf, {'x', 7}},
                   {{U'\u6F22', 2}, {U' ', 0}, {U'x', 1}}},
-        GlyphCase{"WideEmoji", {{'?', 7, U'\U0001F600'}, kWideHalf}, {{U'\U0001F600', 2}, {U' ', 0}}},
-        GlyphCase{"WideWithoutItsSecondCell", {{'?', 7, U'\u6F22'}, {'x', 7}},
+        GlyphCase{
+            "WideEmoji", {{'?', 7, U'\U0001F600'}, kWideHalf}, {{U'\U0001F600', 2}, {U' ', 0}}},
+        GlyphCase{"WideWithoutItsSecondCell",
+                  {{'?', 7, U'\u6F22'}, {'x', 7}},
                   {{kReplacement, 1}, {U'x', 1}}},
-        GlyphCase{"NarrowGivenTwoCells", {{'?', 7, U'\u0150'}, kWideHalf},
+        GlyphCase{"NarrowGivenTwoCells",
+                  {{'?', 7, U'\u0150'}, kWideHalf},
                   {{kReplacement, 1}, {U' ', 1}}},
         GlyphCase{"ContinuationAlone", {{'x', 7}, kWideHalf}, {{U'x', 1}, {U' ', 1}}},
         GlyphCase{"EscapeAsExtra", {{'?', 7, U'\x1B'}}, {{kReplacement, 1}}},
         GlyphCase{"C1AsExtra", {{'?', 7, U'\u009B'}}, {{kReplacement, 1}}},
         GlyphCase{"BidiOverrideAsExtra", {{'?', 7, U'\u202E'}}, {{kReplacement, 1}}},
         GlyphCase{"CombiningMarkAsExtra", {{'?', 7, U'\u0301'}}, {{kReplacement, 1}}},
-        GlyphCase{"NoCharacterAsExtra", {{'?', 7, static_cast<char32_t>(0xD800)}}, {{kReplacement, 1}}}),
+        GlyphCase{
+            "NoCharacterAsExtra", {{'?', 7, static_cast<char32_t>(0xD800)}}, {{kReplacement, 1}}}),
     [](const testing::TestParamInfo<GlyphCase>& each) { return std::string(each.param.name); });
 
 TEST_F(CellGlyphTest, AWideCharacterNeverSpansTwoRows) {
