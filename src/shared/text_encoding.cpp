@@ -76,6 +76,7 @@ void EncodingDetector::FeedPending(std::span<const std::uint8_t>& bytes) {
 
 void EncodingDetector::Feed(std::span<const std::uint8_t> bytes) {
   if (Decided()) return;
+  if (bytes.empty()) return;
   if (fed_ < sizeof kByteOrderMark) {
     // The mark counts only at the very start; a first piece may be shorter than it.
     const std::size_t seen = static_cast<std::size_t>(fed_);
