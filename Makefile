@@ -39,7 +39,8 @@ bench:
 # the seeds in fuzz/corpus/<target>/; what they find grows build-fuzz/corpus/<target>/.
 # A crash stops the run with its report; its input is in build-fuzz/artifacts/.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = document_reader index_builder index_lookup command_tail input_decoder viewer
+FUZZ_TARGETS = document_reader index_builder index_lookup command_tail input_decoder viewer \
+  utf8_text
 .PHONY: fuzz
 fuzz:
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

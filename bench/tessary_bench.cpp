@@ -1,10 +1,10 @@
 // Figures of the viewer in a pseudo-terminal at 80x25, side by side with less and
 // the GNU info reader on the same input in the same run: the CPU it uses while it
 // waits, the bytes it writes, how soon it answers keys, how soon it starts on big
-// documents, how fast it builds the page index, and its peak memory. Prints one
-// table with the goal beside each figure; asserts nothing.
+// documents, how fast it builds the page index and chooses the encoding, and its
+// peak memory. Prints one table with the goal beside each figure; asserts nothing.
 //
-//   tessary_bench path/to/tessary [idle|bytes|latency|documents|search|other]...
+//   tessary_bench path/to/tessary [idle|bytes|latency|documents|search|encoding|other]...
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -13,12 +13,15 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench_documents.h"
+#include "encoding_speed.h"
 #include "figure_table.h"
 #include "index_speed.h"
 #include "peer_programs.h"
@@ -515,6 +518,39 @@ void MeasureSearch(const Setup&, FigureTable& table) {
   table.Add(Shown("  not found: rate", mib / speed->notFoundSeconds, "MiB/s", 0));
 }
 
+// --- Choosing the encoding ------------------------------------------------------------
+
+void MeasureEncoding(const Setup& setup, FigureTable& table) {
+  table.Section(
+      "encoding: EncodingDetector in-process over the loaded MemoryFile's chunks, medians; "
+      "ASCII is the whole scan, UTF-8 has an \"\u00e9\" after every 40th byte");
+  constexpr double kGoalMbs = 2000;
+  for (const auto& [label, bytes] : {std::pair{"32", 32u << 20}, std::pair{"256", 256u << 20}}) {
+    const std::string path = Path(setup, "encoding.tsy");
+    if (!WriteGeneratedDocument(path, bytes)) {
+      table.Missing(std::string("encoding, ") + label + " MB", "document not written");
+      continue;
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string ascii((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(path);
+    const auto measure = [&](const char* kind, const std::string& document) {
+      const std::string what = std::string(kind) + ", " + label + " MB";
+      const std::optional<EncodingSpeed> speed = MeasureEncodingSpeed(document);
+      if (!speed) {
+        table.Missing(what, "not loaded", ">= 2000 MB/s");
+        return;
+      }
+      const double mbs = static_cast<double>(document.size()) / kMiB / speed->seconds;
+      table.Add(
+          Goal(what, speed->seconds * 1000, "ms", 1, ">= 2000 MB/s", mbs >= kGoalMbs,
+               Format(mbs, 0) + " MB/s, read as " + (speed->utf8 ? "UTF-8" : "code page 437")));
+    };
+    measure("ASCII", ascii);
+    measure("UTF-8", WithAccents(ascii));
+  }
+}
+
 // --- Other figures ---------------------------------------------------------------------
 
 void MeasureOther(const Setup& setup, FigureTable& table) {
@@ -558,7 +594,8 @@ struct Measurement {
 };
 const std::vector<Measurement> kMeasurements = {
     {"idle", MeasureIdle},           {"bytes", MeasureBytes},   {"latency", MeasureLatency},
-    {"documents", MeasureDocuments}, {"search", MeasureSearch}, {"other", MeasureOther},
+    {"documents", MeasureDocuments}, {"search", MeasureSearch}, {"encoding", MeasureEncoding},
+    {"other", MeasureOther},
 };
 
 // The worked example is built before anything is measured, so that its index is
@@ -593,8 +630,8 @@ std::string Machine() {
 int main(int argc, char** argv) {
   using namespace tessary::bench;
   if (argc < 2) {
-    std::cerr
-        << "usage: tessary_bench path/to/tessary [idle|bytes|latency|documents|search|other]...\n";
+    std::cerr << "usage: tessary_bench path/to/tessary "
+                 "[idle|bytes|latency|documents|search|encoding|other]...\n";
     return 2;
   }
   const std::vector<std::string> only(argv + 2, argv + argc);

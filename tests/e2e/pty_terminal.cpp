@@ -362,6 +362,8 @@ ScreenCell PtyTerminal::Cell(int column, int row) const {
     result.text.assign(1, ' ');
     return result;
   }
+  // The right half of a wide character holds no character of its own.
+  if (cell.chars[0] == static_cast<std::uint32_t>(-1)) return result;
   for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
     platform::AppendUtf8(result.text, static_cast<char32_t>(cell.chars[i]));
   }

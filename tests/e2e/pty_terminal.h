@@ -17,7 +17,8 @@ namespace tessary::e2e {
 
 // One cell of the emulated terminal's screen as a user would see it.
 struct ScreenCell {
-  std::string text;     // the glyph in UTF-8; a blank for an empty cell
+  std::string text;     // the glyph in UTF-8; a blank for an empty cell, nothing for
+                        // the right half of a wide character
   int foreground = -1;  // palette index; -1 for the terminal's default colour
   int background = -1;
   bool bold = false;

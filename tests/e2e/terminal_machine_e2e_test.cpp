@@ -105,6 +105,27 @@ TEST_F(ProbeTest, DrawsGlyphsAndColoursInTheAlternateScreen) {
   EXPECT_FALSE(T().CursorVisible());
 }
 
+// Cells with extra characters reach the terminal as those characters, a wide one
+// over two cells; the controls among them arrive as U+FFFD, never raw.
+TEST_F(ProbeTest, ExtraCharactersReachTheTerminalAsThemselves) {
+  Start();
+  Key("u");
+  EXPECT_EQ(T().Text(1, 18, 9), "Z\u00FCrich \u0150 ") << T().ScreenText();
+  EXPECT_EQ(T().Cell(10, 18).text, "\u6F22");
+  EXPECT_EQ(T().Cell(11, 18).text, "") << "the right half of a wide character";
+  EXPECT_EQ(T().Text(10, 18, 8), "\u6F22\u5B57|\U0001F600|");
+  EXPECT_EQ(T().Text(18, 18, 10), "\u00E9 \uFFFD\uFFFD\u241B[31mx");
+  EXPECT_EQ(T().Cell(15, 18).foreground, 11) << "in the cells' colours";
+  EXPECT_EQ(T().Cell(15, 18).background, 4);
+  const std::string& output = T().Output();
+  EXPECT_EQ(output.find("\xC2\x9B"), std::string::npos) << "a C1 control was sent";
+  EXPECT_EQ(output.find("\xE2\x80\xAE"), std::string::npos) << "a bidirectional override was sent";
+  EXPECT_EQ(output.find("\x1b[31m"), std::string::npos) << "the document's escape was sent";
+  Quit();
+  EXPECT_NE(T().ScreenText().find("Z\u00FCrich \u0150 \u6F22"), std::string::npos)
+      << "the screen printed at exit keeps them: " << T().ScreenText();
+}
+
 TEST_F(ProbeTest, KeysArriveAsBiosKeystrokes) {
   Start();
   struct KeyCase {

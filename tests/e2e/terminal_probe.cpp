@@ -4,11 +4,13 @@
 //
 // Keys: q exit 0, x exit 3, d std::exit(5), r run-time error, c crash (SIGSEGV), a abort, e run
 // the program named on the command line, b bell, h hide the cursor, p show the
-// mouse pointer, n fill the screen anew. Ctrl-C is Ctrl-Break.
+// mouse pointer, n fill the screen anew, u write characters beyond code page 437 on row
+// 18. Ctrl-C is Ctrl-Break.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/terminal/terminal_machine.h"
@@ -21,6 +23,11 @@ using tessary::platform::Cell;
 using tessary::platform::Keystroke;
 using tessary::platform::TerminalMachine;
 using tessary::screen::TextConsole;
+
+// Accented, beyond code page 437, wide, an emoji, a combining mark, and the controls
+// that must never reach the terminal: C1 CSI, a bidirectional override, escape.
+constexpr const char32_t* kUnicodeRow =
+    U"Z\u00FCrich \u0150 \u6F22\u5B57|\U0001F600|e\u0301 \u009B\u202E\x1B[31mx";
 
 void WriteAt(TextConsole& console, int column, int row, const std::string& text,
              std::uint8_t attribute) {
@@ -120,6 +127,12 @@ int main(int argc, char** argv) {
       case 'p':
         mouse.SetTextPointer(0, 0x0000, 0x4FDB);
         mouse.ShowPointer();
+        break;
+      case 'u':
+        console.MoveCursor(1, 18);
+        console.CurrentAttribute = 0x1E;
+        for (const char32_t c : std::u32string_view(kUnicodeRow)) console.WriteCharacter(c);
+        console.CurrentAttribute = 0x07;
         break;
       case 'n':
         for (int row = 1; row <= machine.Video().Rows(); ++row) {

@@ -151,12 +151,27 @@ std::vector<std::uint8_t> EmulatedMachine::RowAttributes(int row, int column, in
   return attributes;
 }
 
+std::string EmulatedMachine::RowText(int row, int column, int count) const {
+  std::string text;
+  for (int c = column; c < column + count && c <= kScreenColumns; ++c) {
+    const Cell cell = CellAt(c, row);
+    if (cell.extra == kWideContinuation) {
+      // The right half of the wide character before it adds nothing; alone, it
+      // shows its byte.
+      const Cell before = CellAt(c - 1, row);
+      if (c > 1 && before.extra != kNoExtraCharacter && before.extra != kWideContinuation) continue;
+      AppendUtf8(text, Cp437Glyph(cell.character));
+    } else {
+      AppendUtf8(text, cell.extra != kNoExtraCharacter ? cell.extra : Cp437Glyph(cell.character));
+    }
+  }
+  return text;
+}
+
 std::string EmulatedMachine::ScreenText() const {
   std::string text;
   for (int row = 1; row <= video_.Rows(); ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      AppendUtf8(text, Cp437Glyph(CellAt(column, row).character));
-    }
+    text += RowText(row);
     text += '\n';
   }
   return text;

@@ -94,6 +94,10 @@ class EmulatedMachine : public Machine {
   Cell CellAt(int column, int row) const { return video_.ReadCell(column - 1, row - 1); }
   // The characters of a row from a column, as raw bytes.
   std::string RowBytes(int row, int column = 1, int count = kScreenColumns) const;
+  // The characters of a row from a column as they show, in UTF-8: each cell's extra
+  // character where it has one, else its byte's glyph; the right half of a wide
+  // character adds nothing.
+  std::string RowText(int row, int column = 1, int count = kScreenColumns) const;
   // The attributes of the same cells.
   std::vector<std::uint8_t> RowAttributes(int row, int column = 1,
                                           int count = kScreenColumns) const;

@@ -12,7 +12,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "platform/terminal/cell_glyph.h"
 #include "platform/terminal/screen_frame.h"
 #include "platform/terminal/signal_watch.h"
 
@@ -201,7 +201,9 @@ void TerminalScreen::Present(const VideoState& video, const MouseHardware& mouse
   } else {
     // A gap shorter than a cursor move is drawn with the runs around it.
     constexpr int kJoinedGap = 6;
-    for (const CellRun& run : JoinRuns(ChangedRuns(frame_, frame, kScreenColumns), kJoinedGap)) {
+    const std::vector<CellRun> runs =
+        JoinRuns(ChangedRuns(frame_, frame, kScreenColumns), kJoinedGap);
+    for (const CellRun& run : WholeCharacterRuns(runs, frame)) {
       const std::span<Cell> stretch(
           frame.data() + static_cast<std::size_t>(run.row) * kScreenColumns + run.column,
           static_cast<std::size_t>(run.length));
@@ -218,20 +220,26 @@ void TerminalScreen::Present(const VideoState& video, const MouseHardware& mouse
 void TerminalScreen::DrawRun(const ScreenGeometry& geometry, const std::vector<Cell>& frame,
                              int row, int column, int length) {
   std::vector<cchar_t> cells(static_cast<std::size_t>(length) + 1);
+  std::size_t drawn = 0;  // a wide character takes one entry for its two cells
   for (int i = 0; i < length; ++i) {
-    const Cell cell = frame[static_cast<std::size_t>(row) * kScreenColumns + column + i];
+    const std::size_t at = static_cast<std::size_t>(row) * kScreenColumns + column + i;
+    const Cell cell = frame[at];
     const CellStyle style = StyleOf(cell.attribute, depth_);
-    const wchar_t text[2] = {style.hidden ? L' ' : static_cast<wchar_t>(Cp437Glyph(cell.character)),
-                             L'\0'};
+    const CellGlyph glyph = GlyphOf(frame, at);
+    // The right half of a wide character is drawn with it, unless that was hidden.
+    if (glyph.cells == 0 && !StyleOf(frame[at - 1].attribute, depth_).hidden) continue;
+    const bool blank = style.hidden || glyph.cells == 0;
+    const wchar_t text[2] = {blank ? L' ' : static_cast<wchar_t>(glyph.character), L'\0'};
     attr_t attributes = A_NORMAL;
     if (style.bold) attributes |= A_BOLD;
     if (style.blink) attributes |= A_BLINK;
     if (style.underline) attributes |= A_UNDERLINE;
     if (style.reverse) attributes |= A_REVERSE;
-    setcchar(&cells[static_cast<std::size_t>(i)], text, attributes, PairOf(style), nullptr);
+    setcchar(&cells[drawn++], text, attributes, PairOf(style), nullptr);
   }
-  std::memset(&cells[static_cast<std::size_t>(length)], 0, sizeof(cchar_t));
-  mvadd_wchnstr(geometry.Top() + row, geometry.Left() + column, cells.data(), length);
+  std::memset(&cells[drawn], 0, sizeof(cchar_t));
+  mvadd_wchnstr(geometry.Top() + row, geometry.Left() + column, cells.data(),
+                static_cast<int>(drawn));
 }
 
 void TerminalScreen::PaintBorder(const ScreenGeometry& geometry, std::uint8_t border) {
