@@ -41,6 +41,12 @@ class Machine {
   // The DOS idle call (interrupt 28h): the same wait.
   void Idle() { WaitForInput(); }
 
+  // Never waits: acts on the signals that came (a termination ends the program as
+  // at a wait) and delivers the input already there into the keyboard buffer and
+  // the mouse driver, for long work that a key stops. Without input of its own a
+  // machine has nothing to deliver.
+  virtual void DeliverArrivedInput() {}
+
   // Sound the bell (the console's 07h).
   virtual void Bell() = 0;
 

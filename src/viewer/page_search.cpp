@@ -1,101 +1,263 @@
 #include "viewer/page_search.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <string>
 
 #include "document/document_format.h"
+#include "document/line_end.h"
+#include "shared/utf8_text.h"
+#include "viewer/byte_finder.h"
 #include "viewer/match_cells.h"
 #include "viewer/screen_layout.h"
 #include "viewer/screen_reader.h"
+#include "viewer/search_needle.h"
 
 namespace tessary::viewer {
 
 namespace {
 
+static_assert(document::LineEndsAreLineFeedAndMarkOnly(), "the scan looks for LF and 1Ah only");
+
+// Bytes looked through between two looks for a key that stops the search: about a
+// millisecond's work, so the stop comes at once while the look costs nothing.
+constexpr std::size_t kBytesBetweenLooks = std::size_t{2} << 20;
+// How far into a line the screen can show it: the bytes a line read keeps.
+constexpr std::size_t kShownLineBytes = TextLine::kCapacity;
+// A link text longer than this is shown cut.
+constexpr std::size_t kLinkTextLimit = PageName::kCapacity;
+
+// The length of a link text as the link table keeps it: cut to its limit, and in a
+// UTF-8 document without a character the cut broke.
+std::size_t LinkTextShown(std::string_view text, bool utf8) {
+  if (text.size() <= kLinkTextLimit) return text.size();
+  std::size_t length = kLinkTextLimit;
+  if (!utf8) return length;
+  // Back to the start of the character at the cut; it is dropped unless whole.
+  std::size_t start = length;
+  while (start > 0 && (static_cast<std::uint8_t>(text[start]) & 0xC0) == 0x80 &&
+         length - start < 4) {
+    --start;
+  }
+  const std::size_t whole = text::DecodeCharacter(text.substr(start)).length;
+  return start + whole <= length ? length : start;
+}
+
 // The characters the renderer writes for a line: plain text as it stands, link
 // texts without their marks and cut as the link table cuts them.
-void DrawnText(std::string_view line, TextLine& drawn) {
+void DrawnText(std::string_view line, bool utf8, std::string& drawn) {
   if (line.find_first_of("<|") == std::string_view::npos) {
-    drawn.Assign(line);
+    drawn.assign(line);
     return;
   }
-  drawn.Assign("");
+  drawn.clear();
   for (const document::LineSegment& segment : document::SplitLine(line)) {
-    drawn.Append(segment.kind == document::SegmentKind::PlainText
+    drawn.append(segment.kind == document::SegmentKind::PlainText
                      ? segment.text
-                     : segment.text.substr(0, std::min(segment.text.size(), PageName::kCapacity)));
+                     : segment.text.substr(0, LinkTextShown(segment.text, utf8)));
   }
 }
 
-char Folded(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+// The document's bytes in one piece: the chunks themselves, which a loaded file
+// keeps back to back in one block, or a copy when they lie apart.
+class DocumentBytes {
+ public:
+  explicit DocumentBytes(const document::MemoryFile& file) {
+    const std::size_t count = file.ChunkCount();
+    if (count == 0) return;
+    const std::uint8_t* first = file.Chunk(0).data.get();
+    std::size_t size = 0;
+    bool together = true;
+    for (std::size_t n = 0; n < count; ++n) {
+      const document::MemoryChunk& chunk = file.Chunk(n);
+      together = together && chunk.data.get() == first + size;
+      size += chunk.size;
+    }
+    if (!together) {
+      copy_.reserve(size);
+      for (std::size_t n = 0; n < count; ++n) {
+        const document::MemoryChunk& chunk = file.Chunk(n);
+        copy_.insert(copy_.end(), chunk.data.get(), chunk.data.get() + chunk.size);
+      }
+      first = copy_.data();
+    }
+    data_ = first;
+    size_ = size;
+  }
+  const std::uint8_t* Data() const { return data_; }
+  std::size_t Size() const { return size_; }
+
+ private:
+  std::vector<std::uint8_t> copy_;
+  const std::uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+// The lines of a page that paging with Next reaches: Next leads on from a full
+// screen while the page's lineCount, less a screen for every step, exceeds a screen.
+int ReachableLines(std::uint8_t lineCount, int linesPerScreen) {
+  if (linesPerScreen <= 0) return 0;
+  int screens = 1;
+  for (int left = lineCount; left > linesPerScreen; left -= linesPerScreen) ++screens;
+  return screens * linesPerScreen;
 }
 
-// Looks through the screens of one page at a time, as Next walks them.
+// Looks through the pages one at a time. Only the document's bytes are read to
+// find lines that may hold the text: their first bytes in either case and the line
+// ends in one pass, a compare of folded bytes where one stands. Only a line that
+// passes is looked at as its screen shows it, through the screen reader.
 class PageSearch {
  public:
-  PageSearch(ViewerState& state, std::string_view text)
-      : file_(state.DocumentFile), layout_(LayoutForRows(state.ScreenRows)) {
-    for (const char c : text) folded_.push_back(Folded(c));
+  PageSearch(ViewerState& state, const SearchNeedle& needle, bool utf8)
+      : state_(state),
+        file_(state.DocumentFile),
+        bytes_(state.DocumentFile),
+        needle_(needle),
+        utf8_(utf8),
+        layout_(LayoutForRows(state.ScreenRows)) {
     const screen::TextConsole& console = state.console;
     window_ = WindowArea{console.WindowLeft(), console.WindowTop(),
                          console.WindowRight() - console.WindowLeft() + 1,
                          console.WindowBottom() - console.WindowTop() + 1};
+    scanned_ = needle.FirstBytes();
+    scanned_.Add(document::kLineFeed);
+    scanned_.Add(document::kEndOfFileMark);
   }
+
+  // A key came while searching: the search ended without a result.
+  bool Stopped() const { return stopped_; }
 
   // The first place in the page at or after `from` (anywhere in it without one)
   // whose text shows on its screen.
   std::optional<SearchMatch> Search(const document::PageRecord& page,
                                     const std::optional<TextPosition>& from) {
-    SearchMatch walk;
-    walk.page = page;
-    walk.heading = page.name;
-    for (;;) {
-      const ScreenExtent screen = ReadScreen(walk.page.textOffset);
-      for (std::size_t n = 0; n < offsets_.size(); ++n) {
-        const std::int32_t lineOffset = offsets_[n];
-        if (from && lineOffset < from->lineOffset) continue;
-        const std::size_t firstColumn = from && lineOffset == from->lineOffset ? from->column : 0;
-        if (FindInLine(walk, n, firstColumn)) return walk;
+    const std::uint8_t* data = bytes_.Data();
+    const std::size_t size = bytes_.Size();
+    const int reachable = ReachableLines(page.lineCount, layout_.linesPerScreen);
+    screenStarts_.clear();
+    std::int64_t lineStart = page.textOffset;
+    int index = 0;
+    // Whether the line at lineStart is one the page shows; records the screens.
+    const auto startsShownLine = [&] {
+      if (lineStart < 0 || static_cast<std::size_t>(lineStart) >= size || index >= reachable) {
+        return false;
       }
-      // Next leads on only from a full screen that is not the page's last.
-      if (screen.linesShown < layout_.linesPerScreen || screen.linesShown >= walk.page.lineCount) {
-        return std::nullopt;
+      if (data[lineStart] == document::kPageMark) return false;
+      if (index % layout_.linesPerScreen == 0) {
+        screenStarts_.push_back(static_cast<std::int32_t>(lineStart));
       }
-      walk.page.lineCount = static_cast<std::uint8_t>(walk.page.lineCount - layout_.linesPerScreen);
-      walk.screens.Push(walk.page.textOffset);
-      walk.page.textOffset = OffsetPlus(walk.page.textOffset, screen.bytesShown);
+      return true;
+    };
+    if (!startsShownLine()) return std::nullopt;
+    bool lineDone = false;  // looked at as shown, or before `from`
+    const auto beforeFrom = [&] { return from && lineStart < from->lineOffset; };
+    lineDone = beforeFrom();
+
+    std::size_t at = static_cast<std::size_t>(lineStart);
+    while (at < size) {
+      if (budget_ == 0) {
+        if (KeyStops()) return std::nullopt;
+        budget_ = kBytesBetweenLooks;
+      }
+      const std::size_t sliceEnd = std::min(size, at + budget_);
+      const std::uint8_t* found = FindAnyOf(data + at, data + sliceEnd, scanned_);
+      const auto hit = static_cast<std::size_t>(found - data);
+      budget_ -= std::min(budget_, hit + 1 - at);
+      if (hit == sliceEnd) {
+        at = sliceEnd;
+        continue;
+      }
+      at = hit + 1;
+      const std::uint8_t byte = data[hit];
+      if (document::IsLineEnd(byte)) {
+        lineStart += document::LineAdvance(static_cast<std::int64_t>(hit) - lineStart, byte);
+        ++index;
+        if (!startsShownLine()) return std::nullopt;
+        at = static_cast<std::size_t>(lineStart);
+        lineDone = beforeFrom();
+        continue;
+      }
+      if (lineDone || hit - static_cast<std::size_t>(lineStart) >= kShownLineBytes) continue;
+      if (!MayMatch(hit, static_cast<std::size_t>(lineStart))) continue;
+      lineDone = true;
+      const std::size_t firstColumn =
+          from && lineStart == from->lineOffset ? from->column : std::size_t{0};
+      if (auto match = FindOnScreen(page, index, static_cast<std::int32_t>(lineStart), firstColumn)) {
+        return match;
+      }
     }
+    return std::nullopt;
   }
 
  private:
-  // Reads the screen at offset into the lines as drawn and their offsets. Each
-  // screen is read once, and every place found on it is placed among these lines.
-  ScreenExtent ReadScreen(std::int32_t offset) {
+  bool KeyStops() {
+    if (!state_.console.KeyArrived()) return false;
+    state_.machine.Keyboard().Take();  // it only stopped the search
+    stopped_ = true;
+    return true;
+  }
+
+  // Whether the line from lineStart may show the text beginning at byte `hit`: the
+  // bytes there match with link marks passed over, or the compare stopped where a
+  // link text cut to its limit may have ended, so that the text shown goes on
+  // after the link.
+  bool MayMatch(std::size_t hit, std::size_t lineStart) const {
+    const std::size_t lineEnd = std::min(bytes_.Size(), lineStart + kShownLineBytes);
+    const std::string_view rest(reinterpret_cast<const char*>(bytes_.Data()) + hit, lineEnd - hit);
+    std::size_t stopped = 0;
+    if (needle_.MatchesOverMarks(rest, stopped)) return true;
+    // A cut after 37 to 40 bytes of link text (fewer where UTF-8 drops a broken
+    // character) puts the link's opening mark 38 to 41 bytes before the cut.
+    const std::size_t cutLast = hit + stopped;
+    const std::size_t from = std::max(lineStart, hit >= kLinkTextLimit ? hit - kLinkTextLimit : 0);
+    const std::uint8_t* data = bytes_.Data();
+    for (std::size_t mark = from; mark + kLinkTextLimit - 2 <= cutLast; ++mark) {
+      if (data[mark] == '<' || data[mark] == '|') return true;
+    }
+    return false;
+  }
+
+  // Reads the screen that holds line `index` of the page and looks for the text in
+  // that line as it shows there.
+  std::optional<SearchMatch> FindOnScreen(const document::PageRecord& page, int index,
+                                          std::int32_t lineOffset, std::size_t firstColumn) {
+    const auto screen = static_cast<std::size_t>(index / layout_.linesPerScreen);
+    SearchMatch walk;
+    walk.page = page;
+    walk.heading = page.name;
+    for (std::size_t n = 0; n < screen; ++n) {
+      walk.page.lineCount =
+          static_cast<std::uint8_t>(walk.page.lineCount - layout_.linesPerScreen);
+      walk.screens.Push(walk.page.textOffset);
+      walk.page.textOffset = screenStarts_[n + 1];
+    }
+    ReadScreen(walk.page.textOffset);
+    const auto line = static_cast<std::size_t>(index % layout_.linesPerScreen);
+    if (line >= offsets_.size() || offsets_[line] != lineOffset) return std::nullopt;
+    if (FindInLine(walk, line, firstColumn)) return walk;
+    return std::nullopt;
+  }
+
+  // Reads the screen at offset into the lines as drawn and their offsets.
+  void ReadScreen(std::int32_t offset) {
     drawnLines_.clear();
     offsets_.clear();
     ScreenReader reader(file_, layout_, offset);
-    TextLine drawn;
     while (const std::optional<ScreenLine> line = reader.NextLine()) {
-      DrawnText(line->text, drawn);
-      drawnLines_.push_back(drawn.Str());
+      DrawnText(line->text, utf8_, drawnLines_.emplace_back());
       offsets_.push_back(line->offset);
     }
-    return ScreenExtent{reader.BytesShown(), reader.LinesShown()};
   }
 
   // Takes the first place of line n of the screen read last, from firstColumn on,
   // whose text shows on the screen into the match.
   bool FindInLine(SearchMatch& walk, std::size_t n, std::size_t firstColumn) {
-    const std::string& drawn = drawnLines_[n];
-    std::array<char, TextLine::kCapacity> buffer{};
-    for (std::size_t i = 0; i < drawn.size(); ++i) buffer[i] = Folded(drawn[i]);
-    const std::string_view folded(buffer.data(), drawn.size());
-    for (std::size_t at = folded.find(folded_, firstColumn); at != std::string_view::npos;
-         at = folded.find(folded_, at + 1)) {
-      walk.cells = CellsOfMatch(window_, walk.heading.View(), drawnLines_, n, at, folded_.size());
+    const std::string_view drawn = drawnLines_[n];
+    for (std::size_t at = firstColumn; at < drawn.size(); ++at) {
+      const std::optional<std::size_t> length = needle_.MatchAt(drawn.substr(at));
+      if (!length) continue;
+      walk.cells =
+          CellsOfMatch(window_, walk.heading.View(), drawnLines_, n, at, *length, utf8_);
       if (!walk.cells.empty()) {
         walk.at = TextPosition{offsets_[n], at};
         return true;
@@ -104,10 +266,19 @@ class PageSearch {
     return false;
   }
 
+  ViewerState& state_;
   document::MemoryFile& file_;
+  DocumentBytes bytes_;
+  const SearchNeedle& needle_;
+  bool utf8_;
   ScreenLayout layout_;
   WindowArea window_;
-  std::string folded_;
+  // The first bytes of the text and the line ends.
+  ByteSet scanned_;
+  std::size_t budget_ = kBytesBetweenLooks;
+  bool stopped_ = false;
+  // Where each screen of the page searched begins, as far as the scan has come.
+  std::vector<std::int32_t> screenStarts_;
   // The screen read last: its lines as drawn and where each starts.
   std::vector<std::string> drawnLines_;
   std::vector<std::int32_t> offsets_;
@@ -115,26 +286,40 @@ class PageSearch {
 
 }  // namespace
 
-std::optional<SearchMatch> FindText(ViewerState& state, std::string_view text, TextPosition from) {
-  if (text.empty() || text.size() > TextLine::kCapacity) return std::nullopt;
+SearchResult SearchText(ViewerState& state, std::string_view text, TextPosition from) {
+  SearchResult result;
+  if (text.empty() || text.size() > TextLine::kCapacity) return result;
+  // No shown line holds a line end.
+  if (text.find_first_of("\n\x1a") != std::string_view::npos) return result;
+  const bool utf8 = SearchesUtf8(state);
+  const SearchNeedle needle(text, utf8);
   const document::MemoryFile& index = state.IndexFile;
   const auto count = static_cast<std::uint32_t>(std::max(index.RecordCount(), 0));
-  PageSearch search(state, text);
+  PageSearch search(state, needle, utf8);
+  const auto found = [&](std::optional<SearchMatch> match) {
+    result.match = std::move(match);
+    result.stopped = search.Stopped();
+    return result.match.has_value() || result.stopped;
+  };
 
   // From the page that holds `from` to the end; a page whose successor starts at
   // or before it holds nothing after it.
   for (std::uint32_t n = 0; n < count; ++n) {
     if (n + 1 < count && document::ReadPageRecord(index, n + 1).textOffset <= from.lineOffset)
       continue;
-    if (auto match = search.Search(document::ReadPageRecord(index, n), from)) return match;
+    if (found(search.Search(document::ReadPageRecord(index, n), from))) return result;
   }
   // Then around from the start, up to the page that holds `from`.
   for (std::uint32_t n = 0; n < count; ++n) {
     const document::PageRecord page = document::ReadPageRecord(index, n);
     if (page.textOffset > from.lineOffset) break;
-    if (auto match = search.Search(page, std::nullopt)) return match;
+    if (found(search.Search(page, std::nullopt))) return result;
   }
-  return std::nullopt;
+  return result;
+}
+
+std::optional<SearchMatch> FindText(ViewerState& state, std::string_view text, TextPosition from) {
+  return SearchText(state, text, from).match;
 }
 
 TextPosition AfterTopLine(ViewerState& state, const document::PageRecord& screen) {

@@ -61,6 +61,17 @@ void EmulatedMachine::WaitForInput() {
   Deliver(event);
 }
 
+void EmulatedMachine::DeliverArrivedInput() {
+  ++arrivalChecks_;
+  const auto due = arrivals_.upper_bound(arrivalChecks_);
+  for (auto at = arrivals_.begin(); at != due; ++at) Deliver(at->second);
+  arrivals_.erase(arrivals_.begin(), due);
+}
+
+void EmulatedMachine::ArriveAtCheck(int n, ScriptedEvent event) {
+  arrivals_.emplace(arrivalChecks_ + n, event);
+}
+
 void EmulatedMachine::Deliver(const ScriptedEvent& event) {
   if (const auto* key = std::get_if<ScriptedKey>(&event)) {
     keyboard_.Push(key->key);

@@ -58,6 +58,7 @@ class EmulatedMachine : public Machine {
   MouseHardware& Mouse() override { return mouse_; }
   DosFiles& Files() override { return *files_; }
   void WaitForInput() override;
+  void DeliverArrivedInput() override;
   void Bell() override { ++bells_; }
   std::optional<std::string> Environment(std::string_view name) override;
   int Execute(const std::string& program, const std::vector<std::string>& arguments) override;
@@ -73,6 +74,11 @@ class EmulatedMachine : public Machine {
   void Click(int button, int column, int row);  // move, press, release
   void Queue(ScriptedEvent event) { script_.push_back(event); }
   std::size_t PendingEvents() const { return script_.size(); }
+  // Input that arrives while the viewer works without waiting: delivered by the
+  // n-th DeliverArrivedInput from now (1: the next one). The calls are counted, so
+  // a test says when a key comes without any clock.
+  void ArriveAtCheck(int n, ScriptedEvent event);
+  int ArrivalChecks() const { return arrivalChecks_; }
   // Runs between waits: a test hook that sees the screen as the user would.
   void OnWait(std::function<void(EmulatedMachine&)> hook) { onWait_ = std::move(hook); }
 
@@ -122,6 +128,9 @@ class EmulatedMachine : public Machine {
   std::size_t largestFreeBlock_;
   int waits_ = 0;
   int bells_ = 0;
+  int arrivalChecks_ = 0;
+  // Events for DeliverArrivedInput, by the count of checks that delivers them.
+  std::multimap<int, ScriptedEvent> arrivals_;
 };
 
 }  // namespace tessary::platform

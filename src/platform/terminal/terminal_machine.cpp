@@ -107,6 +107,11 @@ void TerminalMachine::WaitForInput() {
   }
 }
 
+void TerminalMachine::DeliverArrivedInput() {
+  HandleSignals();
+  DecodePending();
+}
+
 bool TerminalMachine::DecodePending() {
   events_.clear();
   const bool consumed = decoder_.DecodePending(input_, events_);

@@ -28,6 +28,7 @@ class TerminalMachine : public Machine {
   MouseHardware& Mouse() override { return mouse_; }
   DosFiles& Files() override { return files_; }
   void WaitForInput() override;
+  void DeliverArrivedInput() override;
   void Bell() override;
   std::optional<std::string> Environment(std::string_view name) override;
   int Execute(const std::string& program, const std::vector<std::string>& arguments) override;
