@@ -4,13 +4,17 @@
 //
 // Keys: q exit 0, x exit 3, d std::exit(5), r run-time error, c crash (SIGSEGV), a abort, e run
 // the program named on the command line, b bell, h hide the cursor, p show the
-// mouse pointer, n fill the screen anew. Ctrl-C is Ctrl-Break.
+// mouse pointer, n fill the screen anew, f create the file "cleanup-me" in the current
+// directory and register it for removal at a fatal signal. Ctrl-C is Ctrl-Break. Row
+// 18 shows how many times the input wait has woken.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/cleanup_paths.h"
 #include "platform/terminal/terminal_machine.h"
 #include "screen/run_time_error.h"
 #include "screen/text_console.h"
@@ -87,6 +91,7 @@ int main(int argc, char** argv) {
                 std::to_string(buttons) + " presses " + std::to_string(left) + " " +
                 std::to_string(right) + " " + std::to_string(middle) + "      ",
             0x07);
+    WriteAt(console, 1, 18, "wakeups " + std::to_string(machine.InputWakeUps()) + "    ", 0x07);
     WriteAt(console, 1, 12, "keys " + std::to_string(keys), 0x07);
     if (!console.KeyWaiting()) continue;
     const Keystroke key = machine.Keyboard().Take();
@@ -113,6 +118,10 @@ int main(int argc, char** argv) {
       }
       case 'b':
         machine.Bell();
+        break;
+      case 'f':
+        std::ofstream("cleanup-me") << "partial";
+        tessary::platform::RegisterCleanupPath("cleanup-me");
         break;
       case 'h':
         machine.Video().SetCursorShape(tessary::platform::CursorShape{0x26, 0x07});

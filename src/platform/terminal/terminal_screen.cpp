@@ -189,6 +189,7 @@ void TerminalScreen::Setup(std::string_view type) {
   modesOff_ = StartsWith(Capability("cup"), "\x1b[") ? std::string(kModesOff) : std::string();
   modesOff_ += Capability("rmkx");
   leaveSequence_ = modesOff_ + Capability("sgr0") + Capability("cnorm") + Capability("rmcup");
+  enterSequence_ = Capability("smcup");
   // Enter the alternate screen now, so that nothing of ours lands on the normal one.
   refresh();
   if (mouseReporting_) WriteSequence(kMouseOn);
@@ -375,6 +376,9 @@ void TerminalScreen::Return() {
 void TerminalScreen::Restore() {
   if (suspended_) return;
   reset_prog_mode();
+  // In case whoever had the terminal meanwhile left the alternate screen; what it
+  // shows is drawn anew either way.
+  WriteSequence(enterSequence_);
   if (mouseReporting_) WriteSequence(kMouseOn);
   clearok(curscr, TRUE);
   cursorVisible_.reset();
