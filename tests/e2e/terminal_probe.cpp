@@ -5,8 +5,11 @@
 // Keys: q exit 0, x exit 3, d std::exit(5), r run-time error, c crash (SIGSEGV), a abort, e run
 // the program named on the command line, b bell, h hide the cursor, p show the
 // mouse pointer, n fill the screen anew, f create the file "cleanup-me" in the current
-// directory and register it for removal at a fatal signal. Ctrl-C is Ctrl-Break. Row
-// 18 shows how many times the input wait has woken.
+// directory and register it for removal at a fatal signal, w slow work (20 steps of
+// 30 ms, each counted on row 20, then "done"). Ctrl-C is Ctrl-Break. Row 18 shows how
+// many times the input wait has woken.
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -118,6 +121,14 @@ int main(int argc, char** argv) {
       }
       case 'b':
         machine.Bell();
+        break;
+      case 'w':
+        // Work that takes long between two waits: its progress must show.
+        for (int step = 1; step <= 20; ++step) {
+          WriteAt(console, 1, 20, "working " + std::to_string(step) + " ", 0x07);
+          ::usleep(30000);
+        }
+        WriteAt(console, 1, 21, "done", 0x07);
         break;
       case 'f':
         std::ofstream("cleanup-me") << "partial";

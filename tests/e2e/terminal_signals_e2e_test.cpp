@@ -204,6 +204,24 @@ TEST(ProbeSizeTest, AnAbsurdSizeAtStartOrLaterLeavesItRunningAndSmall) {
   ExpectRestored(terminal);
 }
 
+// --- Long work between two waits ---
+
+TEST_F(ProbeTest, SlowWorkShowsItsProgressBeforeItEnds) {
+  Start();
+  const std::size_t before = T().Output().size();
+  Key("w");
+  ASSERT_TRUE(T().WaitForText("done")) << T().ScreenText();
+  // Presented only at the next wait, the screen would have gone out once, with the
+  // last count; presented as the work went on, earlier counts went out before it.
+  const std::string output = T().Output().substr(before);
+  int earlier = 0;
+  for (int step = 1; step < 20; ++step) {
+    if (output.find("working " + std::to_string(step) + " ") != std::string::npos) ++earlier;
+  }
+  EXPECT_GE(earlier, 1) << "no progress was shown before the work ended";
+  Quit();
+}
+
 // --- Sleeping while no input comes ---
 
 // The count of wake-ups that the probe shows on row 18.
