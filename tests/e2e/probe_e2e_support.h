@@ -14,7 +14,6 @@
 
 namespace tessary::e2e {
 
-
 inline constexpr const char* kProbe = TERMINAL_PROBE;
 
 inline std::vector<std::string> ProbeCommand(std::vector<std::string> child = {}) {

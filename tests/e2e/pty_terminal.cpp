@@ -128,10 +128,10 @@ const VTermScreenCallbacks kScreenCallbacks = {
 PtyTerminal::PtyTerminal(std::vector<std::string> argv, PtyOptions options)
     : columns_(options.columns), rows_(options.rows) {
   winsize size{};
-  size.ws_col = static_cast<unsigned short>(options.reportedSize ? options.reportedSize->first
-                                                                 : columns_);
-  size.ws_row = static_cast<unsigned short>(options.reportedSize ? options.reportedSize->second
-                                                                 : rows_);
+  size.ws_col =
+      static_cast<unsigned short>(options.reportedSize ? options.reportedSize->first : columns_);
+  size.ws_row =
+      static_cast<unsigned short>(options.reportedSize ? options.reportedSize->second : rows_);
   if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
     throw std::runtime_error("openpty failed");
   }

@@ -22,9 +22,9 @@ constexpr std::array<int, 7> kWatched = {SIGTERM,  SIGHUP,  SIGINT, SIGQUIT,
 constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 // The other signals whose default action ends the process (the real-time ones
 // besides, from SIGRTMIN to SIGRTMAX).
-constexpr std::array<int, 13> kOtherFatalSignals = {
-    SIGPIPE, SIGXFSZ, SIGXCPU,   SIGUSR1, SIGUSR2,   SIGALRM, SIGTRAP,
-    SIGSYS,  SIGPWR,  SIGVTALRM, SIGPROF, SIGSTKFLT, SIGIO};
+constexpr std::array<int, 13> kOtherFatalSignals = {SIGPIPE, SIGXFSZ,   SIGXCPU, SIGUSR1, SIGUSR2,
+                                                    SIGALRM, SIGTRAP,   SIGSYS,  SIGPWR,  SIGVTALRM,
+                                                    SIGPROF, SIGSTKFLT, SIGIO};
 
 volatile sig_atomic_t termination = 0;
 volatile sig_atomic_t resized = 0;
