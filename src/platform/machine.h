@@ -41,6 +41,19 @@ class Machine {
   // The DOS idle call (interrupt 28h): the same wait.
   void Idle() { WaitForInput(); }
 
+  // Called as the console writes. A machine that presents the screen only at its
+  // waits presents it here too once a while (100 ms) has passed since it last did,
+  // so that long work between two waits, such as reading a document and building
+  // its index, shows its progress. Cheap when nothing is due.
+  virtual void PresentIfDue() {}
+
+  // The console's active window, in 1-based screen cells. The terminal machine
+  // counts a mouse press only inside it: a click on the frame or rows round the
+  // window the program writes in acts on nothing.
+  virtual void SetActiveWindow(int left, int top, int right, int bottom) {
+    (void)left, (void)top, (void)right, (void)bottom;
+  }
+
   // Sound the bell (the console's 07h).
   virtual void Bell() = 0;
 

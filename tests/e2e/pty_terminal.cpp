@@ -128,8 +128,10 @@ const VTermScreenCallbacks kScreenCallbacks = {
 PtyTerminal::PtyTerminal(std::vector<std::string> argv, PtyOptions options)
     : columns_(options.columns), rows_(options.rows) {
   winsize size{};
-  size.ws_col = static_cast<unsigned short>(columns_);
-  size.ws_row = static_cast<unsigned short>(rows_);
+  size.ws_col =
+      static_cast<unsigned short>(options.reportedSize ? options.reportedSize->first : columns_);
+  size.ws_row =
+      static_cast<unsigned short>(options.reportedSize ? options.reportedSize->second : rows_);
   if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
     throw std::runtime_error("openpty failed");
   }
@@ -150,6 +152,7 @@ PtyTerminal::PtyTerminal(std::vector<std::string> argv, PtyOptions options)
   std::vector<char*> environmentPointers = Pointers(environment);
   const int slave = slave_;
   const std::string directory = options.directory;
+  const std::vector<int> ignoredSignals = options.ignoredSignals;
   int report[2];  // the program's pid, from the session leader to us
   int go[2];      // the session leader lets the program start
   if (::pipe2(report, O_CLOEXEC) != 0 || ::pipe2(go, O_CLOEXEC) != 0) {
@@ -179,6 +182,7 @@ PtyTerminal::PtyTerminal(std::vector<std::string> argv, PtyOptions options)
       sigset_t none;
       sigemptyset(&none);
       ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      for (const int signal : ignoredSignals) ::signal(signal, SIG_IGN);
       ::execve(argvPointers[0], argvPointers.data(), environmentPointers.data());
       ::_exit(127);
     }
@@ -266,6 +270,23 @@ void PtyTerminal::Resize(int columns, int rows) {
   size.ws_col = static_cast<unsigned short>(columns);
   size.ws_row = static_cast<unsigned short>(rows);
   ::ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void PtyTerminal::ReportSize(int columns, int rows) {
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = static_cast<unsigned short>(rows);
+  ::ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void PtyTerminal::WriteFromOutside(std::string_view bytes) {
+  // To the emulator only: Output() stays what the program wrote.
+  vterm_input_write(vterm_, bytes.data(), bytes.size());
+  vterm_screen_flush_damage(screen_);
+}
+
+void PtyTerminal::SetModes(const termios& modes) {
+  ::tcsetattr(slave_, TCSANOW, &modes);
 }
 
 bool PtyTerminal::Pump(int timeoutMs) {

@@ -34,6 +34,11 @@ struct PtyOptions {
   // Variables set in (or, with a null value, removed from) the program's environment.
   std::vector<std::pair<std::string, std::optional<std::string>>> environment;
   std::string directory;  // the program's working directory; empty for this one
+  // Signals the program starts with ignored, as nohup leaves SIGHUP.
+  std::vector<int> ignoredSignals;
+  // The size the terminal reports to the program when it differs from the
+  // emulator's (columns x rows): a size too large to emulate.
+  std::optional<std::pair<int, int>> reportedSize;
 };
 
 // How a program ended.
@@ -64,6 +69,13 @@ class PtyTerminal {
   void Signal(int signal);
   // Changes the terminal's size; the kernel sends SIGWINCH.
   void Resize(int columns, int rows);
+  // Makes the terminal report a size to the program (SIGWINCH) while the emulator
+  // keeps its own: output beyond the emulator's size is lost.
+  void ReportSize(int columns, int rows);
+  // What another program (a shell while this one is stopped) does to the terminal:
+  // bytes written to it, and its modes set.
+  void WriteFromOutside(std::string_view bytes);
+  void SetModes(const termios& modes);
 
   // --- Waiting (all of them take in output meanwhile) ---
   // Until no output came for quietMs; false when the output went on past timeoutMs.

@@ -6,69 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "pty_terminal.h"
+#include "probe_e2e_support.h"
 
 namespace tessary::e2e {
 namespace {
-
-constexpr const char* kProbe = TERMINAL_PROBE;
-
-std::vector<std::string> ProbeCommand(std::vector<std::string> child = {}) {
-  std::vector<std::string> argv = {kProbe};
-  argv.insert(argv.end(), child.begin(), child.end());
-  return argv;
-}
-
-// The last setting of a private mode ("?1006") in the output: 'h', 'l' or 0.
-char LastModeSetting(const std::string& output, const std::string& mode) {
-  const std::string set = "\x1b[" + mode;
-  std::size_t at = output.rfind(set);
-  while (at != std::string::npos) {
-    const std::size_t end = at + set.size();
-    if (end < output.size() && (output[end] == 'h' || output[end] == 'l')) return output[end];
-    at = at == 0 ? std::string::npos : output.rfind(set, at - 1);
-  }
-  return 0;
-}
-
-void ExpectRestored(const PtyTerminal& terminal) {
-  EXPECT_FALSE(terminal.AlternateScreen());
-  EXPECT_TRUE(terminal.CursorVisible());
-  EXPECT_EQ(terminal.MouseMode(), 0);
-  EXPECT_NE(LastModeSetting(terminal.Output(), "?1006"), 'h');
-  EXPECT_TRUE(PtyTerminal::SameModes(terminal.Modes(), terminal.InitialModes()))
-      << "the terminal's modes differ from those before the start";
-}
-
-// The probe's screen, readable again on the normal screen after it ended.
-void ExpectScreenPrinted(const PtyTerminal& terminal) {
-  EXPECT_EQ(terminal.Row(1), "Probe ready") << terminal.ScreenText();
-  EXPECT_EQ(terminal.Text(20, 7, 26), "Unable to open missing.tsy") << terminal.ScreenText();
-}
-
-class ProbeTest : public testing::Test {
- protected:
-  void Start(PtyOptions options = {}, std::vector<std::string> child = {}) {
-    terminal_ = std::make_unique<PtyTerminal>(ProbeCommand(std::move(child)), std::move(options));
-    ASSERT_TRUE(terminal_->WaitForText("keys 0")) << terminal_->ScreenText();
-  }
-  // Types and waits until the probe has counted one more keystroke.
-  void Key(std::string_view bytes) {
-    const std::string next = "keys " + std::to_string(++keys_);
-    terminal_->Type(bytes);
-    ASSERT_TRUE(terminal_->WaitForText(next)) << terminal_->ScreenText();
-  }
-  void Quit() {
-    terminal_->Type("q");
-    const std::optional<ExitStatus> status = terminal_->WaitExit();
-    ASSERT_TRUE(status);
-    EXPECT_EQ(status->code, 0);
-  }
-  PtyTerminal& T() { return *terminal_; }
-
-  std::unique_ptr<PtyTerminal> terminal_;
-  int keys_ = 0;
-};
 
 TEST_F(ProbeTest, DrawsGlyphsAndColoursInTheAlternateScreen) {
   Start();
@@ -110,13 +51,13 @@ TEST_F(ProbeTest, DrawsGlyphsAndColoursInTheAlternateScreen) {
 TEST_F(ProbeTest, ExtraCharactersReachTheTerminalAsThemselves) {
   Start();
   Key("u");
-  EXPECT_EQ(T().Text(1, 18, 9), "Z\u00FCrich \u0150 ") << T().ScreenText();
-  EXPECT_EQ(T().Cell(10, 18).text, "\u6F22");
-  EXPECT_EQ(T().Cell(11, 18).text, "") << "the right half of a wide character";
-  EXPECT_EQ(T().Text(10, 18, 8), "\u6F22\u5B57|\U0001F600|");
-  EXPECT_EQ(T().Text(18, 18, 10), "\u00E9 \uFFFD\uFFFD\u241B[31mx");
-  EXPECT_EQ(T().Cell(15, 18).foreground, 11) << "in the cells' colours";
-  EXPECT_EQ(T().Cell(15, 18).background, 4);
+  EXPECT_EQ(T().Text(1, 17, 9), "Z\u00FCrich \u0150 ") << T().ScreenText();
+  EXPECT_EQ(T().Cell(10, 17).text, "\u6F22");
+  EXPECT_EQ(T().Cell(11, 17).text, "") << "the right half of a wide character";
+  EXPECT_EQ(T().Text(10, 17, 8), "\u6F22\u5B57|\U0001F600|");
+  EXPECT_EQ(T().Text(18, 17, 10), "\u00E9 \uFFFD\uFFFD\u241B[31mx");
+  EXPECT_EQ(T().Cell(15, 17).foreground, 11) << "in the cells' colours";
+  EXPECT_EQ(T().Cell(15, 17).background, 4);
   const std::string& output = T().Output();
   EXPECT_EQ(output.find("\xC2\x9B"), std::string::npos) << "a C1 control was sent";
   EXPECT_EQ(output.find("\xE2\x80\xAE"), std::string::npos) << "a bidirectional override was sent";
