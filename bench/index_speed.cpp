@@ -30,7 +30,7 @@ std::optional<IndexSpeed> MeasureIndexSpeed(const std::string& documentPath,
   platform::EmulatedMachine machine;
   screen::TextConsole console(machine);
   document::MemoryFile file;
-  if (!file.Open(console, documentPath, 1)) return std::nullopt;
+  if (!file.Open(console.Machine(), documentPath, 1)) return std::nullopt;
 
   IndexSpeed speed;
   std::vector<double> collect, build;

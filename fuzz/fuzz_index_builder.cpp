@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(count + 1 >= pages.size(), "a page line without a record before the last line");
 
   MemoryFile index;
-  Require(index.Load(console, records, kPageRecordSize), "the index did not load");
+  Require(index.Load(console.Machine(), records, kPageRecordSize), "the index did not load");
   Require(index.RecordCount() == static_cast<std::int32_t>(count), "records lost in loading");
   std::int32_t previousOffset = -1;
   std::size_t page = 0;

@@ -58,10 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   tessary::viewer::ViewerState state(machine);
   const auto* rawDocument = reinterpret_cast<const std::uint8_t*>(documentBytes.data());
-  Require(state.DocumentFile.Load(state.console, {rawDocument, documentBytes.size()}, 1),
+  Require(state.DocumentFile.Load(state.machine, {rawDocument, documentBytes.size()}, 1),
           "the document did not load");
   const auto* rawIndex = reinterpret_cast<const std::uint8_t*>(indexBytes.data());
-  Require(state.IndexFile.Load(state.console, {rawIndex, indexBytes.size()}, kPageRecordSize),
+  Require(state.IndexFile.Load(state.machine, {rawIndex, indexBytes.size()}, kPageRecordSize),
           "the index did not load");
   Require(state.IndexFile.RecordCount() == static_cast<std::int32_t>(indexBytes.size() / 46),
           "whole records lost, or a partial one kept");

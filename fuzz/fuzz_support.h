@@ -90,7 +90,7 @@ inline std::string LaidOut(std::string_view bytes, std::uint8_t layout, std::uin
 inline void LoadDocument(document::MemoryFile& file, screen::TextConsole& console,
                          std::string_view bytes) {
   const auto* raw = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  Require(file.Load(console, std::span<const std::uint8_t>(raw, bytes.size()), 1),
+  Require(file.Load(console.Machine(), std::span<const std::uint8_t>(raw, bytes.size()), 1),
           "a document held in memory did not load");
 }
 

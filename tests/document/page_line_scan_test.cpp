@@ -58,7 +58,7 @@ class PageLineScanTest : public ::testing::TestWithParam<bool> {
 
   void Load(const std::string& bytes) {
     machine.WriteFile("doc.tsy", bytes);
-    ASSERT_TRUE(document.Open(console, "doc.tsy", 1));
+    ASSERT_TRUE(document.Open(console.Machine(), "doc.tsy", 1));
   }
   // Both ways over the loaded document, and where each leaves its position.
   void ExpectSameAsReadLine(const std::string& what) {

@@ -62,7 +62,7 @@ TEST(LineScanTest, ReadingALineLooksOnlyAtItsOwnBytesAndLittleMore) {
   MemoryFile file;
   file.SetBlockAllocator([&](std::size_t bytes) { return guarded.Allocate(bytes); });
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(document.data());
-  ASSERT_TRUE(file.Load(console, {bytes, document.size()}, 1));
+  ASSERT_TRUE(file.Load(console.Machine(), {bytes, document.size()}, 1));
   ASSERT_EQ(file.ChunkCount(), 1u);
 
   guarded.Protect(4096);

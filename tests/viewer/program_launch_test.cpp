@@ -17,6 +17,7 @@
 #include "document/page_index.h"
 #include "document/page_record.h"
 #include "platform/emulated/emulated_machine.h"
+#include "viewer/document_files.h"
 #include "viewer/launch_command.h"
 #include "viewer/page_render.h"
 #include "viewer/program_search.h"
@@ -363,15 +364,15 @@ class LaunchFixture : public ::testing::Test {
   void Start(const std::string& document, bool writeIndex = true) {
     machine.WriteFile("doc.tsy", document);
     screen::TextConsole& console = state.console;
-    document::OpenDocumentOrStop(console, state.documentPath, state.DocumentFile, ".tsy", 1);
+    OpenDocumentOrStop(console, state.documentPath, state.DocumentFile, ".tsy", 1);
     const std::vector<std::uint8_t> records = document::CollectPageRecords(state.DocumentFile);
     if (writeIndex) {
       machine.WriteFile("doc.ndx", std::string(records.begin(), records.end()));
-      document::OpenDocumentOrStop(console, state.documentPath, state.IndexFile, ".ndx",
+      OpenDocumentOrStop(console, state.documentPath, state.IndexFile, ".ndx",
                                    document::kPageRecordSize);
     } else {
       state.indexInMemory = true;
-      ASSERT_TRUE(state.IndexFile.Load(console, records, document::kPageRecordSize));
+      ASSERT_TRUE(state.IndexFile.Load(console.Machine(), records, document::kPageRecordSize));
     }
     DrawViewerScreen(state);
     document::PackedPageRecord home{};

@@ -35,6 +35,7 @@ class TerminalMachine : public Machine {
   // Restores the terminal, prints what the screen showed on the normal screen and
   // ends the process with the code.
   [[noreturn]] void Exit(int code) override;
+  [[noreturn]] void ExitWithReport(int code, const std::string& report) override;
 
  private:
   void Present();
@@ -43,7 +44,7 @@ class TerminalMachine : public Machine {
   // Decodes the input bytes already there; true when there were any.
   bool DecodePending();
   void Deliver(const InputEvent& event);
-  [[noreturn]] void Finish(int code);
+  [[noreturn]] void Finish(int code, const std::string& report = {});
   static void RestoreAtExit();
 
   std::unique_ptr<TerminalScreen> screen_;  // first: the video answers depend on it
