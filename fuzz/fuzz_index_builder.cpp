@@ -2,7 +2,8 @@
 // The index must hold whole 46-byte records, one per page line that has a line
 // after it, in document order; each record's text offset lies inside the document
 // just after a page line, its name is that line's name cut to 40, and the records
-// survive packing, loading and reading back unchanged.
+// survive packing, loading and reading back unchanged, and the check of a kept
+// index against its document accepts them.
 //
 // Input: one layout byte (bit 0: across the chunk boundary, bit 1: starting a line
 // there), one byte of shift for that layout, then the document.
@@ -33,10 +34,10 @@ struct PageLine {
   std::int32_t next = 0;
 };
 
-std::vector<PageLine> PageLines(MemoryFile& file) {
+std::vector<PageLine> PageLines(const MemoryFile& document) {
   std::vector<PageLine> pages;
   TextLine line;
-  file.Seek(0);
+  tessary::document::LineCursor file(document);
   while (!file.AtEnd()) {
     file.ReadLine(line);
     if (tessary::document::IsPageLine(line.View())) {
@@ -79,6 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MemoryFile index;
   Require(index.Load(console.Machine(), records, kPageRecordSize), "the index did not load");
   Require(index.RecordCount() == static_cast<std::int32_t>(count), "records lost in loading");
+  Require(tessary::document::RecordsFitDocument(index, document.Size()),
+          "a built index is taken for a damaged one");
   std::int32_t previousOffset = -1;
   std::size_t page = 0;
   for (std::size_t n = 0; n < count; ++n) {

@@ -72,7 +72,6 @@ LoadError MemoryFile::Prepare(std::size_t largestFreeBlock, std::int64_t bytes,
   recordCount_ = static_cast<std::int32_t>(bytes / recordSize);
   size_ = static_cast<std::int32_t>(static_cast<std::int64_t>(recordCount_) * recordSize);
   fileSize_ = bytes;
-  position_ = 0;
   return LoadError::None;
 }
 
@@ -213,7 +212,6 @@ void MemoryFile::Close() {
   recordCount_ = 0;
   size_ = 0;
   fileSize_ = 0;
-  position_ = 0;
   times_.reset();
 }
 
@@ -225,15 +223,15 @@ void MemoryFile::ReadRecord(std::uint32_t n, std::span<std::uint8_t> destination
   std::memcpy(destination.data(), chunk.data.get() + start % capacity_, count);
 }
 
-std::int32_t MemoryFile::ReadLine(TextLine& destination) {
+std::int32_t MemoryFile::ReadLine(std::int32_t& position, TextLine& destination) const {
   destination.Assign({});
-  if (position_ < 0) {
-    position_ = recordCount_;
+  if (position < 0) {
+    position = recordCount_;
     return 0;
   }
-  if (position_ >= size_) return 0;
+  if (position >= size_) return 0;
 
-  const std::int64_t start = position_;
+  const std::int64_t start = position;
   // The first bytes of the line, one more than the text can keep: the last byte
   // before the terminator is dropped.
   char kept[TextLine::kCapacity + 1];
@@ -273,7 +271,7 @@ std::int32_t MemoryFile::ReadLine(TextLine& destination) {
   }
   const std::size_t shown = std::min<std::size_t>(static_cast<std::size_t>(textLength), keptCount);
   destination.Assign(std::string_view(kept, shown));
-  position_ = static_cast<std::int32_t>(std::min(start + advance, kLargestFile));
+  position = static_cast<std::int32_t>(std::min(start + advance, kLargestFile));
   return static_cast<std::int32_t>(advance);
 }
 

@@ -103,9 +103,8 @@ class MemoryFile {
   // Copies record n into destination (recordSize bytes, fewer when the destination
   // is smaller). A record at or beyond recordCount leaves the destination as it was.
   void ReadRecord(std::uint32_t n, std::span<std::uint8_t> destination) const;
-  void Seek(std::int32_t position) { position_ = position; }
 
-  // Delivers the line that begins at the position and moves past it. The line ends
+  // Delivers the line that begins at `position` and moves the position past it. The line ends
   // at the first line feed or end-of-file mark; its text is the bytes before that
   // terminator less the last one (normally the CR), and the position moves by the
   // text's full length + 2 (by 2 when the terminator stands at the position).
@@ -116,15 +115,12 @@ class MemoryFile {
   // position then moves to the end of the data. At or beyond the end the text is
   // empty and the position stays (0 is returned); a negative position is taken to
   // the end. The scan never leaves the data and never loops.
-  std::int32_t ReadLine(TextLine& destination);
-  // Signed comparison, so a position past the end (after the empty line of a final
-  // end-of-file mark) is at the end too.
-  bool AtEnd() const { return position_ >= recordCount_; }
+  // Every reader keeps its own position (see LineCursor).
+  std::int32_t ReadLine(std::int32_t& position, TextLine& destination) const;
 
   const MemoryChunk* FirstChunk() const { return chunks_.empty() ? nullptr : &chunks_.front(); }
   std::uint16_t RecordSize() const { return recordSize_; }
   std::int32_t RecordCount() const { return recordCount_; }
-  std::int32_t Position() const { return position_; }
   // Bytes held: recordCount whole records.
   std::int32_t Size() const { return size_; }
   // The size of the file as loaded, a trailing partial record included.
@@ -155,11 +151,29 @@ class MemoryFile {
   std::uint16_t recordSize_ = 1;
   std::uint16_t capacity_ = kChunkLimit;
   std::int32_t recordCount_ = 0;
-  std::int32_t position_ = 0;
   std::int32_t size_ = 0;
   std::int64_t fileSize_ = 0;
   std::optional<platform::DosFiles::Times> times_;
   BlockAllocator allocator_;
+};
+
+// One reader's position in a loaded file, read line by line: the renderer, the
+// search and the tools each keep their own, so none moves another's.
+class LineCursor {
+ public:
+  explicit LineCursor(const MemoryFile& file, std::int32_t position = 0)
+      : file_(&file), position_(position) {}
+  void Seek(std::int32_t position) { position_ = position; }
+  std::int32_t Position() const { return position_; }
+  // Signed comparison, so a position past the end (after the empty line of a final
+  // end-of-file mark) is at the end too.
+  bool AtEnd() const { return position_ >= file_->RecordCount(); }
+  // MemoryFile::ReadLine from this position.
+  std::int32_t ReadLine(TextLine& destination) { return file_->ReadLine(position_, destination); }
+
+ private:
+  const MemoryFile* file_;
+  std::int32_t position_;
 };
 
 }  // namespace tessary::document

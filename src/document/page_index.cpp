@@ -42,15 +42,21 @@ bool IndexFitsDocument(const MemoryFile& index, const MemoryFile& document) {
   if (!index.Times() || !document.Times()) return false;
   const std::int64_t written = index.Times()->modified;
   if (written < document.Times()->modified || written < document.Times()->changed) return false;
+  return RecordsFitDocument(index, document.Size());
+}
+
+bool RecordsFitDocument(const MemoryFile& index, std::int32_t documentSize) {
   if (index.FileSize() % kPageRecordSize != 0) return false;
   for (std::int32_t n = 0; n < index.RecordCount(); ++n) {
-    const std::int32_t offset = ReadPageRecord(index, static_cast<std::uint32_t>(n)).textOffset;
-    if (offset < 0 || offset > document.Size()) return false;
+    PackedPageRecord packed{};
+    index.ReadRecord(static_cast<std::uint32_t>(n), packed);
+    const std::int32_t offset = UnpackPageRecord(packed).textOffset;
+    if (offset < 0 || offset > documentSize) return false;
   }
   return true;
 }
 
-void ForEachPageRecord(MemoryFile& document,
+std::int32_t ForEachPageRecord(MemoryFile& document,
                        const std::function<void(const PackedPageRecord&)>& take) {
   PageLineScan scan(document);
   std::uint32_t lines = 0;
@@ -67,7 +73,7 @@ void ForEachPageRecord(MemoryFile& document,
       take(PackPageRecord(record));
     }
   }
-  document.Seek(scan.Position());
+  return scan.Position();
 }
 
 std::vector<std::uint8_t> CollectPageRecords(MemoryFile& document,

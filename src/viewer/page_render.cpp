@@ -51,8 +51,7 @@ void FollowScrolledLinks(LinkTable& links, const ScrollMarks& scrolls, std::uint
 void RenderScreenText(ViewerState& state, std::int32_t startOffset, std::int32_t& bytesShown,
                       std::uint8_t& linesShown) {
   screen::TextConsole& console = state.console;
-  document::MemoryFile& file = state.DocumentFile;
-  file.Seek(startOffset);
+  document::LineCursor file(state.DocumentFile, startOffset);
   console.CurrentAttribute = state.Colours.normal;
   bytesShown = 0;
   state.Links.count = 0;

@@ -36,7 +36,9 @@ char Folded(char c) {
 class PageSearch {
  public:
   PageSearch(ViewerState& state, std::string_view text)
-      : file_(state.DocumentFile), linesPerScreen_(state.ScreenRows - 7) {
+      : document_(state.DocumentFile),
+        file_(state.DocumentFile),
+        linesPerScreen_(state.ScreenRows - 7) {
     for (const char c : text) folded_.push_back(Folded(c));
     const screen::TextConsole& console = state.console;
     window_ = WindowArea{console.WindowLeft(), console.WindowTop(),
@@ -87,7 +89,6 @@ class PageSearch {
     std::array<char, TextLine::kCapacity> buffer{};
     for (std::size_t i = 0; i < drawn.size(); ++i) buffer[i] = Folded(drawn[i]);
     const std::string_view folded(buffer.data(), drawn.size());
-    const std::int32_t resume = file_.Position();
     bool found = false;
     std::size_t at = folded.find(folded_, firstColumn);
     while (!found && at != std::string_view::npos) {
@@ -97,7 +98,6 @@ class PageSearch {
       found = !walk.cells.empty();
       at = folded.find(folded_, at + 1);
     }
-    file_.Seek(resume);
     return found;
   }
 
@@ -110,18 +110,19 @@ class PageSearch {
     lines.clear();
     TextLine line;
     TextLine drawn;
-    file_.Seek(offset);
-    ReadScreenLine(file_, line);
+    document::LineCursor cursor(document_, offset);
+    ReadScreenLine(cursor, line);
     while (!document::IsPageLine(line.View()) && static_cast<int>(lines.size()) < linesPerScreen_) {
       DrawnText(line.View(), drawn);
       lines.push_back(drawn.Str());
-      ReadScreenLine(file_, line);
+      ReadScreenLine(cursor, line);
       CutToWindow(line);
     }
     return lines;
   }
 
-  document::MemoryFile& file_;
+  const document::MemoryFile& document_;
+  document::LineCursor file_;  // the walk through the screens
   int linesPerScreen_;
   WindowArea window_;
   std::string folded_;
@@ -155,8 +156,7 @@ std::optional<SearchMatch> FindText(ViewerState& state, std::string_view text, T
 }
 
 TextPosition AfterTopLine(ViewerState& state, const document::PageRecord& screen) {
-  document::MemoryFile& file = state.DocumentFile;
-  file.Seek(screen.textOffset);
+  document::LineCursor file(state.DocumentFile, screen.textOffset);
   TextLine line;
   return TextPosition{OffsetPlus(screen.textOffset, ReadScreenLine(file, line)), 0};
 }

@@ -25,7 +25,7 @@ inline std::int32_t OffsetPlus(std::int32_t offset, std::int32_t bytes) {
 // length as read plus the line end, also for a line the reader had to shorten. The
 // end of the document (or an offset before its start, which only a damaged index
 // gives) reads as a page line, which ends the screen.
-inline std::int32_t ReadScreenLine(document::MemoryFile& file, TextLine& line) {
+inline std::int32_t ReadScreenLine(document::LineCursor& file, TextLine& line) {
   if (file.AtEnd() || file.Position() < 0) {
     line.Assign("@");
     return 0;

@@ -48,17 +48,18 @@ class MemoryFileTest : public ::testing::Test {
 
   EmulatedMachine machine;
   MemoryFile file;
+  LineCursor cursor{file};
 };
 
 TEST_F(MemoryFileTest, EmptyFileOpensWithNoChunksAndIsAtEndAtOnce) {
   ASSERT_TRUE(OpenBytes(""));
   EXPECT_EQ(file.RecordCount(), 0);
   EXPECT_EQ(file.FirstChunk(), nullptr);
-  EXPECT_TRUE(file.AtEnd());
+  EXPECT_TRUE(cursor.AtEnd());
   TextLine line("stale");
-  EXPECT_EQ(file.ReadLine(line), 0);
+  EXPECT_EQ(cursor.ReadLine(line), 0);
   EXPECT_TRUE(line.Empty());
-  EXPECT_EQ(file.Position(), 0);
+  EXPECT_EQ(cursor.Position(), 0);
 }
 
 struct ChunkCase {
@@ -81,7 +82,6 @@ TEST_P(ChunkingTest, HoldsWholeRecordsInChunksOfAtMostTheCapacity) {
   EXPECT_EQ(ChunkSizes(), c.chunkSizes);
   // In file order, without gaps; a trailing partial record is not loaded.
   EXPECT_EQ(HeldBytes(), bytes.substr(0, static_cast<std::size_t>(c.recordCount) * c.recordSize));
-  EXPECT_EQ(file.Position(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -136,14 +136,14 @@ TEST_P(ReadLineTest, DeliversEachLineAndMovesByItsFullLengthPlusTwo) {
   ASSERT_TRUE(OpenBytes(c.bytes));
   std::vector<Line> lines;
   TextLine text;
-  while (!file.AtEnd() && lines.size() < c.lines.size() + 1) {
-    const std::int32_t before = file.Position();
-    const std::int32_t moved = file.ReadLine(text);
-    EXPECT_EQ(file.Position(), before + moved);
+  while (!cursor.AtEnd() && lines.size() < c.lines.size() + 1) {
+    const std::int32_t before = cursor.Position();
+    const std::int32_t moved = cursor.ReadLine(text);
+    EXPECT_EQ(cursor.Position(), before + moved);
     lines.push_back({text.Str(), moved});
   }
   EXPECT_EQ(lines, c.lines);
-  EXPECT_EQ(file.Position(), c.endPosition);
+  EXPECT_EQ(cursor.Position(), c.endPosition);
 }
 
 const std::string kLong100(100, 'x');
@@ -190,16 +190,16 @@ TEST_F(MemoryFileTest, ALineCrossingTheChunkBoundaryComesBackWhole) {
   ASSERT_TRUE(OpenBytes(bytes));
   ASSERT_EQ(ChunkSizes().size(), 2u);
   TextLine line;
-  file.Seek(59992);
-  EXPECT_EQ(file.ReadLine(line), 9);
+  cursor.Seek(59992);
+  EXPECT_EQ(cursor.ReadLine(line), 9);
   EXPECT_EQ(line, "abcdefg");
-  EXPECT_EQ(file.Position(), 60001);
-  file.ReadLine(line);
+  EXPECT_EQ(cursor.Position(), 60001);
+  cursor.ReadLine(line);
   EXPECT_EQ(line, "next");
 
   // A line whose text itself runs across the boundary.
-  file.Seek(59995);
-  file.ReadLine(line);
+  cursor.Seek(59995);
+  cursor.ReadLine(line);
   EXPECT_EQ(line, "defg");
 }
 
@@ -209,31 +209,31 @@ TEST_F(MemoryFileTest, ALineAtByte60000IsReadFromTheSecondChunk) {
   ASSERT_TRUE(OpenBytes(bytes));
   TextLine line;
   // The very long first line is cut to the destination and still ends at 60000.
-  EXPECT_EQ(file.ReadLine(line), 60000);
+  EXPECT_EQ(cursor.ReadLine(line), 60000);
   EXPECT_EQ(line.Length(), 80u);
-  EXPECT_EQ(file.Position(), 60000);
-  file.ReadLine(line);
+  EXPECT_EQ(cursor.Position(), 60000);
+  cursor.ReadLine(line);
   EXPECT_EQ(line, "second");
-  EXPECT_TRUE(file.AtEnd());
+  EXPECT_TRUE(cursor.AtEnd());
 }
 
 TEST_F(MemoryFileTest, ReadingOutsideTheDataGivesAnEmptyLineAndEndsAnyReadingLoop) {
   ASSERT_TRUE(OpenBytes("abc\r\n"));
   TextLine line("stale");
-  file.Seek(1000);
-  EXPECT_EQ(file.ReadLine(line), 0);
+  cursor.Seek(1000);
+  EXPECT_EQ(cursor.ReadLine(line), 0);
   EXPECT_TRUE(line.Empty());
-  EXPECT_EQ(file.Position(), 1000);
-  EXPECT_TRUE(file.AtEnd());
+  EXPECT_EQ(cursor.Position(), 1000);
+  EXPECT_TRUE(cursor.AtEnd());
 
   // A negative position is not at the end by the signed comparison; reading there
   // takes it to the end instead of going round for ever.
-  file.Seek(-1);
-  EXPECT_FALSE(file.AtEnd());
+  cursor.Seek(-1);
+  EXPECT_FALSE(cursor.AtEnd());
   line.Assign("stale");
-  file.ReadLine(line);
+  cursor.ReadLine(line);
   EXPECT_TRUE(line.Empty());
-  EXPECT_TRUE(file.AtEnd());
+  EXPECT_TRUE(cursor.AtEnd());
 }
 
 TEST_F(MemoryFileTest, TheMemoryTestComparesTheFileSizeWithTheLargestFreeBlock) {
@@ -245,6 +245,23 @@ TEST_F(MemoryFileTest, TheMemoryTestComparesTheFileSizeWithTheLargestFreeBlock) 
   machine.SetLargestFreeBlock(1000);  // equal is enough
   EXPECT_TRUE(OpenBytes(bytes));
   EXPECT_EQ(HeldBytes(), bytes);
+}
+
+TEST_F(MemoryFileTest, EachCursorKeepsItsOwnPosition) {
+  ASSERT_TRUE(OpenBytes("one\r\ntwo\r\nthree\r\n"));
+  LineCursor other(file, 5);
+  TextLine line;
+  cursor.ReadLine(line);
+  EXPECT_EQ(line.View(), "one");
+  other.ReadLine(line);
+  EXPECT_EQ(line.View(), "two");
+  other.ReadLine(line);
+  EXPECT_EQ(line.View(), "three");
+  // The first reader goes on where it was, whatever the other read meanwhile.
+  cursor.ReadLine(line);
+  EXPECT_EQ(line.View(), "two");
+  EXPECT_EQ(cursor.Position(), 10);
+  EXPECT_TRUE(other.AtEnd());
 }
 
 TEST_F(MemoryFileTest, AnAllocationFailingAfterTheMemoryTestIsOutOfMemory) {

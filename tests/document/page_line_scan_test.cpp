@@ -19,15 +19,16 @@ using screen::TextConsole;
 
 // The index by the reading rule itself, one ReadLine after another: what the scan
 // must give, record for record, for any bytes.
-std::vector<std::uint8_t> IndexByReadLine(MemoryFile& document) {
+std::vector<std::uint8_t> IndexByReadLine(const MemoryFile& file, std::int32_t& end) {
   std::vector<std::uint8_t> records;
   TextLine line;
-  document.Seek(0);
+  LineCursor document(file);
   bool pageLineRead = false;
   while (!pageLineRead && !document.AtEnd()) {
     document.ReadLine(line);
     pageLineRead = IsPageLine(line.View());
   }
+  end = document.Position();
   if (!pageLineRead) return records;
   while (!document.AtEnd()) {
     PageRecord record;
@@ -43,6 +44,7 @@ std::vector<std::uint8_t> IndexByReadLine(MemoryFile& document) {
     const PackedPageRecord packed = PackPageRecord(record);
     records.insert(records.end(), packed.begin(), packed.end());
   }
+  end = document.Position();
   return records;
 }
 
@@ -62,10 +64,14 @@ class PageLineScanTest : public ::testing::TestWithParam<bool> {
   }
   // Both ways over the loaded document, and where each leaves its position.
   void ExpectSameAsReadLine(const std::string& what) {
-    const std::vector<std::uint8_t> expected = IndexByReadLine(document);
-    const std::int32_t expectedEnd = document.Position();
-    EXPECT_EQ(CollectPageRecords(document), expected) << what;
-    EXPECT_EQ(document.Position(), expectedEnd) << what;
+    std::int32_t expectedEnd = 0;
+    const std::vector<std::uint8_t> expected = IndexByReadLine(document, expectedEnd);
+    std::vector<std::uint8_t> records;
+    const std::int32_t end = ForEachPageRecord(document, [&](const PackedPageRecord& packed) {
+      records.insert(records.end(), packed.begin(), packed.end());
+    });
+    EXPECT_EQ(records, expected) << what;
+    EXPECT_EQ(end, expectedEnd) << what;
   }
 
   EmulatedMachine machine;

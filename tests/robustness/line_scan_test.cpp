@@ -68,12 +68,13 @@ TEST(LineScanTest, ReadingALineLooksOnlyAtItsOwnBytesAndLittleMore) {
   guarded.Protect(4096);
   TextLine first;
   TextLine second;
-  file.ReadLine(first);
-  file.ReadLine(second);
+  document::LineCursor cursor(file);
+  cursor.ReadLine(first);
+  cursor.ReadLine(second);
   guarded.Unprotect();
   EXPECT_EQ(first.View(), "a");
   EXPECT_EQ(second.View(), "");
-  EXPECT_EQ(file.Position(), 5);
+  EXPECT_EQ(cursor.Position(), 5);
 }
 
 }  // namespace
