@@ -44,8 +44,8 @@ std::optional<IndexSpeed> MeasureIndexSpeed(const std::string& documentPath,
     std::vector<std::uint8_t> records;
     machine.Type(' ');  // for "Press a key to continue"
     bool saved = false;
-    build.push_back(SecondsOf(
-        [&] { saved = document::BuildIndex(console, indexName, "GEN", file, records); }));
+    build.push_back(
+        SecondsOf([&] { saved = document::BuildIndex(console, indexName, "GEN", file, records); }));
     if (!saved) return std::nullopt;
   }
   // The rename alone: a new file of the index's bytes, written and closed, over it.

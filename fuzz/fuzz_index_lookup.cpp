@@ -69,10 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "whole records lost, or a partial one kept");
   // The check that decides whether a kept index is rebuilt, against the bytes.
   bool fits = indexBytes.size() % kPageRecordSize == 0;
-  for (std::size_t at = 0; fits && at + kPageRecordSize <= indexBytes.size(); at += kPageRecordSize) {
+  for (std::size_t at = 0; fits && at + kPageRecordSize <= indexBytes.size();
+       at += kPageRecordSize) {
     std::uint32_t offset = 0;
     for (int i = 3; i >= 0; --i) {
-      offset = offset << 8 | static_cast<std::uint8_t>(indexBytes[at + 42 + static_cast<std::size_t>(i)]);
+      offset = offset << 8 |
+               static_cast<std::uint8_t>(indexBytes[at + 42 + static_cast<std::size_t>(i)]);
     }
     fits = offset <= static_cast<std::uint32_t>(state.DocumentFile.Size());
   }

@@ -37,13 +37,13 @@ struct MemoryChunk {
 // what the user sees and how the program ends.
 enum class LoadError {
   None,
-  Missing,        // no such file
-  Denied,         // no permission to read it
-  NotRegular,     // a directory, FIFO, device or socket
-  TooLarge,       // 2 GiB or more, or a record size the chunks cannot hold
-  NoRoom,         // larger than the largest free memory block
-  OutOfMemory,    // an allocation failed after the memory test passed
-  ShortRead,      // fewer bytes arrived than the file's size
+  Missing,      // no such file
+  Denied,       // no permission to read it
+  NotRegular,   // a directory, FIFO, device or socket
+  TooLarge,     // 2 GiB or more, or a record size the chunks cannot hold
+  NoRoom,       // larger than the largest free memory block
+  OutOfMemory,  // an allocation failed after the memory test passed
+  ShortRead,    // fewer bytes arrived than the file's size
 };
 
 // The result of a load: true when the file is held.
@@ -86,8 +86,7 @@ class MemoryFile {
   // cannot be opened, is 2 GiB or larger, does not fit in the machine's largest
   // free memory block, or delivers fewer bytes than its size. A record size of 0
   // or above 60000 fails too (TooLarge). A file still held is released first.
-  LoadOutcome Open(platform::Machine& machine, std::string_view fileName,
-                   std::uint16_t recordSize,
+  LoadOutcome Open(platform::Machine& machine, std::string_view fileName, std::uint16_t recordSize,
                    platform::DosFiles::Match match = platform::DosFiles::Match::AnyCase);
   // The same from bytes already in memory (an index that could not be saved).
   LoadOutcome Load(platform::Machine& machine, std::span<const std::uint8_t> bytes,
@@ -95,8 +94,8 @@ class MemoryFile {
   // The same from `bytes` of content delivered by `read`, when `largestFreeBlock`
   // bytes of memory are to be had. Every call of `read` must deliver its bytes
   // whole; one that fails fails the load, whichever part of the file it was for.
-  LoadOutcome LoadFrom(std::size_t largestFreeBlock, std::int64_t bytes,
-                       const ContentReader& read, std::uint16_t recordSize);
+  LoadOutcome LoadFrom(std::size_t largestFreeBlock, std::int64_t bytes, const ContentReader& read,
+                       std::uint16_t recordSize);
   // Releases every chunk; the object then holds no file.
   void Close();
 
@@ -146,7 +145,7 @@ class MemoryFile {
   // returns its data; nullptr when memory is out.
   std::uint8_t* AppendChunk(std::uint16_t n, std::uint8_t* block);
 
-  FileBlock block_;  // the chunks' data, unless an allocator is set
+  FileBlock block_;                  // the chunks' data, unless an allocator is set
   std::vector<MemoryChunk> chunks_;  // chunk p div C holds byte p
   std::uint16_t recordSize_ = 1;
   std::uint16_t capacity_ = kChunkLimit;

@@ -28,9 +28,9 @@ std::string IndexFileName(std::string_view documentFile) {
   std::size_t dot = documentFile.find_last_of('.');
   if (dot == std::string_view::npos || dot < leaf) dot = documentFile.size();
   const std::string_view extension = documentFile.substr(dot);
-  const bool capitals = !extension.empty() &&
-                        std::none_of(extension.begin(), extension.end(),
-                                     [](char c) { return c >= 'a' && c <= 'z'; });
+  const bool capitals =
+      !extension.empty() &&
+      std::none_of(extension.begin(), extension.end(), [](char c) { return c >= 'a' && c <= 'z'; });
   return std::string(documentFile.substr(0, dot)) + (capitals ? ".NDX" : ".ndx");
 }
 
@@ -57,7 +57,7 @@ bool RecordsFitDocument(const MemoryFile& index, std::int32_t documentSize) {
 }
 
 std::int32_t ForEachPageRecord(MemoryFile& document,
-                       const std::function<void(const PackedPageRecord&)>& take) {
+                               const std::function<void(const PackedPageRecord&)>& take) {
   PageLineScan scan(document);
   std::uint32_t lines = 0;
   // The preamble, up to the first page line. A page line that is the last line

@@ -37,7 +37,7 @@ bool RecordsFitDocument(const MemoryFile& index, std::int32_t documentSize);
 // packed 46-byte record per page, in document order. Needs no screen, so it can be
 // measured alone. Returns the position after the last line read.
 std::int32_t ForEachPageRecord(MemoryFile& document,
-                       const std::function<void(const PackedPageRecord&)>& take);
+                               const std::function<void(const PackedPageRecord&)>& take);
 
 // The same records, one after another. The record count runs in 32 bits; onRecord,
 // when given, is called with it after each record.

@@ -156,8 +156,7 @@ std::string DosFiles::Resolve(std::string_view name) const {
   return slash == std::string::npos ? best : directory + best;
 }
 
-std::optional<DosFiles::Handle> DosFiles::Open(std::string_view name, Access access,
-                                               Match match) {
+std::optional<DosFiles::Handle> DosFiles::Open(std::string_view name, Access access, Match match) {
   const std::string path = match == Match::Exact ? Join(name) : Resolve(name);
   lastFault_ = Fault::None;
   if (path.empty()) {
@@ -192,8 +191,9 @@ std::optional<DosFiles::Times> DosFiles::TimesOf(Handle handle) const {
   struct stat info {};
   if (::fstat(handle, &info) != 0) return std::nullopt;
   constexpr std::int64_t kNanoseconds = 1'000'000'000;
-  return Times{static_cast<std::int64_t>(info.st_mtim.tv_sec) * kNanoseconds + info.st_mtim.tv_nsec,
-               static_cast<std::int64_t>(info.st_ctim.tv_sec) * kNanoseconds + info.st_ctim.tv_nsec};
+  return Times{
+      static_cast<std::int64_t>(info.st_mtim.tv_sec) * kNanoseconds + info.st_mtim.tv_nsec,
+      static_cast<std::int64_t>(info.st_ctim.tv_sec) * kNanoseconds + info.st_ctim.tv_nsec};
 }
 
 std::int64_t DosFiles::Size(Handle handle) {
@@ -237,13 +237,12 @@ std::optional<DosFiles::Handle> DosFiles::Create(std::string_view name) {
   return handle;
 }
 
-std::optional<DosFiles::Handle> DosFiles::CreateNew(std::string_view prefix,
-                                                    std::string& created) {
+std::optional<DosFiles::Handle> DosFiles::CreateNew(std::string_view prefix, std::string& created) {
   constexpr int kTries = 16;
   for (int attempt = 0; attempt < kTries; ++attempt) {
     created = std::string(prefix) + (suffixes_ ? suffixes_() : RandomSuffix());
-    const int handle = ::open(Join(created).c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int handle =
+        ::open(Join(created).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (handle >= 0) {
       open_.push_back(handle);
       return handle;

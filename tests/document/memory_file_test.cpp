@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <fstream>
-#include <mutex>
-#include <thread>
 #include <iterator>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/emulated/emulated_machine.h"

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cctype>
 #include <csignal>
-#include <filesystem>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -267,7 +267,8 @@ timespec FileSystemNow(const std::string& directory) {
 
 timespec Plus(timespec at, std::int64_t nanoseconds) {
   std::int64_t total = at.tv_sec * std::int64_t{1'000'000'000} + at.tv_nsec + nanoseconds;
-  return {static_cast<std::time_t>(total / 1'000'000'000), static_cast<long>(total % 1'000'000'000)};
+  return {static_cast<std::time_t>(total / 1'000'000'000),
+          static_cast<long>(total % 1'000'000'000)};
 }
 
 struct StampCase {
@@ -352,10 +353,11 @@ TEST_P(DamagedIndexTest, AFreshIndexThatDoesNotFitTheDocumentIsRebuilt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Damage, DamagedIndexTest,
-    ::testing::Values(
-        DamageCase{"PartialRecord", RecordBytes("Main menu", 3, 41) + "\x04Keys"},
-        DamageCase{"OffsetBeyondTheDocument", RecordBytes("Main menu", 3, 41) + RecordBytes("X", 0, 254)},
-        DamageCase{"NegativeOffset", RecordBytes("Main menu", 3, 41) + RecordBytes("X", 0, 0x80000000u)}),
+    ::testing::Values(DamageCase{"PartialRecord", RecordBytes("Main menu", 3, 41) + "\x04Keys"},
+                      DamageCase{"OffsetBeyondTheDocument",
+                                 RecordBytes("Main menu", 3, 41) + RecordBytes("X", 0, 254)},
+                      DamageCase{"NegativeOffset", RecordBytes("Main menu", 3, 41) +
+                                                       RecordBytes("X", 0, 0x80000000u)}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(PageIndexTest, AnIndexPointingAtTheDocumentsEndIsKept) {
@@ -402,20 +404,19 @@ TEST_P(IndexNameTest, FollowsTheDocumentsRealName) {
   EXPECT_EQ(IndexFileName(GetParam().document), GetParam().index);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, IndexNameTest,
-                         ::testing::Values(NameCase{"guide.tsy", "guide.ndx"},
-                                           NameCase{"Guide.tsy", "Guide.ndx"},
-                                           NameCase{"MANUAL.TSY", "MANUAL.NDX"},
-                                           NameCase{"Mixed.Tsy", "Mixed.ndx"},
-                                           NameCase{"dir.v2/doc.tsy", "dir.v2/doc.ndx"},
-                                           NameCase{"dir.v2/noextension", "dir.v2/noextension.ndx"}),
-                         [](const auto& testCase) {
-                           std::string name = testCase.param.document;
-                           for (char& c : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Names, IndexNameTest,
+    ::testing::Values(NameCase{"guide.tsy", "guide.ndx"}, NameCase{"Guide.tsy", "Guide.ndx"},
+                      NameCase{"MANUAL.TSY", "MANUAL.NDX"}, NameCase{"Mixed.Tsy", "Mixed.ndx"},
+                      NameCase{"dir.v2/doc.tsy", "dir.v2/doc.ndx"},
+                      NameCase{"dir.v2/noextension", "dir.v2/noextension.ndx"}),
+    [](const auto& testCase) {
+      std::string name = testCase.param.document;
+      for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      }
+      return name;
+    });
 
 TEST_F(PageIndexTest, AMissingIndexIsBuilt) {
   LoadDocument(WorkedExample(true));

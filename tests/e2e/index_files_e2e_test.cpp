@@ -108,13 +108,12 @@ TEST_P(FifoTest, EndsAtOnceWithUnableToOpenAndExitStatus1) {
   EXPECT_EQ(fs::status(scratch.PathOf(GetParam().fifo)).type(), fs::file_type::fifo);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, FifoTest,
-    testing::Values(FifoCase{"Document", "doc.tsy", "Unable to open doc.tsy",
-                             "tessary: doc.tsy: not a regular file"},
-                    FifoCase{"Index", "doc.ndx", "Unable to open doc.ndx",
-                             "tessary: doc.ndx: not a regular file"}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, FifoTest,
+                         testing::Values(FifoCase{"Document", "doc.tsy", "Unable to open doc.tsy",
+                                                  "tessary: doc.tsy: not a regular file"},
+                                         FifoCase{"Index", "doc.ndx", "Unable to open doc.ndx",
+                                                  "tessary: doc.ndx: not a regular file"}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(IndexFilesE2ETest, ADocumentReplacedByAFifoBeforeTheReloadEndsTheViewer) {
   TempDirectory scratch;
@@ -161,8 +160,8 @@ TEST(IndexFilesE2ETest, ThreeViewersStartedAtOnceAllFindAWholeIndex) {
   options.directory = scratch.Path();
   std::vector<std::unique_ptr<PtyTerminal>> viewers;
   for (int n = 0; n < 3; ++n) {
-    viewers.push_back(std::make_unique<PtyTerminal>(std::vector<std::string>{kBinary, "doc"},
-                                                    options));
+    viewers.push_back(
+        std::make_unique<PtyTerminal>(std::vector<std::string>{kBinary, "doc"}, options));
   }
   for (auto& viewer : viewers) {
     // Each builds the index, or finds one whole; none stops.

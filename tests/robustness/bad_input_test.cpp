@@ -192,8 +192,9 @@ TEST(DamagedIndexTest, ATextOffsetOutsideTheDocumentMakesTheIndexRebuilt) {
     const char* name;
     std::int32_t textOffset;
   } cases[] = {
-      {"Below", -5}, {"Far below", INT32_MIN}, {"Beyond", 0x7FFFFFFF},
-      {"Past the end", size + 1}, {"Minus one", -1},
+      {"Below", -5},          {"Far below", INT32_MIN},
+      {"Beyond", 0x7FFFFFFF}, {"Past the end", size + 1},
+      {"Minus one", -1},
   };
   const std::string rebuilt = Record("Home", 1, 7) + Record("Tail", 1, size - 4);
   for (const auto& c : cases) {

@@ -59,7 +59,8 @@ void PrintTo(const ReasonCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class StopReasonTest : public DocumentFilesTest, public ::testing::WithParamInterface<ReasonCase> {};
+class StopReasonTest : public DocumentFilesTest,
+                       public ::testing::WithParamInterface<ReasonCase> {};
 
 TEST_P(StopReasonTest, TheLineForStandardErrorNamesTheFileAndTheReason) {
   try {

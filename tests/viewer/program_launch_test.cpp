@@ -370,7 +370,7 @@ class LaunchFixture : public ::testing::Test {
     if (writeIndex) {
       machine.WriteFile("doc.ndx", std::string(records.begin(), records.end()));
       OpenDocumentOrStop(console, state.documentPath, state.IndexFile, ".ndx",
-                                   document::kPageRecordSize);
+                         document::kPageRecordSize);
     } else {
       state.indexInMemory = true;
       ASSERT_TRUE(state.IndexFile.Load(console.Machine(), records, document::kPageRecordSize));
@@ -611,7 +611,8 @@ TEST(ChildChangeTest, AnEditedDocumentGetsANewIndexAndItsPageIsFoundAgain) {
   run.viewer.CurrentPageName = run.viewer.CurrentPage.name;
   run.machine.Type(' ');
   std::vector<std::string> screens;
-  run.machine.OnWait([&screens](platform::EmulatedMachine& m) { screens.push_back(m.RowBytes(7, 20, 23)); });
+  run.machine.OnWait(
+      [&screens](platform::EmulatedMachine& m) { screens.push_back(m.RowBytes(7, 20, 23)); });
   EXPECT_FALSE(run.RunShell().has_value());
   ASSERT_FALSE(screens.empty());
   EXPECT_EQ(screens.front(), "Building index for file");
