@@ -68,16 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(state.IndexFile.RecordCount() == static_cast<std::int32_t>(indexBytes.size() / 46),
           "whole records lost, or a partial one kept");
   // The check that decides whether a kept index is rebuilt, against the bytes.
-  bool fits = indexBytes.size() % kPageRecordSize == 0;
-  for (std::size_t at = 0; fits && at + kPageRecordSize <= indexBytes.size();
-       at += kPageRecordSize) {
-    std::uint32_t offset = 0;
-    for (int i = 3; i >= 0; --i) {
-      offset = offset << 8 |
-               static_cast<std::uint8_t>(indexBytes[at + 42 + static_cast<std::size_t>(i)]);
-    }
-    fits = offset <= static_cast<std::uint32_t>(state.DocumentFile.Size());
-  }
+  const bool fits =
+      tessary::fuzz::IndexBytesFit(indexBytes, static_cast<std::size_t>(state.DocumentFile.Size()));
   Require(tessary::document::RecordsFitDocument(state.IndexFile, state.DocumentFile.Size()) == fits,
           "an index that does not fit taken for one that does, or the other way");
   tessary::viewer::DrawViewerScreen(state);
