@@ -480,6 +480,8 @@ void MeasureDocuments(const Setup& setup, FigureTable& table) {
     } else {
       table.Add(Shown("BuildIndex, " + at, mbs, "MB/s", 0, beside));
     }
+    table.Add(Shown("  rename over the old index, " + at, f.index->renameSeconds * 1000.0, "ms", 2,
+                    "index " + Format(static_cast<double>(f.indexBytes) / kMiB, 1) + " MiB"));
   }
 
   table.Section("memory: peak resident (VmHWM) against document + index + 8 MiB");

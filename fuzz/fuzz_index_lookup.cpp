@@ -3,7 +3,8 @@
 // and indexes larger than the first chunk. Each record is looked up by its name and
 // its page drawn from a fixed document: the lookup finds a record of that name no
 // later than this one, and a page whose offset lies outside the document draws no
-// text at all.
+// text at all; and the check of a kept index against its document agrees with the
+// bytes (whole records, every offset inside the document).
 //
 // Input: one layout byte (bit 0: the records repeated past the first chunk), then
 // the index bytes.
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "document/memory_file.h"
+#include "document/page_index.h"
 #include "document/page_record.h"
 #include "fuzz_support.h"
 #include "viewer/link_selection.h"
@@ -58,13 +60,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   tessary::viewer::ViewerState state(machine);
   const auto* rawDocument = reinterpret_cast<const std::uint8_t*>(documentBytes.data());
-  Require(state.DocumentFile.Load(state.console, {rawDocument, documentBytes.size()}, 1),
+  Require(state.DocumentFile.Load(state.machine, {rawDocument, documentBytes.size()}, 1),
           "the document did not load");
   const auto* rawIndex = reinterpret_cast<const std::uint8_t*>(indexBytes.data());
-  Require(state.IndexFile.Load(state.console, {rawIndex, indexBytes.size()}, kPageRecordSize),
+  Require(state.IndexFile.Load(state.machine, {rawIndex, indexBytes.size()}, kPageRecordSize),
           "the index did not load");
   Require(state.IndexFile.RecordCount() == static_cast<std::int32_t>(indexBytes.size() / 46),
           "whole records lost, or a partial one kept");
+  // The check that decides whether a kept index is rebuilt, against the bytes.
+  const bool fits =
+      tessary::fuzz::IndexBytesFit(indexBytes, static_cast<std::size_t>(state.DocumentFile.Size()));
+  Require(tessary::document::RecordsFitDocument(state.IndexFile, state.DocumentFile.Size()) == fits,
+          "an index that does not fit taken for one that does, or the other way");
   tessary::viewer::DrawViewerScreen(state);
 
   const auto count = static_cast<std::uint32_t>(state.IndexFile.RecordCount());

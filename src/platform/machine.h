@@ -72,6 +72,9 @@ class Machine {
   // terminal first and leaves what the screen showed readable; the emulated one
   // throws ProgramExit.
   [[noreturn]] virtual void Exit(int code) = 0;
+  // The same, and once the terminal is back, `report` as one line on standard error
+  // (the emulated machine keeps it in ProgramExit).
+  [[noreturn]] virtual void ExitWithReport(int code, const std::string& report) = 0;
 
  protected:
   // True, once, when a keystroke was taken or a press count read since the last
@@ -94,6 +97,7 @@ class Machine {
 struct ProgramExit {
   int code = 0;
   bool inputExhausted = false;
+  std::string report;  // the line for standard error, if any
 };
 
 }  // namespace tessary::platform

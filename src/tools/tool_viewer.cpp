@@ -16,9 +16,9 @@ namespace {
 std::string ContentsOf(const document::MemoryFile& file) {
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(file.Size()));
-  for (const document::MemoryChunk* chunk = file.FirstChunk(); chunk != nullptr;
-       chunk = chunk->next.get()) {
-    bytes.append(reinterpret_cast<const char*>(chunk->data.get()), chunk->size);
+  for (std::size_t n = 0; n < file.ChunkCount(); ++n) {
+    const document::MemoryChunk& chunk = file.Chunk(n);
+    bytes.append(reinterpret_cast<const char*>(chunk.data.get()), chunk.size);
   }
   return bytes;
 }
@@ -43,13 +43,13 @@ bool ToolViewer::Load(std::string_view name, std::string& reason) {
     const std::string viewerName = viewer::WithoutExtension(name) + ".tsy";
     if (files.IsRegularFile(viewerName)) fileName_ = viewerName;
   }
-  if (!state.DocumentFile.Open(state.console, fileName_, 1)) {
+  if (!state.DocumentFile.Open(state.machine, fileName_, 1)) {
     reason = ReasonNotRead(files, fileName_);
     return false;
   }
   bytes_ = ContentsOf(state.DocumentFile);
   const std::vector<std::uint8_t> records = document::CollectPageRecords(state.DocumentFile);
-  state.IndexFile.Load(state.console, records, document::kPageRecordSize);
+  state.IndexFile.Load(state.machine, records, document::kPageRecordSize);
   state.documentPath = viewer::WithoutExtension(fileName_);
   state.DocumentName.Assign(state.documentPath);
   viewer::DrawViewerScreen(state);

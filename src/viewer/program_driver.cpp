@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "document/memory_file.h"
-#include "document/page_index.h"
+#include "document/page_record.h"
 #include "screen/display_adapter.h"
 #include "screen/keyboard_reader.h"
 #include "viewer/closing_notice.h"
+#include "viewer/document_files.h"
 #include "viewer/document_name.h"
 #include "viewer/link_selection.h"
 #include "viewer/page_render.h"
@@ -51,14 +51,7 @@ void StartViewer(ViewerState& state) {
   console.WriteText(state.DocumentName.View());
   console.WriteText(".TSY");
 
-  document::OpenDocumentOrStop(console, state.documentPath, state.DocumentFile, ".tsy", 1);
-  const bool indexInMemory = document::EnsureIndex(
-      console, state.documentPath, state.DocumentName.View(), state.DocumentFile, state.IndexFile);
-  state.indexInMemory = indexInMemory;
-  if (!indexInMemory) {
-    document::OpenDocumentOrStop(console, state.documentPath, state.IndexFile, ".ndx",
-                                 document::kPageRecordSize);
-  }
+  LoadDocumentAndIndex(state);
 
   DrawViewerScreen(state);
   state.mouse.MouseStart(1, 1, 78,

@@ -131,7 +131,7 @@ TEST(FilePickerE2ETest, EscOpensNoDocumentAndTheMessageStaysReadable) {
   run.T().Type(keys::kEsc);
   const std::optional<ExitStatus> status = run.T().WaitExit();
   ASSERT_TRUE(status) << run.T().ScreenText();
-  EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(status->code, 1);
   EXPECT_EQ(status->signal, 0);
   EXPECT_TRUE(run.T().Contains("Reading file .TSY")) << run.T().ScreenText();
   EXPECT_TRUE(run.T().Contains("Unable to open .tsy")) << run.T().ScreenText();

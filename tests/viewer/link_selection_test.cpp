@@ -298,7 +298,7 @@ TEST_P(PageLookup, SearchesTheFirstChunkForTheFirstExactName) {
     bytes.append(packed.begin(), packed.end());
   }
   screen.machine.WriteFile("big.ndx", bytes);
-  ASSERT_TRUE(screen.state.IndexFile.Open(screen.state.console, screen.machine.PathOf("big.ndx"),
+  ASSERT_TRUE(screen.state.IndexFile.Open(screen.state.machine, screen.machine.PathOf("big.ndx"),
                                           document::kPageRecordSize));
   const std::optional<std::uint16_t> found = FindPageRecord(screen.state.IndexFile, c.name);
   if (c.record < 0) {

@@ -53,10 +53,11 @@ std::string Text(const EmulatedMachine& machine, int row, int column, int count)
   return machine.RowBytes(row, column, count);
 }
 
-TEST(ProgramDriverTest, AMissingDocumentStopsWithTheMessageAndExitCode0) {
+TEST(ProgramDriverTest, AMissingDocumentStopsWithTheMessageAndExitCode1) {
   EmulatedMachine machine;
   const ProgramExit exit = RunToEnd(machine, "missing");
-  EXPECT_EQ(exit.code, 0);
+  EXPECT_EQ(exit.code, 1);
+  EXPECT_EQ(exit.report, "missing.tsy: no such file");
   EXPECT_FALSE(exit.inputExhausted);
   EXPECT_EQ(Text(machine, 5, 20, 24), "Reading file missing.TSY");
   EXPECT_EQ(Text(machine, 7, 20, 26), "Unable to open missing.tsy") << machine.ScreenText();
@@ -78,7 +79,7 @@ TEST(ProgramDriverTest, TheNameIsCutAtTheFirstDotOfItsLastComponent) {
     std::filesystem::create_directories(machine.PathOf("sub"));
     std::filesystem::create_directories(machine.PathOf("docs"));
     machine.Type(kEsc, 0x01);  // leaves the picker where no name remains
-    EXPECT_EQ(RunToEnd(machine, c.tail).code, 0);
+    EXPECT_EQ(RunToEnd(machine, c.tail).code, 1);
     const std::string message = c.message;
     EXPECT_EQ(Text(machine, 7, 20, static_cast<int>(message.size())), message) << c.tail;
   }
@@ -112,7 +113,7 @@ TEST(ProgramDriverTest, WithoutANameThePickerChoosesTheDocument) {
 TEST(ProgramDriverTest, LeavingThePickerWithEscOpensTheEmptyName) {
   EmulatedMachine machine;
   machine.Type(kEsc, 0x01);
-  EXPECT_EQ(RunToEnd(machine, "/N1F").code, 0);
+  EXPECT_EQ(RunToEnd(machine, "/N1F").code, 1);
   EXPECT_EQ(Text(machine, 5, 20, 17), "Reading file .TSY");
   EXPECT_EQ(Text(machine, 7, 20, 19), "Unable to open .tsy");
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,7 @@
 #include "document/page_index.h"
 #include "document/page_record.h"
 #include "platform/emulated/emulated_machine.h"
+#include "viewer/document_files.h"
 #include "viewer/launch_command.h"
 #include "viewer/page_render.h"
 #include "viewer/program_search.h"
@@ -363,15 +365,15 @@ class LaunchFixture : public ::testing::Test {
   void Start(const std::string& document, bool writeIndex = true) {
     machine.WriteFile("doc.tsy", document);
     screen::TextConsole& console = state.console;
-    document::OpenDocumentOrStop(console, state.documentPath, state.DocumentFile, ".tsy", 1);
+    OpenDocumentOrStop(console, state.documentPath, state.DocumentFile, ".tsy", 1);
     const std::vector<std::uint8_t> records = document::CollectPageRecords(state.DocumentFile);
     if (writeIndex) {
       machine.WriteFile("doc.ndx", std::string(records.begin(), records.end()));
-      document::OpenDocumentOrStop(console, state.documentPath, state.IndexFile, ".ndx",
-                                   document::kPageRecordSize);
+      OpenDocumentOrStop(console, state.documentPath, state.IndexFile, ".ndx",
+                         document::kPageRecordSize);
     } else {
       state.indexInMemory = true;
-      ASSERT_TRUE(state.IndexFile.Load(console, records, document::kPageRecordSize));
+      ASSERT_TRUE(state.IndexFile.Load(console.Machine(), records, document::kPageRecordSize));
     }
     DrawViewerScreen(state);
     document::PackedPageRecord home{};
@@ -532,31 +534,93 @@ TEST_F(LaunchFixture, AnIndexHeldInMemoryIsBuiltAgainFromTheReloadedDocument) {
   EXPECT_EQ(state.IndexFile.RecordCount(), 3);
 }
 
-TEST_F(LaunchFixture, AFileTheChildRemovedStopsTheViewerWithUnableToOpen) {
-  for (const char* removed : {"doc.tsy", "doc.ndx"}) {
-    platform::EmulatedMachine other;
-    ViewerState viewer(other);
+// A home page and a second page.
+std::string TwoPages() {
+  return "@home\r\nRun |tool| now\r\nline 2\r\n@other\r\nsecond page\r\n\x1A";
+}
+
+// A viewer whose files are in place, the index fresh, and a child that does `change`.
+struct ChildChange {
+  platform::EmulatedMachine machine;
+  ViewerState viewer{machine};
+
+  explicit ChildChange(const std::function<void(platform::EmulatedMachine&)>& change) {
     viewer.documentPath = "doc";
     viewer.DocumentName.Assign("doc");
-    other.WriteFile("doc.tsy", Document(5));
-    other.WriteFile("doc.ndx", "");
-    other.SetEnvironment("SHELL", "/bin/sh");
-    other.SetLaunchHook([&](const platform::RecordedLaunch&) {
-      fs::remove(other.PathOf(removed));
+    machine.WriteFile("doc.tsy", TwoPages());
+    screen::TextConsole& console = viewer.console;
+    OpenDocumentOrStop(console, "doc", viewer.DocumentFile, ".tsy", 1);
+    const std::vector<std::uint8_t> records = document::CollectPageRecords(viewer.DocumentFile);
+    machine.WriteFile("doc.ndx", std::string(records.begin(), records.end()));
+    OpenDocumentOrStop(console, "doc", viewer.IndexFile, ".ndx", document::kPageRecordSize);
+    viewer.CurrentPage = document::ReadPageRecord(viewer.IndexFile, 0);
+    viewer.CurrentPageName = viewer.CurrentPage.name;
+    machine.SetEnvironment("SHELL", "/bin/sh");
+    machine.SetLaunchHook([this, change](const platform::RecordedLaunch&) {
+      change(machine);
       return 0;
     });
-    int code = -1;
+  }
+  // F10; the stop it ends in, if any.
+  std::optional<platform::ProgramExit> RunShell() {
     try {
       RunProgram(viewer, nullptr, true);
     } catch (const platform::ProgramExit& exit) {
-      code = exit.code;
+      return exit;
     }
-    EXPECT_EQ(code, 0) << removed;
-    const std::string message = "Unable to open " + std::string(removed);
-    EXPECT_EQ(other.RowBytes(7, 20, static_cast<int>(message.size())), message)
-        << other.ScreenText();
-    EXPECT_EQ(other.RowAttributes(7, 20, 1)[0], 0x07);
+    return std::nullopt;
   }
+};
+
+TEST(ChildChangeTest, ADocumentTheChildRemovedStopsTheViewerWithUnableToOpen) {
+  ChildChange run([](platform::EmulatedMachine& m) { fs::remove(m.PathOf("doc.tsy")); });
+  const std::optional<platform::ProgramExit> exit = run.RunShell();
+  ASSERT_TRUE(exit.has_value());
+  EXPECT_EQ(exit->code, 1);
+  EXPECT_EQ(exit->report, "doc.tsy: no such file");
+  EXPECT_EQ(run.machine.RowBytes(7, 20, 22), "Unable to open doc.tsy") << run.machine.ScreenText();
+  EXPECT_EQ(run.machine.RowAttributes(7, 20, 1)[0], 0x07);
+}
+
+TEST(ChildChangeTest, AFifoInTheDocumentsPlaceStopsTheViewerAtOnce) {
+  ChildChange run([](platform::EmulatedMachine& m) {
+    fs::remove(m.PathOf("doc.tsy"));
+    ASSERT_EQ(::mkfifo(m.PathOf("doc.tsy").c_str(), 0644), 0);
+  });
+  const std::optional<platform::ProgramExit> exit = run.RunShell();
+  ASSERT_TRUE(exit.has_value());
+  EXPECT_EQ(exit->code, 1);
+  EXPECT_EQ(exit->report, "doc.tsy: not a regular file");
+}
+
+TEST(ChildChangeTest, AnIndexTheChildRemovedIsBuiltAgainWithItsScreen) {
+  ChildChange run([](platform::EmulatedMachine& m) { fs::remove(m.PathOf("doc.ndx")); });
+  run.machine.Type(' ');  // the index-building screen's key
+  EXPECT_FALSE(run.RunShell().has_value());
+  EXPECT_TRUE(run.machine.Files().IsRegularFile("doc.ndx"));
+  EXPECT_EQ(run.viewer.IndexFile.RecordCount(), 2);
+  EXPECT_EQ(run.machine.PendingEvents(), 0u);
+}
+
+TEST(ChildChangeTest, AnEditedDocumentGetsANewIndexAndItsPageIsFoundAgain) {
+  // The editor puts a new first page before the two pages, which move.
+  ChildChange run([](platform::EmulatedMachine& m) {
+    m.WriteFile("doc.tsy", "@new first\r\nadded\r\n" + TwoPages());
+  });
+  run.viewer.CurrentPage = document::ReadPageRecord(run.viewer.IndexFile, 1);  // "other"
+  run.viewer.CurrentPageName = run.viewer.CurrentPage.name;
+  run.machine.Type(' ');
+  std::vector<std::string> screens;
+  run.machine.OnWait(
+      [&screens](platform::EmulatedMachine& m) { screens.push_back(m.RowBytes(7, 20, 23)); });
+  EXPECT_FALSE(run.RunShell().has_value());
+  ASSERT_FALSE(screens.empty());
+  EXPECT_EQ(screens.front(), "Building index for file");
+  EXPECT_EQ(run.viewer.IndexFile.RecordCount(), 3);
+  EXPECT_EQ(run.viewer.CurrentPageName.Str(), "other");
+  const document::PageRecord other = document::ReadPageRecord(run.viewer.IndexFile, 2);
+  EXPECT_EQ(run.viewer.CurrentPage.textOffset, other.textOffset);
+  EXPECT_EQ(run.viewer.HomePageName.Str(), "new first");
 }
 
 std::size_t BytesInUse() {

@@ -63,6 +63,7 @@ class EmulatedMachine : public Machine {
   int Execute(const std::string& program, const std::vector<std::string>& arguments) override;
   std::size_t LargestFreeBlock() override { return largestFreeBlock_; }
   [[noreturn]] void Exit(int code) override;
+  [[noreturn]] void ExitWithReport(int code, const std::string& report) override;
 
   // --- Scripting ---
   void Type(std::uint8_t character, std::uint8_t scan = 0);

@@ -194,7 +194,11 @@ void TerminalMachine::Exit(int code) {
   Finish(code);
 }
 
-void TerminalMachine::Finish(int code) {
+void TerminalMachine::ExitWithReport(int code, const std::string& report) {
+  Finish(code, report);
+}
+
+void TerminalMachine::Finish(int code, const std::string& report) {
   if (!finished_) {
     finished_ = true;
     Present();
@@ -204,6 +208,7 @@ void TerminalMachine::Finish(int code) {
     const std::string text = ScreenText(ScreenCells(video_), kScreenColumns);
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
+    if (!report.empty()) std::fprintf(stderr, "tessary: %s\n", report.c_str());
   }
   std::exit(code);
 }

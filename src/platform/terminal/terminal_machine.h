@@ -40,6 +40,7 @@ class TerminalMachine : public Machine {
   // Restores the terminal, prints what the screen showed on the normal screen and
   // ends the process with the code.
   [[noreturn]] void Exit(int code) override;
+  [[noreturn]] void ExitWithReport(int code, const std::string& report) override;
 
   // How many times the input wait has woken from its sleep in poll, for whatever
   // reason. Waiting for input with none coming, it stays as it is.
@@ -60,7 +61,7 @@ class TerminalMachine : public Machine {
   // Decodes the input bytes already there; true when there were any.
   bool DecodePending();
   void Deliver(const InputEvent& event);
-  [[noreturn]] void Finish(int code);
+  [[noreturn]] void Finish(int code, const std::string& report = {});
   static void RestoreAtExit();
 
   std::unique_ptr<TerminalScreen> screen_;  // first: the video answers depend on it
