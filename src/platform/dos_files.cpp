@@ -14,9 +14,20 @@
 #include <ctime>
 #include <random>
 
+#include "platform/cleanup_paths.h"
+
 namespace tessary::platform {
 
 namespace {
+
+// The name a file created here is known by to the cleanup at a fatal signal: whole,
+// so that it still names the file if the current directory is not the same then.
+std::string CleanupName(const std::string& path) {
+  if (!path.empty() && path.front() == '/') return path;
+  char here[4096];
+  if (::getcwd(here, sizeof here) == nullptr) return path;
+  return std::string(here) + "/" + path;
+}
 
 char Lower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -245,6 +256,8 @@ std::optional<DosFiles::Handle> DosFiles::CreateNew(std::string_view prefix, std
         ::open(Join(created).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (handle >= 0) {
       open_.push_back(handle);
+      // Until it is renamed into place or removed, a fatal signal removes it too.
+      RegisterCleanupPath(CleanupName(Join(created)).c_str());
       return handle;
     }
     if (errno == EINTR || errno == EEXIST) continue;
@@ -287,6 +300,7 @@ bool DosFiles::Close(Handle handle) {
 bool DosFiles::Rename(std::string_view from, std::string_view to) {
   const std::string source = Join(from);
   const std::string target = Join(to);
+  ClearCleanupPath(CleanupName(source).c_str());
   if (std::rename(source.c_str(), target.c_str()) != 0) {
     lastError_ = DosErrorFromErrno(errno);
     return false;
@@ -296,6 +310,7 @@ bool DosFiles::Rename(std::string_view from, std::string_view to) {
 
 bool DosFiles::Remove(std::string_view name) {
   const std::string path = Join(name);
+  ClearCleanupPath(CleanupName(path).c_str());
   if (::unlink(path.c_str()) != 0) {
     lastError_ = DosErrorFromErrno(errno);
     return false;

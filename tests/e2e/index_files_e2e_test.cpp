@@ -152,6 +152,26 @@ TEST(IndexFilesE2ETest, SigtermWhileTheIndexIsWrittenEndsTheViewerAndLeavesNoPar
   }
 }
 
+// A signal that ends the process at once, in the middle of the write, takes the new
+// index file with it; the old index, if any, is never touched.
+TEST(IndexFilesE2ETest, AFatalSignalWhileTheIndexIsWrittenRemovesTheNewFile) {
+  TempDirectory scratch;
+  scratch.Write("doc.tsy", Pages(200000));
+  PtyOptions options;
+  options.directory = scratch.Path();
+  PtyTerminal terminal({kBinary, "doc"}, options);
+  ASSERT_TRUE(terminal.WaitForText("Building index")) << terminal.ScreenText();
+  terminal.Signal(SIGUSR1);
+  const std::optional<ExitStatus> status = EndsRestored(terminal);
+  ASSERT_TRUE(status) << "still running\n" << terminal.ScreenText();
+  EXPECT_EQ(status->signal, SIGUSR1);
+  EXPECT_TRUE(LeftNewIndexes(scratch, "doc.ndx").empty());
+  // The signal may come after the rename: then the whole index is in place.
+  if (fs::exists(scratch.PathOf("doc.ndx"))) {
+    EXPECT_EQ(fs::file_size(scratch.PathOf("doc.ndx")), 200000u * 46u);
+  }
+}
+
 TEST(IndexFilesE2ETest, ThreeViewersStartedAtOnceAllFindAWholeIndex) {
   constexpr int kPagesOfLargeDocument = 100000;
   TempDirectory scratch;
