@@ -32,8 +32,4 @@ void FollowLink(ViewerState& state, LinkSelection& loop);
 // from its first character to the cell just after its last one.
 std::uint8_t LinkAtMouse(ViewerState& state);
 
-// The first index record held in the index's first chunk whose name is exactly name.
-std::optional<std::uint16_t> FindPageRecord(const document::MemoryFile& index,
-                                            std::string_view name);
-
 }  // namespace tessary::viewer

@@ -41,8 +41,11 @@ void StartViewer(ViewerState& state) {
   LoadSettings(state);
 
   // The name loses its extension; extensions are added as files are opened.
-  state.documentPath = WithoutExtension(state.documentPath);
-  state.DocumentName.Assign(WithoutExtension(state.DocumentName.View()));
+  const std::string base = DocumentBaseName(state.machine.Files(), state.documentPath);
+  if (base.size() != state.documentPath.size()) {
+    state.DocumentName.Assign(WithoutExtension(state.DocumentName.View()));
+  }
+  state.documentPath = base;
 
   console.SetWindow(1, 1, platform::kScreenColumns, state.ScreenRows);
   console.MoveCursor(20, 5);
@@ -58,6 +61,7 @@ void StartViewer(ViewerState& state) {
     document::OpenDocumentOrStop(console, state.documentPath, state.IndexFile, ".ndx",
                                  document::kPageRecordSize);
   }
+  state.Pages.Build(state.IndexFile);
 
   DrawViewerScreen(state);
   state.mouse.MouseStart(1, 1, 78, static_cast<std::uint16_t>(state.ScreenRows - 3), 0, 0,

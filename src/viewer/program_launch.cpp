@@ -65,6 +65,7 @@ void RunProgram(ViewerState& state, const LinkRecord* link, bool shellOnly) {
   if (command) machine.Execute(command->program, command->arguments);
 
   ReloadFiles(state);
+  state.Pages.Build(state.IndexFile);
   DrawViewerScreen(state);
   ShowPage(state, state.CurrentPage);
 }

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "document/memory_file.h"
+
+namespace tessary::document {
+
+// Finds index records by page name in a time that does not grow with the number of
+// pages: an open-addressing hash table of record numbers, built in one pass over a
+// loaded index. The names themselves stay in the index; the table keeps a 32-bit
+// hash and the record number of the first record of each distinct name.
+//
+// The table belongs to the index it was built from and must be built again
+// whenever that index is loaded or rebuilt. The index must outlive the table's
+// use, as it does in the viewer's state.
+class PageLookup {
+ public:
+  // Replaces the table by one for every record of the index. When names repeat,
+  // the first record of a name is the one found.
+  void Build(const MemoryFile& index);
+  // Forgets the index; Find then finds nothing.
+  void Clear();
+
+  // The first record whose name is exactly `name` (same length, same bytes, letter
+  // case counting), or none.
+  std::optional<std::uint32_t> Find(std::string_view name) const;
+
+  // The bytes the table occupies, for the benchmark.
+  std::size_t TableBytes() const { return slots_.capacity() * sizeof(Slot); }
+
+ private:
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::uint32_t recordPlusOne = 0;  // 0: an empty slot
+  };
+
+  std::string_view NameOf(std::uint32_t record) const;
+
+  const MemoryFile* index_ = nullptr;
+  std::vector<Slot> slots_;
+  std::uint32_t mask_ = 0;
+};
+
+// A record's page name as it lies in the index: its length byte, at most 40, and
+// that many characters.
+std::string_view RecordName(const std::uint8_t* record);
+
+}  // namespace tessary::document
