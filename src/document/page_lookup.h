@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "document/memory_file.h"
@@ -20,9 +21,18 @@ namespace tessary::document {
 // use, as it does in the viewer's state.
 class PageLookup {
  public:
+  PageLookup() = default;
+  ~PageLookup() { Wait(); }
+  PageLookup(const PageLookup&) = delete;
+  PageLookup& operator=(const PageLookup&) = delete;
+
   // Replaces the table by one for every record of the index. When names repeat,
   // the first record of a name is the one found.
   void Build(const MemoryFile& index);
+  // The same in a thread of its own, so that a large index costs the start-up
+  // nothing: every other call waits for it to end. The index must not change (be
+  // closed or loaded again) before Clear or another build.
+  void BuildInBackground(const MemoryFile& index);
   // Forgets the index; Find then finds nothing.
   void Clear();
 
@@ -31,7 +41,10 @@ class PageLookup {
   std::optional<std::uint32_t> Find(std::string_view name) const;
 
   // The bytes the table occupies, for the benchmark.
-  std::size_t TableBytes() const { return slots_.capacity() * sizeof(Slot); }
+  std::size_t TableBytes() const {
+    Wait();
+    return slots_.capacity() * sizeof(Slot);
+  }
 
  private:
   struct Slot {
@@ -40,10 +53,17 @@ class PageLookup {
   };
 
   std::string_view NameOf(std::uint32_t record) const;
+  // The build itself, in whichever thread.
+  void Fill(const MemoryFile& index);
+  // Ends a build in the background, if one runs.
+  void Wait() const {
+    if (builder_.joinable()) builder_.join();
+  }
 
   const MemoryFile* index_ = nullptr;
   std::vector<Slot> slots_;
   std::uint32_t mask_ = 0;
+  mutable std::thread builder_;
 };
 
 // A record's page name as it lies in the index: its length byte, at most 40, and

@@ -61,7 +61,7 @@ void StartViewer(ViewerState& state) {
     document::OpenDocumentOrStop(console, state.documentPath, state.IndexFile, ".ndx",
                                  document::kPageRecordSize);
   }
-  state.Pages.Build(state.IndexFile);
+  state.Pages.BuildInBackground(state.IndexFile);
 
   DrawViewerScreen(state);
   state.mouse.MouseStart(1, 1, 78, static_cast<std::uint16_t>(state.ScreenRows - 3), 0, 0,

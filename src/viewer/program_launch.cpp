@@ -45,6 +45,7 @@ void RunProgram(ViewerState& state, const LinkRecord* link, bool shellOnly) {
   screen::TextConsole& console = state.console;
 
   // The child gets the memory that held both files; they are read again afterwards.
+  state.Pages.Clear();
   state.DocumentFile.Close();
   state.IndexFile.Close();
 
@@ -65,7 +66,7 @@ void RunProgram(ViewerState& state, const LinkRecord* link, bool shellOnly) {
   if (command) machine.Execute(command->program, command->arguments);
 
   ReloadFiles(state);
-  state.Pages.Build(state.IndexFile);
+  state.Pages.BuildInBackground(state.IndexFile);
   DrawViewerScreen(state);
   ShowPage(state, state.CurrentPage);
 }

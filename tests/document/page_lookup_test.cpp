@@ -99,6 +99,17 @@ TEST(PageLookup, FollowsTheIndexItWasLastBuiltFrom) {
   EXPECT_EQ(lookup.Find("c"), 0u);
   EXPECT_EQ(lookup.Find("a"), std::nullopt);
 
+  // Built in the background, it finds the same; a build in the background is
+  // ended before the next one or before Clear, so the index may then change.
+  lookup.BuildInBackground(index);
+  EXPECT_EQ(lookup.Find("c"), 0u);
+  load({"x", "c", "c"});
+  lookup.BuildInBackground(index);
+  lookup.BuildInBackground(index);
+  EXPECT_EQ(lookup.Find("c"), 1u);
+  lookup.Clear();
+  EXPECT_EQ(lookup.Find("c"), std::nullopt);
+
   // An index without records finds nothing.
   load({});
   lookup.Build(index);
