@@ -71,8 +71,8 @@ std::optional<LookupSpeed> MeasurePageLookup(const std::string& documentPath) {
   // Names spread over the whole index, the last page's among them.
   std::vector<PageName> names;
   for (std::uint32_t n = 0; n < kNamesLookedUp; ++n) {
-    const auto record = static_cast<std::uint32_t>(
-        static_cast<std::uint64_t>(speed.records - 1) * n / (kNamesLookedUp - 1));
+    const auto record = static_cast<std::uint32_t>(static_cast<std::uint64_t>(speed.records - 1) *
+                                                   n / (kNamesLookedUp - 1));
     names.push_back(document::ReadPageRecord(index, record).name);
   }
   std::uint64_t found = 0;

@@ -15,7 +15,7 @@ struct LookupSpeed {
   double buildMilliseconds = 0;  // PageLookup::Build over the loaded index
   // What the viewer's start waits for: starting the build in the background.
   double startMilliseconds = 0;
-  double findNanoseconds = 0;    // one Find, averaged over names from all of the index
+  double findNanoseconds = 0;  // one Find, averaged over names from all of the index
   std::size_t tableBytes = 0;
   std::size_t documentBytes = 0;
   std::size_t indexBytes = 0;

@@ -561,8 +561,7 @@ void AddLookupFigures(FigureTable& table, const std::string& at, const LookupSpe
 
 void MeasureLookup(const Setup& setup, FigureTable& table) {
   table.Section("page lookup: Enter on a page link to the complete screen, " +
-                std::to_string(kManyPages) + " pages, medians of " +
-                std::to_string(kLookupRuns));
+                std::to_string(kManyPages) + " pages, medians of " + std::to_string(kLookupRuns));
   const std::string name = "many";
   if (!WriteManyPages(Path(setup, name + ".tsy"), kManyPages)) {
     table.Missing("link followed", "document not written");
@@ -582,8 +581,8 @@ void MeasureLookup(const Setup& setup, FigureTable& table) {
     for (int run = 0; run < kLookupRuns; ++run) {
       const Answer toLast = TypeAndAnswer(*terminal, "\r", Showing(*terminal, last));
       TypeAndAnswer(*terminal, "\r", Showing(*terminal, "To the Topic"));  // the home link
-      const Answer toSecond =
-          TypeAndAnswer(*terminal, std::string(kRight) + "\r", Showing(*terminal, "This is page 2."));
+      const Answer toSecond = TypeAndAnswer(*terminal, std::string(kRight) + "\r",
+                                            Showing(*terminal, "This is page 2."));
       TypeAndAnswer(*terminal, "\r", Showing(*terminal, "To the Topic"));
       if (toLast.complete) far.push_back(toLast.milliseconds);
       if (toSecond.complete) near.push_back(toSecond.milliseconds);
@@ -643,8 +642,8 @@ void MeasureLookup(const Setup& setup, FigureTable& table) {
   if (keptPeak) {
     const double memoryShare =
         100.0 * static_cast<double>(speed->tableBytes) / static_cast<double>(*keptPeak);
-    table.Add(Goal("  table / peak resident with a kept index, 256 MB", memoryShare, "%", 2,
-                   "<= 3", memoryShare <= 3.0,
+    table.Add(Goal("  table / peak resident with a kept index, 256 MB", memoryShare, "%", 2, "<= 3",
+                   memoryShare <= 3.0,
                    "peak " + Format(static_cast<double>(*keptPeak) / kMiB, 1) + " MiB"));
   } else {
     table.Missing("  table / peak resident, 256 MB", "no /proc figures", "<= 3");
@@ -658,7 +657,7 @@ struct Measurement {
 };
 const std::vector<Measurement> kMeasurements = {
     {"idle", MeasureIdle},           {"bytes", MeasureBytes}, {"latency", MeasureLatency},
-    {"documents", MeasureDocuments}, {"other", MeasureOther},   {"lookup", MeasureLookup},
+    {"documents", MeasureDocuments}, {"other", MeasureOther}, {"lookup", MeasureLookup},
 };
 
 // The worked example is built before anything is measured, so that its index is
@@ -693,7 +692,8 @@ std::string Machine() {
 int main(int argc, char** argv) {
   using namespace tessary::bench;
   if (argc < 2) {
-    std::cerr << "usage: tessary_bench path/to/tessary [idle|bytes|latency|documents|other|lookup]...\n";
+    std::cerr
+        << "usage: tessary_bench path/to/tessary [idle|bytes|latency|documents|other|lookup]...\n";
     return 2;
   }
   const std::vector<std::string> only(argv + 2, argv + argc);

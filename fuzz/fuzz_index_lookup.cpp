@@ -2,8 +2,8 @@
 // above 40, negative and huge text offsets, a truncated last record, no records,
 // and indexes larger than the first chunk. Each record is looked up by its name and
 // its page drawn from a fixed document: the lookup finds the first record of that
-// name, which lies no later than this one, and a page whose offset lies outside the document draws no
-// text at all.
+// name, which lies no later than this one, and a page whose offset lies outside the document draws
+// no text at all.
 //
 // Input: one layout byte (bit 0: the records repeated past the first chunk), then
 // the index bytes.
@@ -14,9 +14,9 @@
 #include <string>
 
 #include "document/memory_file.h"
+#include "document/page_lookup.h"
 #include "document/page_record.h"
 #include "fuzz_support.h"
-#include "document/page_lookup.h"
 #include "viewer/page_render.h"
 #include "viewer/viewer_screen.h"
 #include "viewer/viewer_state.h"

@@ -30,9 +30,9 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 // of their bytes, so that the order is total and the same on every run.
 bool ComesBeforeByName(std::string_view a, std::string_view b) {
   const auto folded = [](char c) { return static_cast<unsigned char>(Lower(c)); };
-  const bool before = std::lexicographical_compare(
-      a.begin(), a.end(), b.begin(), b.end(),
-      [&](char x, char y) { return folded(x) < folded(y); });
+  const bool before =
+      std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                   [&](char x, char y) { return folded(x) < folded(y); });
   if (before || !EqualIgnoringCase(a, b)) return before;
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);

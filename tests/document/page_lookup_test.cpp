@@ -19,7 +19,9 @@ struct LookupCase {
   std::string name;
   std::optional<std::uint32_t> record;
 };
-void PrintTo(const LookupCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const LookupCase& c, std::ostream* out) {
+  *out << c.what;
+}
 
 // An index of 3000 records "r0" to "r2999", three chunks of 1304 records: record 7
 // has a length byte of 80 before 40 characters "L", record 1000 is a second "r5",
@@ -56,20 +58,20 @@ TEST_P(PageLookupTest, FindsTheFirstRecordOfExactlyThatName) {
   EXPECT_EQ(lookup.Find(c.name), c.record) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PageLookup, PageLookupTest,
-    ::testing::Values(LookupCase{"First", "r0", 0}, LookupCase{"RepeatedName", "r5", 5},
-                      LookupCase{"LengthByteOver40", std::string(40, 'L'), 7},
-                      LookupCase{"EndOfFirstChunk", "r1303", 1303},
-                      LookupCase{"StartOfSecondChunk", "r1304", 1304},
-                      LookupCase{"RepeatedPastFirstChunk", "r2400", 2400},
-                      LookupCase{"NearTheEnd", "r2998", 2998},
-                      LookupCase{"LastDiffersInCase", "R5", 2999},
-                      LookupCase{"RenamedAway", "r2999", std::nullopt},
-                      LookupCase{"TrailingBlank", "r5 ", std::nullopt},
-                      LookupCase{"Prefix", "r", std::nullopt},
-                      LookupCase{"Empty", "", std::nullopt}),
-    [](const auto& testCase) { return std::string(testCase.param.what); });
+INSTANTIATE_TEST_SUITE_P(PageLookup, PageLookupTest,
+                         ::testing::Values(LookupCase{"First", "r0", 0},
+                                           LookupCase{"RepeatedName", "r5", 5},
+                                           LookupCase{"LengthByteOver40", std::string(40, 'L'), 7},
+                                           LookupCase{"EndOfFirstChunk", "r1303", 1303},
+                                           LookupCase{"StartOfSecondChunk", "r1304", 1304},
+                                           LookupCase{"RepeatedPastFirstChunk", "r2400", 2400},
+                                           LookupCase{"NearTheEnd", "r2998", 2998},
+                                           LookupCase{"LastDiffersInCase", "R5", 2999},
+                                           LookupCase{"RenamedAway", "r2999", std::nullopt},
+                                           LookupCase{"TrailingBlank", "r5 ", std::nullopt},
+                                           LookupCase{"Prefix", "r", std::nullopt},
+                                           LookupCase{"Empty", "", std::nullopt}),
+                         [](const auto& testCase) { return std::string(testCase.param.what); });
 
 TEST(PageLookup, FollowsTheIndexItWasLastBuiltFrom) {
   platform::EmulatedMachine machine;

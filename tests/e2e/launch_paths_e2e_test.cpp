@@ -92,8 +92,8 @@ TEST_F(LaunchPathsE2ETest, ARelativeShellIsLookedUpOnPathNeverInTheCurrentDirect
 // directory, and one in a directory whose name holds ".bat", which is no batch
 // file and so never goes to the shell.
 TEST_F(LaunchPathsE2ETest, ProgramsRunFromLongPathsAndADottedDirectoryIsNoBatchFile) {
-  const std::string deep = std::string(40, 'd') + "/" + std::string(40, 'e') + "/" +
-                           std::string(40, 'f');
+  const std::string deep =
+      std::string(40, 'd') + "/" + std::string(40, 'e') + "/" + std::string(40, 'f');
   fs::create_directories(PathOf(deep));
   ASSERT_GT(PathOf(deep).size(), 120u);
   directory_.Write(deep + "/doc.tsy", Document({"@home", "Run |far| |near| |x.bat.d/tool|"}));

@@ -278,11 +278,13 @@ TEST(FollowLink, EmptyLinkLeadsToThePageWithTheEmptyName) {
 
 struct ManyPagesCase {
   const char* what;
-  int rights;               // Right presses before Enter
-  const char* heading;      // the page shown: its heading
-  const char* firstLine;    // and its first text line
+  int rights;             // Right presses before Enter
+  const char* heading;    // the page shown: its heading
+  const char* firstLine;  // and its first text line
 };
-void PrintTo(const ManyPagesCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const ManyPagesCase& c, std::ostream* out) {
+  *out << c.what;
+}
 
 // A document of 3000 pages, far more than one index chunk of 1304 records holds:
 // the home page links to pages near the end, to a name two later pages share and
@@ -310,13 +312,13 @@ TEST_P(ManyPages, EveryPageIsFoundByItsFirstRecord) {
   EXPECT_EQ(window[1], c.firstLine);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FollowLink, ManyPages,
-    ::testing::Values(ManyPagesCase{"Middle", 0, "P1500", "text of 1500"},
-                      ManyPagesCase{"NearTheEnd", 1, "P2998", "text of 2998"},
-                      ManyPagesCase{"RepeatedName", 2, "Dup", "Dup at 2000"},
-                      ManyPagesCase{"MissingName", 3, "Gone", "P1500 P2998 Dup Gone"}),
-    [](const auto& testCase) { return std::string(testCase.param.what); });
+INSTANTIATE_TEST_SUITE_P(FollowLink, ManyPages,
+                         ::testing::Values(ManyPagesCase{"Middle", 0, "P1500", "text of 1500"},
+                                           ManyPagesCase{"NearTheEnd", 1, "P2998", "text of 2998"},
+                                           ManyPagesCase{"RepeatedName", 2, "Dup", "Dup at 2000"},
+                                           ManyPagesCase{"MissingName", 3, "Gone",
+                                                         "P1500 P2998 Dup Gone"}),
+                         [](const auto& testCase) { return std::string(testCase.param.what); });
 
 // --- Paging through a long page ---------------------------------------------
 

@@ -175,7 +175,11 @@ TEST(ProgramSearchTest, FindsTheProgramALinkNamesInTheOrderOfTheTries) {
        "my.tool.exe",
        "",
        "@/my.tool.com"},
-      {"a dotted directory is no batch file", {"x.bat.d/tool.exe"}, "", "x.bat.d/tool", "",
+      {"a dotted directory is no batch file",
+       {"x.bat.d/tool.exe"},
+       "",
+       "x.bat.d/tool",
+       "",
        "@/x.bat.d/tool.exe"},
   };
   for (const auto& c : cases) {
@@ -366,12 +370,15 @@ TEST(LaunchCommandTest, RelativeInterpreterIsLookedUpAlongPath) {
       {"never the current directory", "SHELL", "mysh", {"mysh"}, "@/bin", ""},
       {"not through an empty PATH entry", "SHELL", "mysh", {"mysh"}, ":@/bin", ""},
       {"not through a relative PATH entry", "SHELL", "mysh", {"bin/mysh"}, "bin:.", ""},
-      {"only an executable file", "SHELL", "mysh", {"a/mysh-", "b/mysh"}, "@/a:@/b",
-       "@/b/mysh"},
+      {"only an executable file", "SHELL", "mysh", {"a/mysh-", "b/mysh"}, "@/a:@/b", "@/b/mysh"},
       {"no PATH", "SHELL", "mysh", {"mysh"}, "", ""},
       {"an absolute value is taken as it is", "SHELL", "@/elsewhere/sh", {}, "", "@/elsewhere/sh"},
-      {"a long PATH is searched whole", "SHELL", "mysh", {"bin/mysh"},
-       "/nowhere/a:/nowhere/b:/nowhere/c:/nowhere/d:/nowhere/e:/nowhere/f:/nowhere/g:/nowhere/h:@/bin",
+      {"a long PATH is searched whole",
+       "SHELL",
+       "mysh",
+       {"bin/mysh"},
+       "/nowhere/a:/nowhere/b:/nowhere/c:/nowhere/d:/nowhere/e:/nowhere/f:/nowhere/g:/nowhere/h:@/"
+       "bin",
        "@/bin/mysh"},
   };
   for (const auto& c : cases) {
