@@ -15,6 +15,12 @@ namespace {
 
 constexpr std::uint32_t kRecordsPerChunk = ChunkCapacity(kPageRecordSize) / kPageRecordSize;
 
+// Where record n lies in the index's memory: every chunk but the last is full.
+const std::uint8_t* RecordAt(const MemoryFile& index, std::uint32_t record) {
+  const MemoryChunk& chunk = index.Chunk(record / kRecordsPerChunk);
+  return chunk.data.get() + std::size_t{record % kRecordsPerChunk} * kPageRecordSize;
+}
+
 // Eight bytes at a time, each word mixed in by a multiplication, so that a name
 // costs a few instructions and names that differ in one digit spread over the
 // table. Reads whole words: the bytes after the name up to the next multiple of
@@ -95,9 +101,7 @@ void PageLookup::Fill(const MemoryFile& index) {
   constexpr std::uint32_t kAhead = 16;
   std::array<std::uint32_t, kAhead> ahead{};
   const auto hashOf = [&](std::uint32_t record) {
-    const MemoryChunk& chunk = index.Chunk(record / kRecordsPerChunk);
-    const std::uint32_t hash =
-        HashOfRecordName(chunk.data.get() + (record % kRecordsPerChunk) * kPageRecordSize);
+    const std::uint32_t hash = HashOfRecordName(RecordAt(index, record));
     __builtin_prefetch(&slots_[hash & mask_], 1);
     ahead[record % kAhead] = hash;
   };
@@ -117,8 +121,7 @@ void PageLookup::Fill(const MemoryFile& index) {
 }
 
 std::string_view PageLookup::NameOf(std::uint32_t record) const {
-  const MemoryChunk& chunk = index_->Chunk(record / kRecordsPerChunk);
-  return RecordName(chunk.data.get() + (record % kRecordsPerChunk) * kPageRecordSize);
+  return RecordName(RecordAt(*index_, record));
 }
 
 std::optional<std::uint32_t> PageLookup::Find(std::string_view name) const {
