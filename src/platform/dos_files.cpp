@@ -41,6 +41,19 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Alphabetical order ignoring letter case; names equal but for case in the order
+// of their bytes, so that the order is total and the same on every run.
+bool ComesBeforeByName(std::string_view a, std::string_view b) {
+  const auto folded = [](char c) { return static_cast<unsigned char>(Lower(c)); };
+  const bool before =
+      std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                   [&](char x, char y) { return folded(x) < folded(y); });
+  if (before || !EqualIgnoringCase(a, b)) return before;
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+  });
+}
+
 int DosErrorFromErrno(int error) {
   switch (error) {
     case ENOENT:
@@ -348,7 +361,7 @@ std::vector<std::string> DosFiles::Search(std::string_view pattern) {
     if (::stat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode)) names.emplace_back(name);
   }
   ::closedir(dir);
-  std::sort(names.begin(), names.end());
+  std::sort(names.begin(), names.end(), ComesBeforeByName);
   return names;
 }
 

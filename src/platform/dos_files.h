@@ -84,7 +84,8 @@ class DosFiles {
   std::optional<std::uint32_t> PackedStamp(std::string_view name);
 
   // The regular files (and links to them) of a directory whose names match a DOS
-  // pattern with "*" and "?", ignoring letter case, sorted by name. Hidden names
+  // pattern with "*" and "?", ignoring letter case, in alphabetical order ignoring
+  // letter case (names equal but for case by byte value). Hidden names
   // (beginning with ".") are included; directories never are.
   std::vector<std::string> Search(std::string_view pattern);
 

@@ -36,7 +36,7 @@ write a document's index. DOC is a file name; ".tsy" may be left out.
 
 --check errors (the viewer shows something else than the text says):
   a page link that names no page; a page that links cannot reach (a second page
-  of the same name, or one beyond the first 1304); a line past 80 characters; a
+  of the same name); a line past 80 characters; a
   page past 255 text lines, or lines that "Next" never reaches; a screen of more
   than 40 links at 25, 43 or 50 rows; a line ended by LF alone; no page at all.
 --check warnings (legal, but rarely what was meant):

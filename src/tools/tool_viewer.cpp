@@ -40,7 +40,7 @@ bool ToolViewer::Load(std::string_view name, std::string& reason) {
   platform::DosFiles& files = machine.Files();
   fileName_ = std::string(name);
   if (!files.IsRegularFile(fileName_)) {
-    const std::string viewerName = viewer::WithoutExtension(name) + ".tsy";
+    const std::string viewerName = viewer::DocumentBaseName(files, name) + ".tsy";
     if (files.IsRegularFile(viewerName)) fileName_ = viewerName;
   }
   if (!state.DocumentFile.Open(state.machine, fileName_, 1)) {
@@ -50,6 +50,7 @@ bool ToolViewer::Load(std::string_view name, std::string& reason) {
   bytes_ = ContentsOf(state.DocumentFile);
   const std::vector<std::uint8_t> records = document::CollectPageRecords(state.DocumentFile);
   state.IndexFile.Load(state.machine, records, document::kPageRecordSize);
+  state.Pages.Build(state.IndexFile);
   state.documentPath = viewer::WithoutExtension(fileName_);
   state.DocumentName.Assign(state.documentPath);
   viewer::DrawViewerScreen(state);
@@ -80,11 +81,6 @@ std::optional<int> LoadPagesOrSay(ToolViewer& viewer, std::string_view name, std
     return 1;
   }
   return std::nullopt;
-}
-
-std::uint32_t ReachableRecordCount(const document::MemoryFile& index) {
-  const document::MemoryChunk* chunk = index.FirstChunk();
-  return chunk == nullptr ? 0 : chunk->size / document::kPageRecordSize;
 }
 
 }  // namespace tessary::tools

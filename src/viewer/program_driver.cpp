@@ -42,8 +42,11 @@ void StartViewer(ViewerState& state) {
   LoadSettings(state);
 
   // The name loses its extension; extensions are added as files are opened.
-  state.documentPath = WithoutExtension(state.documentPath);
-  state.DocumentName.Assign(WithoutExtension(state.DocumentName.View()));
+  const std::string base = DocumentBaseName(state.machine.Files(), state.documentPath);
+  if (base.size() != state.documentPath.size()) {
+    state.DocumentName.Assign(WithoutExtension(state.DocumentName.View()));
+  }
+  state.documentPath = base;
 
   console.SetWindow(1, 1, platform::kScreenColumns, state.ScreenRows);
   console.MoveCursor(20, 5);
@@ -52,6 +55,7 @@ void StartViewer(ViewerState& state) {
   console.WriteText(".TSY");
 
   LoadDocumentAndIndex(state);
+  state.Pages.BuildInBackground(state.IndexFile);
 
   DrawViewerScreen(state);
   state.mouse.MouseStart(1, 1, 78,

@@ -44,9 +44,8 @@ void ReloadFiles(ViewerState& state) {
 // the page of the same name is shown from its start, or the home page when it is gone.
 void FindPageAgain(ViewerState& state) {
   if (state.IndexFile.RecordCount() == 0) return;
-  const std::optional<std::uint16_t> found =
-      FindPageRecord(state.IndexFile, state.CurrentPageName.View());
-  state.CurrentPage = document::ReadPageRecord(state.IndexFile, found.value_or(0));
+  const std::uint32_t found = state.Pages.Find(state.CurrentPageName.View()).value_or(0);
+  state.CurrentPage = document::ReadPageRecord(state.IndexFile, found);
   state.CurrentPageName = state.CurrentPage.name;
   state.HomePageName = document::ReadPageRecord(state.IndexFile, 0).name;
   state.History.Clear();
@@ -60,6 +59,7 @@ void RunProgram(ViewerState& state, const LinkRecord* link, bool shellOnly) {
 
   // The child gets the memory that held both files; they are read again afterwards.
   const std::optional<platform::DosFiles::Times> documentTimes = state.DocumentFile.Times();
+  state.Pages.Clear();
   state.DocumentFile.Close();
   state.IndexFile.Close();
 
@@ -80,6 +80,7 @@ void RunProgram(ViewerState& state, const LinkRecord* link, bool shellOnly) {
   if (command) machine.Execute(command->program, command->arguments);
 
   ReloadFiles(state);
+  state.Pages.BuildInBackground(state.IndexFile);
   if (state.DocumentFile.Times() != documentTimes) FindPageAgain(state);
   DrawViewerScreen(state);
   ShowPage(state, state.CurrentPage);

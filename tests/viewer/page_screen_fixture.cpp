@@ -67,6 +67,7 @@ void PageScreen::LoadBytes(const std::string& bytes) {
   if (!state.IndexFile.Open(state.machine, machine.PathOf("doc.ndx"), document::kPageRecordSize)) {
     throw std::runtime_error("index not loaded");
   }
+  state.Pages.Build(state.IndexFile);
   if (state.IndexFile.RecordCount() > 0) {
     state.CurrentPage = document::ReadPageRecord(state.IndexFile, 0);
   }

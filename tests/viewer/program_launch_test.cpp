@@ -64,14 +64,14 @@ std::string PaddedPath(std::size_t before) {
 }
 
 TEST(ProgramSearchTest, FindsTheProgramALinkNamesInTheOrderOfTheTries) {
-  const std::string cutPath = PaddedPath(77) + "binaries";  // cut at 80: "bin"
+  const std::string longPath = PaddedPath(77) + "binaries";  // "bin" at the 80th character
   const struct {
     const char* what;
     std::vector<std::string> files;  // a trailing "-" marks a file that may not be run
     std::string path;                // PATH; "@" is the machine's directory
     const char* linkText;
     const char* base;   // current directory below the machine's, "" for itself
-    const char* found;  // full path run, "" for nothing
+    std::string found;  // full path run, "" for nothing
   } cases[] = {
       {"a later .com beats an earlier .exe",
        {"p1/tool.exe", "p2/tool.com"},
@@ -152,25 +152,37 @@ TEST(ProgramSearchTest, FindsTheProgramALinkNamesInTheOrderOfTheTries) {
        "",
        "@/p1/Clock.COM"},
       {"an empty PATH entry is the current directory", {"p1/x.exe"}, ":p1", "x", "", "@/p1/x.exe"},
-      {"PATH is searched up to its 80th character",
+      {"a directory across the 80th character of PATH is searched whole",
        {"bin/tool.com", "binaries/tool.exe"},
-       cutPath,
+       longPath,
        "tool",
        "",
-       "@/bin/tool.com"},
-      {"a directory past the 80th character is not searched",
+       "@/binaries/tool.exe"},
+      {"a directory past the 80th character of PATH is searched",
        {"binaries/tool.exe"},
-       cutPath,
+       longPath + ":later",
        "tool",
        "",
-       ""},
+       "@/binaries/tool.exe"},
       {"nothing found", {"p1/other.exe"}, "p1", "tool", "", ""},
-      {"a full path over 80 characters runs nothing",
-       {std::string(70, 'd') + "/tool.com"},
-       std::string(70, 'd'),
+      {"a full path over 80 characters runs",
+       {std::string(70, 'd') + "/" + std::string(70, 'e') + "/tool.com"},
+       std::string(70, 'd') + "/" + std::string(70, 'e'),
        "tool",
        "",
-       ""},
+       "@/" + std::string(70, 'd') + "/" + std::string(70, 'e') + "/tool.com"},
+      {"a link to a dotted name loses only its last extension",
+       {"my.tool.com", "my.com"},
+       "",
+       "my.tool.exe",
+       "",
+       "@/my.tool.com"},
+      {"a dotted directory is no batch file",
+       {"x.bat.d/tool.exe"},
+       "",
+       "x.bat.d/tool",
+       "",
+       "@/x.bat.d/tool.exe"},
   };
   for (const auto& c : cases) {
     platform::EmulatedMachine machine;
@@ -221,12 +233,17 @@ TEST(ProgramSearchTest, FullPathIsAbsoluteWithDotsResolvedAndTheRealCase) {
   EXPECT_EQ(FullPath(here, "x/../y"), fs::current_path().string() + "/y");
 }
 
-TEST(ProgramSearchTest, BatchTestIgnoresCaseAndLooksAtTheWholePath) {
+TEST(ProgramSearchTest, BatchTestLooksAtTheFileNameIgnoringCase) {
   EXPECT_TRUE(IsBatchFile("/x/run.bat"));
   EXPECT_TRUE(IsBatchFile("/x/RUN.Bat"));
-  EXPECT_TRUE(IsBatchFile("/x/tools.bat/run.exe"));
+  EXPECT_TRUE(IsBatchFile("/x/a.exe.BAT"));
+  EXPECT_TRUE(IsBatchFile("run.bat"));
+  EXPECT_FALSE(IsBatchFile("/x/tools.bat/run.exe"));
+  EXPECT_FALSE(IsBatchFile("/x/x.bat.d/tool"));
+  EXPECT_FALSE(IsBatchFile("/x/run.bat.exe"));
   EXPECT_FALSE(IsBatchFile("/x/run.ba"));
   EXPECT_FALSE(IsBatchFile("/x/batch/run"));
+  EXPECT_FALSE(IsBatchFile("/x/bat"));
 }
 
 // Argument vectors for every kind of launch; "@" is the machine's directory.
@@ -245,12 +262,12 @@ TEST(LaunchCommandTest, BuildsArgumentVectorsThatNoShellParses) {
       {"F10 with an empty COMSPEC takes SHELL", "", "/bin/sh", true, "", "", {"/bin/sh"}},
       {"F10 without an interpreter", std::nullopt, std::nullopt, true, "", "", {}},
       {"F10 with an interpreter over 80 characters",
-       "/" + std::string(80, 'c'),
+       "/" + std::string(200, 'c'),
        "/bin/sh",
        true,
        "",
        "",
-       {}},
+       {"/" + std::string(200, 'c')}},
       {"F10 with an interpreter of 80 characters",
        "/" + std::string(79, 'c'),
        std::nullopt,
@@ -330,12 +347,60 @@ TEST(LaunchCommandTest, BuildsArgumentVectorsThatNoShellParses) {
   }
 }
 
-TEST(LaunchCommandTest, SearchListIsPathCutTo80Characters) {
+TEST(LaunchCommandTest, SearchListIsTheWholePath) {
   platform::EmulatedMachine machine;
   EXPECT_EQ(ReadSearchList(machine), "");
-  const std::string path = std::string(79, 'p') + ":/bin";
+  const std::string path = std::string(300, 'p') + ":/bin";
   machine.SetEnvironment("Path", path);
-  EXPECT_EQ(ReadSearchList(machine), path.substr(0, 80));
+  EXPECT_EQ(ReadSearchList(machine), path);
+}
+
+// A COMSPEC or SHELL without a directory is looked up along PATH's absolute
+// directories only: never in the current directory, nor through a relative or
+// empty PATH entry that names it. "@" is the machine's directory, its current one.
+TEST(LaunchCommandTest, RelativeInterpreterIsLookedUpAlongPath) {
+  const struct {
+    const char* what;
+    const char* variable;
+    const char* value;
+    std::vector<std::string> files;  // a trailing "-" marks a file that may not be run
+    const char* path;
+    const char* found;  // the interpreter's path; "" for none
+  } cases[] = {
+      {"SHELL along PATH", "SHELL", "mysh", {"mysh", "bin/mysh"}, "@/bin", "@/bin/mysh"},
+      {"COMSPEC along PATH", "COMSPEC", "mysh", {"bin/mysh"}, "@/none:@/bin", "@/bin/mysh"},
+      {"never the current directory", "SHELL", "mysh", {"mysh"}, "@/bin", ""},
+      {"not through an empty PATH entry", "SHELL", "mysh", {"mysh"}, ":@/bin", ""},
+      {"not through a relative PATH entry", "SHELL", "mysh", {"bin/mysh"}, "bin:.", ""},
+      {"only an executable file", "SHELL", "mysh", {"a/mysh-", "b/mysh"}, "@/a:@/b", "@/b/mysh"},
+      {"no PATH", "SHELL", "mysh", {"mysh"}, "", ""},
+      {"an absolute value is taken as it is", "SHELL", "@/elsewhere/sh", {}, "", "@/elsewhere/sh"},
+      {"a long PATH is searched whole",
+       "SHELL",
+       "mysh",
+       {"bin/mysh"},
+       "/nowhere/a:/nowhere/b:/nowhere/c:/nowhere/d:/nowhere/e:/nowhere/f:/nowhere/g:/nowhere/h:@/"
+       "bin",
+       "@/bin/mysh"},
+  };
+  for (const auto& c : cases) {
+    platform::EmulatedMachine machine;
+    for (std::string file : c.files) {
+      const bool executable = file.back() != '-';
+      if (!executable) file.pop_back();
+      MakeFile(machine, file, executable);
+    }
+    machine.SetEnvironment(c.variable, Expand(machine, c.value));
+    machine.SetEnvironment("PATH", Expand(machine, c.path));
+    const std::optional<CommandInterpreter> interpreter = FindCommandInterpreter(machine);
+    const std::string expected = Expand(machine, c.found);
+    if (expected.empty()) {
+      EXPECT_FALSE(interpreter) << c.what << ": " << interpreter->path;
+      continue;
+    }
+    ASSERT_TRUE(interpreter) << c.what;
+    EXPECT_EQ(interpreter->path, expected) << c.what;
+  }
 }
 
 // A document beside the emulated machine's files, loaded as the driver loads it,
