@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/cp437.h"
+#include "platform/terminal/colour_setup.h"
 #include "platform/terminal/screen_frame.h"
 #include "platform/terminal/signal_watch.h"
 
@@ -75,7 +76,8 @@ std::unique_ptr<TerminalScreen> TerminalScreen::Open(std::string& error) {
     error = "cannot read the terminal's modes";
     return nullptr;
   }
-  terminal->screen_ = newterm(type, stdout, stdin);
+  const std::string entry = TerminalEntryFor(type);
+  terminal->screen_ = newterm(entry.c_str(), stdout, stdin);
   if (terminal->screen_ == nullptr) {
     error = std::string("cannot use the terminal type \"") + type + "\"";
     return nullptr;
@@ -103,33 +105,11 @@ void TerminalScreen::Setup() {
   leaveok(stdscr, FALSE);
   scrollok(stdscr, FALSE);
 
-  if (!NoColourRequested() && has_colors() && start_color() == OK && COLORS >= 8) {
-    if (COLORS >= 16 && COLOR_PAIRS >= PairsNeeded(ColourDepth::Sixteen)) {
-      depth_ = ColourDepth::Sixteen;
-    } else if (COLOR_PAIRS >= PairsNeeded(ColourDepth::Eight)) {
-      depth_ = ColourDepth::Eight;
-    }
-  }
-  if (depth_ != ColourDepth::Monochrome) {
-    const int needed = PairsNeeded(depth_);
-    spareDefaultPair_ = COLOR_PAIRS > needed;
-    // No cell is drawn in pair 0 then. Left as the terminal's own colours, it is
-    // what curses returns to after every update in one sequence, not three.
-    if (spareDefaultPair_) use_default_colors();
-    const int foregrounds = depth_ == ColourDepth::Sixteen ? 16 : 8;
-    for (int background = 0; background < 8; ++background) {
-      for (int foreground = 0; foreground < foregrounds; ++foreground) {
-        const int pair = PairNumber(foreground, background, depth_, spareDefaultPair_);
-        if (pair != 0) {
-          init_pair(static_cast<short>(pair), static_cast<short>(foreground),
-                    static_cast<short>(background));
-        }
-      }
-    }
-    if (depth_ == ColourDepth::Sixteen && COLOR_PAIRS > needed + 1) {
-      borderPair_ = static_cast<short>(needed + 1);
-    }
-  }
+  const ColourSetup colours = SetUpColours(NoColourRequested());
+  depth_ = colours.depth;
+  palette_ = colours.palette;
+  spareDefaultPair_ = colours.spareDefaultPair;
+  borderPair_ = colours.borderPair;
 
   const char* type = std::getenv("TERM");
   mouseReporting_ = !Capability("kmous").empty() || TerminalTypeReportsMouse(type ? type : "");
@@ -239,7 +219,7 @@ void TerminalScreen::PaintBorder(const ScreenGeometry& geometry, std::uint8_t bo
   if (depth_ != ColourDepth::Monochrome) {
     if (border >= 8 && borderPair_ > 0) {
       if (borderPairColour_ != border) {
-        init_pair(borderPair_, COLOR_BLACK, static_cast<short>(CursesColour(border)));
+        SetPairColours(borderPair_, COLOR_BLACK, CursesColour(border), palette_);
         borderPairColour_ = border;
       }
       pair = borderPair_;
