@@ -214,10 +214,10 @@ bool ShowsHeading(const PtyTerminal& terminal, std::string_view heading) {
          terminal.Text(1, 25, static_cast<int>(kKeySummaryStart.size())) == kKeySummaryStart;
 }
 
-ViewerRun::ViewerRun(const TempDirectory& directory, std::vector<std::string> arguments) {
+ViewerRun::ViewerRun(const TempDirectory& directory, std::vector<std::string> arguments,
+                     PtyOptions options) {
   std::vector<std::string> argv = {TESSARY_BINARY};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  PtyOptions options;
   options.directory = directory.Path();
   terminal_ = std::make_unique<PtyTerminal>(std::move(argv), options);
 }

@@ -118,10 +118,12 @@ void ExpectRestored(const PtyTerminal& terminal);
 // A page's heading on the first row of the text window, in bright white.
 bool ShowsHeading(const PtyTerminal& terminal, std::string_view heading);
 
-// One run of the viewer binary in a directory, on an 80x25 terminal.
+// One run of the viewer binary in a directory, on an 80x25 terminal unless the
+// options say otherwise.
 class ViewerRun {
  public:
-  ViewerRun(const TempDirectory& directory, std::vector<std::string> arguments);
+  ViewerRun(const TempDirectory& directory, std::vector<std::string> arguments,
+            PtyOptions options = {});
   PtyTerminal& T() { return *terminal_; }
 
   // Waits for the index-building screen to ask for its key, then types one.
