@@ -73,13 +73,13 @@ until [ -e "/tmp/.X11-unix/X$number" ]; do
 done
 
 DISPLAY=":$number" xterm -title tessary-screenshot -geometry 80x25+0+0 -tn xterm-256color \
-  -fa "DejaVu Sans Mono" -fs 11 -u8 -bg black -fg grey \
+  -fa "DejaVu Sans Mono:antialias=false" -fs 11 -u8 -bg black -fg grey \
   -e env -u COLORTERM -u NO_COLOR -u TESSARY_PALETTE LC_ALL=C.UTF-8 \
   sh -c 'cd "$1" && exec "$2" tesshelp' sh "$work" "$binary" &
 xterm=$!
 sleep 2
 
 DISPLAY=":$number" import -window tessary-screenshot "$work/shot.png"
-# Few colours: a palette PNG keeps it small.
-convert "$work/shot.png" -strip PNG8:"$output"
+# The colours exactly as captured (a palette PNG would round them), metadata left out.
+convert "$work/shot.png" -strip -define png:compression-level=9 "$output"
 echo "screenshot: $output ($(wc -c <"$output") bytes)"
