@@ -56,12 +56,8 @@ ExitStatus StatusOf(int status) {
 // the options.
 std::vector<std::string> ChildEnvironment(const PtyOptions& options) {
   std::vector<std::pair<std::string, std::optional<std::string>>> changes = {
-      {"TERM", options.term},
-      {"LINES", std::nullopt},
-      {"COLUMNS", std::nullopt},
-      {"NO_COLOR", std::nullopt},
-      {"COLORTERM", std::nullopt},
-      {"TESSARY_PALETTE", std::nullopt},
+      {"TERM", options.term},     {"LINES", std::nullopt},     {"COLUMNS", std::nullopt},
+      {"NO_COLOR", std::nullopt}, {"COLORTERM", std::nullopt}, {"TESSARY_PALETTE", std::nullopt},
       {"TMUX", std::nullopt}};
   changes.insert(changes.end(), options.environment.begin(), options.environment.end());
   std::vector<std::string> result;

@@ -57,8 +57,8 @@ std::string SgrColonForm::Rewrite(std::string_view bytes) {
     const auto code = static_cast<unsigned char>(byte);
     if (code < 0x40 || code > 0x7E) continue;  // parameter and intermediate bytes
     if (byte == 'm' && pending_.find(':') != std::string::npos) {
-      result += "\x1b[" + SemicolonForm(std::string_view(pending_).substr(2, pending_.size() - 3)) +
-                "m";
+      result +=
+          "\x1b[" + SemicolonForm(std::string_view(pending_).substr(2, pending_.size() - 3)) + "m";
     } else {
       result += pending_;
     }

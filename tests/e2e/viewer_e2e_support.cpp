@@ -14,7 +14,7 @@ namespace {
 
 // The entry of the 256-colour palette each PC colour (0 black, 1 blue, 2 green,
 // 3 cyan, 4 red, 5 magenta, 6 brown, 7 grey, then the bright ones) is drawn in.
-constexpr std::array<int, 16> kPaletteIndex = {16,  19, 34, 37,  124, 127, 130, 248,
+constexpr std::array<int, 16> kPaletteIndex = {16,  19, 34, 37, 124, 127, 130, 248,
                                                240, 63, 83, 87, 203, 207, 227, 231};
 
 constexpr std::string_view kKeySummaryStart = "<ENTER> choose page";

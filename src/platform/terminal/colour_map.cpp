@@ -99,7 +99,9 @@ std::uint32_t PaletteEntryRgb(int entry) {
     return level << 16 | level << 8 | level;
   }
   // The cube's six levels: 0, then 95 to 255 in steps of 40.
-  const auto level = [](int step) { return static_cast<std::uint32_t>(step == 0 ? 0 : 55 + 40 * step); };
+  const auto level = [](int step) {
+    return static_cast<std::uint32_t>(step == 0 ? 0 : 55 + 40 * step);
+  };
   const int index = entry - 16;
   return level(index / 36) << 16 | level(index / 6 % 6) << 8 | level(index % 6);
 }

@@ -54,8 +54,8 @@ ColourSetup SetUpColours(bool noColour) {
   if (noColour || !has_colors() || start_color() != OK || COLORS < 8) return setup;
   if (COLORS >= 16 && COLOR_PAIRS >= PairsNeeded(ColourDepth::Sixteen)) {
     setup.depth = ColourDepth::Sixteen;
-    setup.palette = ChoosePalette(COLORS, CurrentEntryTakesDirectColour(),
-                                  std::getenv("TESSARY_PALETTE"));
+    setup.palette =
+        ChoosePalette(COLORS, CurrentEntryTakesDirectColour(), std::getenv("TESSARY_PALETTE"));
   } else if (COLOR_PAIRS >= PairsNeeded(ColourDepth::Eight)) {
     setup.depth = ColourDepth::Eight;
   } else {
@@ -70,7 +70,8 @@ ColourSetup SetUpColours(bool noColour) {
   for (int background = 0; background < 8; ++background) {
     for (int foreground = 0; foreground < foregrounds; ++foreground) {
       const int pair = PairNumber(foreground, background, setup.depth, setup.spareDefaultPair);
-      if (pair != 0) SetPairColours(static_cast<short>(pair), foreground, background, setup.palette);
+      if (pair != 0)
+        SetPairColours(static_cast<short>(pair), foreground, background, setup.palette);
     }
   }
   if (setup.depth == ColourDepth::Sixteen && COLOR_PAIRS > needed + 1) {

@@ -135,7 +135,7 @@ TEST(PaletteTest, DirectColourSendsTheVgaValuesAndBlackOutsideThePaletteNumbers)
 
 TEST(PaletteTest, EntriesAreTheCubeAndTheGreyRamp) {
   const std::pair<int, std::uint32_t> cases[] = {
-      {16, 0x000000},  {17, 0x00005F}, {21, 0x0000FF}, {22, 0x005F00}, {52, 0x5F0000},
+      {16, 0x000000},  {17, 0x00005F},  {21, 0x0000FF},  {22, 0x005F00},  {52, 0x5F0000},
       {130, 0xAF5F00}, {231, 0xFFFFFF}, {232, 0x080808}, {244, 0x808080}, {255, 0xEEEEEE},
   };
   for (const auto& [entry, rgb] : cases) {
@@ -168,8 +168,7 @@ TEST(PaletteTest, ThePaletteFollowsTheTerminalAndTheVariable) {
       {8, false, nullptr, Palette::Terminal},
   };
   for (const PaletteChoice& choice : cases) {
-    EXPECT_EQ(ChoosePalette(choice.colours, choice.directColour, choice.variable),
-              choice.expected)
+    EXPECT_EQ(ChoosePalette(choice.colours, choice.directColour, choice.variable), choice.expected)
         << choice.colours << " colours, variable " << (choice.variable ? choice.variable : "unset");
   }
 }
