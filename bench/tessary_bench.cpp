@@ -77,10 +77,15 @@ Figure Shown(std::string what, double value, std::string unit, int decimals = 0,
 
 // --- Starting and ending the programs ---------------------------------------------
 
+// Variables set in the viewer's environment, such as the palette it draws in.
+using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
 std::unique_ptr<PtyTerminal> StartTessary(const Setup& setup, const std::string& document,
                                           const std::string& term = "xterm-256color",
-                                          int columns = 80, int rows = 25) {
+                                          int columns = 80, int rows = 25,
+                                          Environment environment = {}) {
   PtyOptions options;
+  options.environment = std::move(environment);
   options.directory = setup.directory;
   options.columns = columns;
   options.rows = rows;
@@ -214,24 +219,45 @@ void MeasureBytes(const Setup& setup, FigureTable& table) {
   }
   const PeerBytes info = InfoBytes(setup);
 
-  std::unique_ptr<PtyTerminal> terminal = StartTessary(setup, "worked");
-  const Answer first =
-      WaitForAnswer(*terminal, Clock::now(), 0, Showing(*terminal, "Welcome. Pick a topic:"));
-  if (!first.complete) {
-    table.Missing("all byte figures", "the first screen did not appear");
-    return;
+  // The palettes on the same terminal: the VGA's colours as 256-colour entries (the
+  // default), the terminal's own 16, and the VGA's exact colours where COLORTERM asks
+  // for 24-bit colour (through xterm-direct, where it is installed).
+  struct PaletteRun {
+    const char* label;  // empty for the default
+    Environment environment;
+  };
+  const PaletteRun palettes[] = {
+      {"", {}},
+      {", TESSARY_PALETTE=terminal", {{"TESSARY_PALETTE", "terminal"}}},
+      {", COLORTERM=truecolor", {{"COLORTERM", "truecolor"}}},
+  };
+  std::unique_ptr<PtyTerminal> terminal;
+  for (const PaletteRun& palette : palettes) {
+    const std::string label = palette.label;
+    terminal = StartTessary(setup, "worked", "xterm-256color", 80, 25, palette.environment);
+    const Answer first =
+        WaitForAnswer(*terminal, Clock::now(), 0, Showing(*terminal, "Welcome. Pick a topic:"));
+    if (!first.complete) {
+      table.Missing("byte figures" + label, "the first screen did not appear");
+      continue;
+    }
+    table.Add(Shown("first screen" + label, static_cast<double>(first.bytes), "bytes", 0,
+                    label.empty()
+                        ? BesideBytes("less", lessFirst) + ", " + BesideBytes("info", info.first)
+                        : ""));
+    const Answer move = TypeAndAnswer(*terminal, kRight);
+    table.Add(Goal("highlight move (Right)" + label, static_cast<double>(move.bytes), "bytes", 0,
+                   "<= 80", move.complete && move.bytes <= 80,
+                   label.empty() ? BesideBytes("info Tab", info.move) : ""));
+    TypeAndAnswer(*terminal, kLeft);
+    const Answer follow =
+        TypeAndAnswer(*terminal, "\r", Showing(*terminal, "Start the viewer with"));
+    table.Add(Goal("page link followed (Enter on Getting started)" + label,
+                   static_cast<double>(follow.bytes), "bytes", 0, "<= 400",
+                   follow.complete && follow.bytes <= 400,
+                   label.empty() ? BesideBytes("info Return", info.follow) : ""));
+    EndTessary(*terminal);
   }
-  table.Add(Shown("first screen", static_cast<double>(first.bytes), "bytes", 0,
-                  BesideBytes("less", lessFirst) + ", " + BesideBytes("info", info.first)));
-  const Answer move = TypeAndAnswer(*terminal, kRight);
-  table.Add(Goal("highlight move (Right)", static_cast<double>(move.bytes), "bytes", 0, "<= 80",
-                 move.complete && move.bytes <= 80, BesideBytes("info Tab", info.move)));
-  TypeAndAnswer(*terminal, kLeft);
-  const Answer follow = TypeAndAnswer(*terminal, "\r", Showing(*terminal, "Start the viewer with"));
-  table.Add(Goal("page link followed (Enter on Getting started)", static_cast<double>(follow.bytes),
-                 "bytes", 0, "<= 400", follow.complete && follow.bytes <= 400,
-                 BesideBytes("info Return", info.follow)));
-  EndTessary(*terminal);
 
   // "Next" on the long home page of a generated document.
   std::optional<std::size_t> lessNext;

@@ -56,10 +56,8 @@ ExitStatus StatusOf(int status) {
 // the options.
 std::vector<std::string> ChildEnvironment(const PtyOptions& options) {
   std::vector<std::pair<std::string, std::optional<std::string>>> changes = {
-      {"TERM", options.term},
-      {"LINES", std::nullopt},
-      {"COLUMNS", std::nullopt},
-      {"NO_COLOR", std::nullopt},
+      {"TERM", options.term},     {"LINES", std::nullopt},     {"COLUMNS", std::nullopt},
+      {"NO_COLOR", std::nullopt}, {"COLORTERM", std::nullopt}, {"TESSARY_PALETTE", std::nullopt},
       {"TMUX", std::nullopt}};
   changes.insert(changes.end(), options.environment.begin(), options.environment.end());
   std::vector<std::string> result;
@@ -301,7 +299,8 @@ bool PtyTerminal::Pump(int timeoutMs) {
 
 void PtyTerminal::Feed(const char* bytes, std::size_t count) {
   output_.append(bytes, count);
-  vterm_input_write(vterm_, bytes, count);
+  const std::string fed = colonForm_.Rewrite(std::string_view(bytes, count));
+  vterm_input_write(vterm_, fed.data(), fed.size());
   vterm_screen_flush_damage(screen_);
 }
 

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "sgr_colon_form.h"
+
 struct VTerm;
 struct VTermScreen;
 
@@ -140,6 +142,7 @@ class PtyTerminal {
   int rows_;
   termios initialModes_{};
   std::string output_;
+  SgrColonForm colonForm_;  // what libvterm is fed; output_ keeps the bytes as sent
   bool cursorVisible_ = true;
   bool alternateScreen_ = false;
   int mouseMode_ = 0;

@@ -20,23 +20,24 @@ TEST_F(ProbeTest, DrawsGlyphsAndColoursInTheAlternateScreen) {
   EXPECT_EQ(T().Text(1, 4, 7), "╔═╗☺←¢■");
   EXPECT_EQ(T().Output().find('\x01'), std::string::npos) << "a raw control byte was sent";
 
-  // Yellow (PC 14) on blue (PC 1): terminal colours 11 and 4.
+  // Yellow (PC 14) on blue (PC 1): the 256-colour entries nearest the VGA's, 227
+  // (#FFFF5F) and 19 (#0000AF).
   const ScreenCell yellow = T().Cell(5, 3);
   EXPECT_EQ(yellow.text, "Y");
-  EXPECT_EQ(yellow.foreground, 11);
-  EXPECT_EQ(yellow.background, 4);
+  EXPECT_EQ(yellow.foreground, 227);
+  EXPECT_EQ(yellow.background, 19);
   const ScreenCell blinking = T().Cell(25, 3);
   EXPECT_TRUE(blinking.blink);
-  EXPECT_EQ(blinking.foreground, 15);
-  EXPECT_EQ(blinking.background, 0);
-  EXPECT_EQ(T().Cell(40, 3).foreground, 7) << "grey is explicit, not the default colour";
-  EXPECT_EQ(T().Cell(40, 3).background, 0);
-  EXPECT_EQ(T().Cell(60, 3).foreground, 0);
-  EXPECT_EQ(T().Cell(60, 3).background, 7);
+  EXPECT_EQ(blinking.foreground, 231);
+  EXPECT_EQ(blinking.background, 16);
+  EXPECT_EQ(T().Cell(40, 3).foreground, 248) << "grey is explicit, not the default colour";
+  EXPECT_EQ(T().Cell(40, 3).background, 16);
+  EXPECT_EQ(T().Cell(60, 3).foreground, 16);
+  EXPECT_EQ(T().Cell(60, 3).background, 248);
   const ScreenCell corner = T().Cell(80, 24);
   EXPECT_EQ(corner.text, "Z");
-  EXPECT_EQ(corner.foreground, 15);
-  EXPECT_EQ(corner.background, 1) << "PC red is terminal colour 1";
+  EXPECT_EQ(corner.foreground, 231);
+  EXPECT_EQ(corner.background, 124) << "PC red is #AA0000, entry 124 (#AF0000)";
 
   // The cursor stands after the last text written, "keys 0" on row 12.
   EXPECT_TRUE(T().CursorVisible());
@@ -56,8 +57,8 @@ TEST_F(ProbeTest, ExtraCharactersReachTheTerminalAsThemselves) {
   EXPECT_EQ(T().Cell(11, 17).text, "") << "the right half of a wide character";
   EXPECT_EQ(T().Text(10, 17, 8), "\u6F22\u5B57|\U0001F600|");
   EXPECT_EQ(T().Text(18, 17, 10), "\u00E9 \uFFFD\uFFFD\u241B[31mx");
-  EXPECT_EQ(T().Cell(15, 17).foreground, 11) << "in the cells' colours";
-  EXPECT_EQ(T().Cell(15, 17).background, 4);
+  EXPECT_EQ(T().Cell(15, 17).foreground, 227) << "in the cells' colours, yellow";
+  EXPECT_EQ(T().Cell(15, 17).background, 19) << "on blue";
   const std::string& output = T().Output();
   EXPECT_EQ(output.find("\xC2\x9B"), std::string::npos) << "a C1 control was sent";
   EXPECT_EQ(output.find("\xE2\x80\xAE"), std::string::npos) << "a bidirectional override was sent";
@@ -202,7 +203,7 @@ TEST_F(ProbeTest, ResizeCentresTheScreenAndATooSmallTerminalShowsANotice) {
   ASSERT_TRUE(T().WaitUntil([&] { return T().Text(30, 10, 26) == "Unable to open missing.tsy"; }))
       << T().ScreenText();
   EXPECT_EQ(T().Text(11, 4, 11), "Probe ready");
-  EXPECT_EQ(T().Cell(5, 2).background, 0) << "the border around the screen is black";
+  EXPECT_EQ(T().Cell(5, 2).background, 16) << "the border around the screen is black";
 
   T().Resize(70, 20);
   ASSERT_TRUE(T().WaitForText("Tessary needs a terminal of 80x25")) << T().ScreenText();
@@ -239,12 +240,12 @@ TEST_F(ProbeTest, SoftwarePointerIsDrawnOverTheCellUnderIt) {
   Key("p");
   T().MouseMove(5, 6);
   ASSERT_TRUE(T().WaitUntil([&] { return T().Cell(5, 6).text == "█"; })) << T().ScreenText();
-  EXPECT_EQ(T().Cell(5, 6).foreground, 15);
-  EXPECT_EQ(T().Cell(5, 6).background, 1);
+  EXPECT_EQ(T().Cell(5, 6).foreground, 231);
+  EXPECT_EQ(T().Cell(5, 6).background, 124);
   T().MouseMove(6, 6);
   ASSERT_TRUE(T().WaitUntil([&] { return T().Cell(6, 6).text == "█"; })) << T().ScreenText();
   EXPECT_EQ(T().Cell(5, 6).text, " ");
-  EXPECT_EQ(T().Cell(5, 6).background, 0);
+  EXPECT_EQ(T().Cell(5, 6).background, 16);
 }
 
 TEST_F(ProbeTest, ChildGetsANormalTerminalAndTheScreenComesBack) {

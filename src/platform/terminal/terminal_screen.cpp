@@ -13,7 +13,9 @@
 #include <span>
 #include <string_view>
 
+#include "platform/cp437.h"
 #include "platform/terminal/cell_glyph.h"
+#include "platform/terminal/colour_setup.h"
 #include "platform/terminal/screen_frame.h"
 #include "platform/terminal/signal_watch.h"
 #include "platform/terminal/terminal_write.h"
@@ -125,7 +127,8 @@ std::unique_ptr<TerminalScreen> TerminalScreen::Open(std::string& error) {
       lines.emplace("LINES", std::to_string(held.rows));
       columns.emplace("COLUMNS", std::to_string(held.columns));
     }
-    terminal->screen_ = newterm(type, stdout, stdin);
+    const std::string entry = TerminalEntryFor(type);
+    terminal->screen_ = newterm(entry.c_str(), stdout, stdin);
   }
   if (terminal->screen_ == nullptr) {
     error = std::string("cannot use the terminal type \"") + type + "\"";
@@ -154,33 +157,11 @@ void TerminalScreen::Setup(std::string_view type) {
   leaveok(stdscr, FALSE);
   scrollok(stdscr, FALSE);
 
-  if (!NoColourRequested() && has_colors() && start_color() == OK && COLORS >= 8) {
-    if (COLORS >= 16 && COLOR_PAIRS >= PairsNeeded(ColourDepth::Sixteen)) {
-      depth_ = ColourDepth::Sixteen;
-    } else if (COLOR_PAIRS >= PairsNeeded(ColourDepth::Eight)) {
-      depth_ = ColourDepth::Eight;
-    }
-  }
-  if (depth_ != ColourDepth::Monochrome) {
-    const int needed = PairsNeeded(depth_);
-    spareDefaultPair_ = COLOR_PAIRS > needed;
-    // No cell is drawn in pair 0 then. Left as the terminal's own colours, it is
-    // what curses returns to after every update in one sequence, not three.
-    if (spareDefaultPair_) use_default_colors();
-    const int foregrounds = depth_ == ColourDepth::Sixteen ? 16 : 8;
-    for (int background = 0; background < 8; ++background) {
-      for (int foreground = 0; foreground < foregrounds; ++foreground) {
-        const int pair = PairNumber(foreground, background, depth_, spareDefaultPair_);
-        if (pair != 0) {
-          init_pair(static_cast<short>(pair), static_cast<short>(foreground),
-                    static_cast<short>(background));
-        }
-      }
-    }
-    if (depth_ == ColourDepth::Sixteen && COLOR_PAIRS > needed + 1) {
-      borderPair_ = static_cast<short>(needed + 1);
-    }
-  }
+  const ColourSetup colours = SetUpColours(NoColourRequested());
+  depth_ = colours.depth;
+  palette_ = colours.palette;
+  spareDefaultPair_ = colours.spareDefaultPair;
+  borderPair_ = colours.borderPair;
 
   mouseReporting_ = !Capability("kmous").empty() || TerminalTypeReportsMouse(type);
 
@@ -295,7 +276,7 @@ void TerminalScreen::PaintBorder(const ScreenGeometry& geometry, std::uint8_t bo
   if (depth_ != ColourDepth::Monochrome) {
     if (border >= 8 && borderPair_ > 0) {
       if (borderPairColour_ != border) {
-        init_pair(borderPair_, COLOR_BLACK, static_cast<short>(CursesColour(border)));
+        SetPairColours(borderPair_, COLOR_BLACK, CursesColour(border), palette_);
         borderPairColour_ = border;
       }
       pair = borderPair_;

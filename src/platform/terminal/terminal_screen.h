@@ -77,6 +77,7 @@ class TerminalScreen {
   ::screen* screen_ = nullptr;
   termios shellModes_{};
   ColourDepth depth_ = ColourDepth::Monochrome;
+  Palette palette_ = Palette::Terminal;
   bool spareDefaultPair_ = false;
   short borderPair_ = -1;  // a pair of its own for a bright border, where there is room
   std::uint8_t borderPairColour_ = 0xFF;
