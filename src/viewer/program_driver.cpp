@@ -9,6 +9,7 @@
 #include "screen/keyboard_reader.h"
 #include "viewer/closing_notice.h"
 #include "viewer/document_name.h"
+#include "viewer/document_search.h"
 #include "viewer/link_selection.h"
 #include "viewer/page_render.h"
 #include "viewer/settings.h"
@@ -43,6 +44,9 @@ void StartViewer(ViewerState& state) {
   // The name loses its extension; extensions are added as files are opened.
   state.documentPath = WithoutExtension(state.documentPath);
   state.DocumentName.Assign(WithoutExtension(state.DocumentName.View()));
+  // A bare name that is not here is looked for along the document path; the
+  // title keeps the name as typed.
+  state.documentPath = FindDocument(state.machine, state.documentPath);
 
   console.SetWindow(1, 1, platform::kScreenColumns, state.ScreenRows);
   console.MoveCursor(20, 5);

@@ -30,6 +30,7 @@ class TerminalMachine : public Machine {
   void WaitForInput() override;
   void Bell() override;
   std::optional<std::string> Environment(std::string_view name) override;
+  std::optional<std::string> ProgramFile() override;
   int Execute(const std::string& program, const std::vector<std::string>& arguments) override;
   std::size_t LargestFreeBlock() override;
   // Restores the terminal, prints what the screen showed on the normal screen and
