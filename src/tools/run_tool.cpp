@@ -5,6 +5,7 @@
 
 #include "tools/document_check.h"
 #include "tools/html_export.h"
+#include "tools/index_export.h"
 #include "tools/page_dump.h"
 #include "viewer/viewer_state.h"
 
@@ -74,6 +75,8 @@ int RunTool(const ToolRequest& request, const ToolContext& context, std::ostream
                        out, err);
       case Tool::Html:
         return RunHtml(context, operands[0], operands[1], err);
+      case Tool::WriteIndex:
+        return RunWriteIndex(context, operands[0], operands[1], err);
       case Tool::Help:
         out << kHelpText;
         return 0;

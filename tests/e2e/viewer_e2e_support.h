@@ -123,6 +123,9 @@ bool ShowsHeading(const PtyTerminal& terminal, std::string_view heading);
 class ViewerRun {
  public:
   ViewerRun(const TempDirectory& directory, std::vector<std::string> arguments);
+  // Any program with its whole argument vector, in the terminal and directory the
+  // options give.
+  ViewerRun(std::vector<std::string> argv, PtyOptions options);
   PtyTerminal& T() { return *terminal_; }
 
   // Waits for the index-building screen to ask for its key, then types one.
