@@ -22,6 +22,12 @@ of the .tsy files here to choose from) full-screen. The switches give the
 colours of the page text (/N), links (/L), the highlighted link (/S) and the
 border (/B) as hexadecimal attributes; /43 asks for 43 or 50 rows.
 
+A DOCUMENT named without a "/" that is not in the current directory is looked
+for in the directories of TESSARYPATH (":"-separated, in order), then in the
+guide directory of this installation (BINDIR/../share/tessary, which holds the
+guide "tesshelp"). Its index is kept beside it, or built in memory where that
+directory cannot be written.
+
 Author tools: they write to standard output and standard error only, and never
 write a document's index. DOC is a file name; ".tsy" may be left out.
   --check DOC...     report what a reader would run into, one message a line:

@@ -15,8 +15,9 @@ std::optional<std::string> InstalledGuideDirectory(platform::Machine& machine) {
   if (binSlash == std::string::npos) return std::nullopt;
   const std::string_view binDirectory = std::string_view(*program).substr(0, binSlash);
   const std::size_t prefixSlash = binDirectory.rfind('/');
-  const std::string_view prefix =
-      prefixSlash == std::string_view::npos ? std::string_view() : binDirectory.substr(0, prefixSlash);
+  const std::string_view prefix = prefixSlash == std::string_view::npos
+                                      ? std::string_view()
+                                      : binDirectory.substr(0, prefixSlash);
   return std::string(prefix) + std::string(kGuideDirectory);
 }
 

@@ -25,8 +25,8 @@ std::map<std::string, std::string> TreeOf(const std::string& root) {
     if (::lstat(entry.path().c_str(), &status) != 0) continue;
     tree[entry.path().string()] =
         std::to_string(status.st_size) + " " + std::to_string(status.st_mtim.tv_sec) + "." +
-        std::to_string(status.st_mtim.tv_nsec) + " " + std::to_string(status.st_ctim.tv_sec) +
-        "." + std::to_string(status.st_ctim.tv_nsec);
+        std::to_string(status.st_mtim.tv_nsec) + " " + std::to_string(status.st_ctim.tv_sec) + "." +
+        std::to_string(status.st_ctim.tv_nsec);
   }
   return tree;
 }

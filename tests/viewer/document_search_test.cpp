@@ -23,8 +23,8 @@ void PrepareDirectories(EmulatedMachine& machine) {
   for (const char* directory : {"one", "two", "inst/bin", "inst/share/tessary"}) {
     std::filesystem::create_directories(machine.PathOf(directory));
   }
-  for (const char* file : {"here.tsy", "both.tsy", "one/both.tsy", "one/first.tsy",
-                           "one/twice.tsy", "two/twice.tsy", "two/second.tsy", "two/.tsy",
+  for (const char* file : {"here.tsy", "both.tsy", "one/both.tsy", "one/first.tsy", "one/twice.tsy",
+                           "two/twice.tsy", "two/second.tsy", "two/.tsy",
                            "inst/share/tessary/second.tsy", "inst/share/tessary/guide.tsy"}) {
     machine.WriteFile(file, "@Home\r\n");
   }
@@ -72,8 +72,7 @@ TEST(DocumentSearchTest, LooksHereThenAlongTheDocumentPathThenInTheInstalledGuid
     if (c.documentPath) machine.SetEnvironment("TESSARYPATH", expand(*c.documentPath));
     if (c.programKnown) machine.SetProgramFile(machine.PathOf("inst/bin/tessary"));
     EXPECT_EQ(FindDocument(machine, c.name), expand(c.expected))
-        << "name \"" << c.name << "\", TESSARYPATH \"" << c.documentPath.value_or("(unset)")
-        << '"';
+        << "name \"" << c.name << "\", TESSARYPATH \"" << c.documentPath.value_or("(unset)") << '"';
   }
 }
 
