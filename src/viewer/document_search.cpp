@@ -41,13 +41,14 @@ std::vector<std::string> DocumentDirectories(platform::Machine& machine) {
 }
 
 std::string FindDocument(platform::Machine& machine, std::string_view basePath) {
-  const std::string name(basePath);
+  std::string name(basePath);
   platform::DosFiles& files = machine.Files();
   if (name.empty() || name.find('/') != std::string::npos || files.IsRegularFile(name + ".tsy")) {
     return name;
   }
-  for (const std::string& directory : DocumentDirectories(machine)) {
-    std::string candidate = directory + '/' + name;
+  for (std::string candidate : DocumentDirectories(machine)) {
+    candidate += '/';
+    candidate += name;
     if (files.IsRegularFile(candidate + ".tsy")) return candidate;
   }
   return name;
