@@ -60,6 +60,10 @@ class Machine {
   // The value of an environment variable; the name is compared ignoring case.
   virtual std::optional<std::string> Environment(std::string_view name) = 0;
 
+  // The full path of the running program's file, as DOS gives it after the
+  // environment block; nullopt where the machine cannot tell.
+  virtual std::optional<std::string> ProgramFile() { return std::nullopt; }
+
   // Runs a program with an argument vector (never through a shell's parsing) and
   // returns when it ends; the child gets a normal terminal meanwhile. Returns the
   // exit code, or -1 when it could not be started.

@@ -9,6 +9,7 @@
 #include "viewer/closing_notice.h"
 #include "viewer/document_files.h"
 #include "viewer/document_name.h"
+#include "viewer/document_search.h"
 #include "viewer/link_selection.h"
 #include "viewer/page_render.h"
 #include "viewer/screen_layout.h"
@@ -47,6 +48,9 @@ void StartViewer(ViewerState& state) {
     state.DocumentName.Assign(WithoutExtension(state.DocumentName.View()));
   }
   state.documentPath = base;
+  // A bare name that is not here is looked for along the document path; the
+  // title keeps the name as typed.
+  state.documentPath = FindDocument(state.machine, state.documentPath);
 
   console.SetWindow(1, 1, platform::kScreenColumns, state.ScreenRows);
   console.MoveCursor(20, 5);

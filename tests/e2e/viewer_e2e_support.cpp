@@ -222,6 +222,9 @@ ViewerRun::ViewerRun(const TempDirectory& directory, std::vector<std::string> ar
   terminal_ = std::make_unique<PtyTerminal>(std::move(argv), options);
 }
 
+ViewerRun::ViewerRun(std::vector<std::string> argv, PtyOptions options)
+    : terminal_(std::make_unique<PtyTerminal>(std::move(argv), std::move(options))) {}
+
 testing::AssertionResult ViewerRun::PassIndexScreen() {
   if (!T().WaitForText("Press a key to continue")) {
     return testing::AssertionFailure() << "no index-building screen\n" << T().ScreenText();

@@ -124,6 +124,9 @@ class ViewerRun {
  public:
   ViewerRun(const TempDirectory& directory, std::vector<std::string> arguments,
             PtyOptions options = {});
+  // Any program with its whole argument vector, in the terminal and directory the
+  // options give.
+  ViewerRun(std::vector<std::string> argv, PtyOptions options);
   PtyTerminal& T() { return *terminal_; }
 
   // Waits for the index-building screen to ask for its key, then types one.

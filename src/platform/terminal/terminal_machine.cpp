@@ -176,6 +176,10 @@ std::optional<std::string> TerminalMachine::Environment(std::string_view name) {
   return FindEnvironment(environ, name);
 }
 
+std::optional<std::string> TerminalMachine::ProgramFile() {
+  return RunningProgramFile();
+}
+
 int TerminalMachine::Execute(const std::string& program,
                              const std::vector<std::string>& arguments) {
   Present();

@@ -35,6 +35,7 @@ class TerminalMachine : public Machine {
   void SetActiveWindow(int left, int top, int right, int bottom) override;
   void Bell() override;
   std::optional<std::string> Environment(std::string_view name) override;
+  std::optional<std::string> ProgramFile() override;
   int Execute(const std::string& program, const std::vector<std::string>& arguments) override;
   std::size_t LargestFreeBlock() override;
   // Restores the terminal, prints what the screen showed on the normal screen and
