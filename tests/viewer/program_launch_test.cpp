@@ -25,6 +25,18 @@
 #include "viewer/viewer_screen.h"
 #include "viewer/viewer_state.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TESSARY_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TESSARY_UNDER_ASAN 1
+#endif
+#endif
+#if defined(TESSARY_UNDER_ASAN)
+// The sanitizer runtime's count of the bytes its allocator has handed out.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace tessary::viewer {
 namespace {
 
@@ -688,8 +700,14 @@ TEST(ChildChangeTest, AnEditedDocumentGetsANewIndexAndItsPageIsFoundAgain) {
   EXPECT_EQ(run.viewer.HomePageName.Str(), "new first");
 }
 
+// The heap in use. Under AddressSanitizer the C library's counters stay at 0, so the
+// sanitizer's own count is read there instead.
 std::size_t BytesInUse() {
+#if defined(TESSARY_UNDER_ASAN)
+  return __sanitizer_get_current_allocated_bytes();
+#else
   return mallinfo2().uordblks;
+#endif
 }
 
 TEST_F(LaunchFixture, RepeatedLaunchesKeepTheSameChunksAndDoNotGrowMemory) {
@@ -703,6 +721,7 @@ TEST_F(LaunchFixture, RepeatedLaunchesKeepTheSameChunksAndDoNotGrowMemory) {
   const std::size_t documentChunks = state.DocumentFile.ChunkCount();
   const std::size_t indexChunks = state.IndexFile.ChunkCount();
   const std::size_t afterOne = BytesInUse();
+  ASSERT_GT(afterOne, 0u) << "the heap count reads nothing in this build";
   for (int i = 2; i <= 100; ++i) RunProgram(state, nullptr, true);
   const std::size_t afterHundred = BytesInUse();
 
