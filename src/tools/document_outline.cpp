@@ -29,12 +29,12 @@ DocumentOutline OutlineDocument(ToolViewer& viewer) {
   document::MemoryFile& file = viewer.state.DocumentFile;
   const std::string_view bytes = viewer.Bytes();
   std::unordered_map<std::int32_t, std::size_t> lineAt;
-  file.Seek(0);
-  while (!file.AtEnd()) {
+  document::LineCursor cursor(file);
+  while (!cursor.AtEnd()) {
     DocumentLine line;
     line.number = static_cast<int>(outline.lines.size()) + 1;
-    line.start = file.Position();
-    file.ReadLine(line.text);
+    line.start = cursor.Position();
+    cursor.ReadLine(line.text);
     ReadRawLine(bytes, line);
     lineAt.emplace(line.start, outline.lines.size());
     if (!outline.firstPageLine && document::IsPageLine(line.text.View())) {

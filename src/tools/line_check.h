@@ -2,17 +2,17 @@
 
 #include <vector>
 
-#include "document/memory_file.h"
+#include "document/page_lookup.h"
 #include "platform/machine.h"
 #include "tools/diagnostic.h"
 #include "tools/document_outline.h"
 
 namespace tessary::tools {
 
-// What one text line's checks look things up in: the page index, for page links,
+// What one text line's checks look things up in: the page lookup, for page links,
 // and the machine whose current directory and PATH the program search uses.
 struct LineCheckScope {
-  const document::MemoryFile& index;
+  const document::PageLookup& pages;
   platform::Machine& machine;
 };
 

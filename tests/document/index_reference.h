@@ -15,16 +15,17 @@
 
 namespace tessary::document {
 
-// The packed records; the document's position is left where the reading ended.
-inline std::vector<std::uint8_t> IndexByReadLine(MemoryFile& document) {
+// The packed records; `end` is where the reading ended.
+inline std::vector<std::uint8_t> IndexByReadLine(const MemoryFile& file, std::int32_t& end) {
   std::vector<std::uint8_t> records;
   TextLine line;
-  document.Seek(0);
+  LineCursor document(file);
   bool pageLineRead = false;
   while (!pageLineRead && !document.AtEnd()) {
     document.ReadLine(line);
     pageLineRead = IsPageLine(line.View());
   }
+  end = document.Position();
   if (!pageLineRead) return records;
   while (!document.AtEnd()) {
     PageRecord record;
@@ -40,7 +41,13 @@ inline std::vector<std::uint8_t> IndexByReadLine(MemoryFile& document) {
     const PackedPageRecord packed = PackPageRecord(record);
     records.insert(records.end(), packed.begin(), packed.end());
   }
+  end = document.Position();
   return records;
+}
+
+inline std::vector<std::uint8_t> IndexByReadLine(const MemoryFile& file) {
+  std::int32_t end = 0;
+  return IndexByReadLine(file, end);
 }
 
 }  // namespace tessary::document
