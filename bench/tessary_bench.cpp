@@ -533,18 +533,41 @@ void MeasureDocuments(const Setup& setup, FigureTable& table) {
 
 // --- Search ------------------------------------------------------------------------------
 
-void MeasureSearch(const Setup&, FigureTable& table) {
-  table.Section("search: FindText in-process over a document held in memory, medians");
-  const std::optional<SearchSpeed> speed = MeasureSearchSpeed();
-  if (!speed) {
-    table.Missing("search", "the document was not loaded or the search went wrong");
-    return;
+void MeasureSearch(const Setup& setup, FigureTable& table) {
+  table.Section(
+      "search: SearchText in-process over a document held in memory, from its start to a "
+      "match on the last page, against grep -ic for the same text over the same file (its "
+      "time less its time on a file of one line), medians");
+  const std::optional<std::string> env = FindProgram("env");
+  for (const std::size_t megabytes : {std::size_t{32}, std::size_t{256}}) {
+    for (const bool accents : {false, true}) {
+      // grep folds letters beyond ASCII only in a UTF-8 locale.
+      std::vector<std::string> grep;
+      if (setup.grep && env) grep = {*env, accents ? "LC_ALL=C.UTF-8" : "LC_ALL=C", *setup.grep};
+      const std::string kind = accents ? "UTF-8 \"FINAL N\u00c9EDLE\"" : "\"FINAL NEEDLE\"";
+      const std::string label = kind + ", " + std::to_string(megabytes) + " MB";
+      const std::optional<SearchSpeed> speed =
+          MeasureSearchSpeed(megabytes << 20, accents, grep, setup.directory);
+      if (!speed) {
+        table.Missing("search " + label, "the document was not loaded or the search went wrong");
+        continue;
+      }
+      const double mib = static_cast<double>(speed->bytes) / kMiB;
+      const double mbs = mib / speed->foundSeconds;
+      std::string beside = std::to_string(speed->pages) + " pages";
+      if (!speed->grepSeconds) {
+        table.Add(Shown("found on the last page, " + label, mbs, "MB/s", 0, beside + ", grep: n/a"));
+      } else {
+        const double grepMbs = mib / *speed->grepSeconds;
+        const double ratio = mbs / grepMbs;
+        beside += ", grep -ic: " + Format(grepMbs, 0) + " MB/s, " + Format(ratio, 2) + " x grep";
+        table.Add(Goal("found on the last page, " + label, mbs, "MB/s", 0, ">= 0.5 x grep",
+                       ratio >= 0.5, beside));
+      }
+      table.Add(Shown("  not found (the whole document), " + label,
+                      speed->notFoundSeconds * 1000, "ms", 1));
+    }
   }
-  const double mib = static_cast<double>(speed->bytes) / kMiB;
-  const std::string at = Format(mib, 0) + " MiB, " + std::to_string(speed->pages) + " pages";
-  table.Add(Shown("found on the last page, " + at, speed->foundSeconds * 1000, "ms", 1));
-  table.Add(Shown("not found, " + at, speed->notFoundSeconds * 1000, "ms", 1));
-  table.Add(Shown("  not found: rate", mib / speed->notFoundSeconds, "MiB/s", 0));
 }
 
 // --- Choosing the encoding ------------------------------------------------------------
