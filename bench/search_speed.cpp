@@ -94,7 +94,7 @@ std::optional<SearchSpeed> MeasureSearchSpeed(std::size_t documentBytes, bool ac
 
   platform::EmulatedMachine machine;
   viewer::ViewerState state(machine);
-  if (accents) state.DocumentEncoding = text::TextEncoding::Utf8;
+  if (accents) state.documentEncoding = text::TextEncoding::Utf8;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(document.data());
   if (!state.DocumentFile.Load(state.console.Machine(), std::span(bytes, document.size()), 1)) {
     return std::nullopt;

@@ -30,5 +30,7 @@ KeyCode KeyCodeOf(platform::Keystroke key);
 // Waits for one keystroke, signalling idle before every look at the buffer, and
 // removes it from the keyboard buffer.
 KeyCode ReadKeyCode(platform::Machine& machine);
+// The same, the whole keystroke (for a prompt that takes the character typed).
+platform::Keystroke ReadKeystroke(platform::Machine& machine);
 
 }  // namespace tessary::screen

@@ -22,8 +22,10 @@ static_assert(document::LineEndsAreLineFeedAndMarkOnly(), "the scan looks for LF
 // Bytes looked through between two looks for a key that stops the search: about a
 // millisecond's work, so the stop comes at once while the look costs nothing.
 constexpr std::size_t kBytesBetweenLooks = std::size_t{2} << 20;
-// How far into a line the screen can show it: the bytes a line read keeps.
+// How far into a line the screen can show it: in code page 437 the bytes a line
+// read keeps. A UTF-8 line shows a number of characters, of any number of bytes.
 constexpr std::size_t kShownLineBytes = TextLine::kCapacity;
+constexpr std::size_t kShownUtf8Bytes = SIZE_MAX;
 // A link text longer than this is shown cut.
 constexpr std::size_t kLinkTextLimit = PageName::kCapacity;
 
@@ -114,6 +116,7 @@ class PageSearch {
         bytes_(state.DocumentFile),
         needle_(needle),
         utf8_(utf8),
+        shownBytes_(utf8 ? kShownUtf8Bytes : kShownLineBytes),
         layout_(LayoutForRows(state.ScreenRows)) {
     const screen::TextConsole& console = state.console;
     window_ = WindowArea{console.WindowLeft(), console.WindowTop(),
@@ -177,7 +180,7 @@ class PageSearch {
         lineDone = beforeFrom();
         continue;
       }
-      if (lineDone || hit - static_cast<std::size_t>(lineStart) >= kShownLineBytes) continue;
+      if (lineDone || hit - static_cast<std::size_t>(lineStart) >= shownBytes_) continue;
       if (!MayMatch(hit, static_cast<std::size_t>(lineStart))) continue;
       lineDone = true;
       const std::size_t firstColumn =
@@ -202,7 +205,7 @@ class PageSearch {
   // link text cut to its limit may have ended, so that the text shown goes on
   // after the link.
   bool MayMatch(std::size_t hit, std::size_t lineStart) const {
-    const std::size_t lineEnd = std::min(bytes_.Size(), lineStart + kShownLineBytes);
+    const std::size_t lineEnd = lineStart + std::min(shownBytes_, bytes_.Size() - lineStart);
     const std::string_view rest(reinterpret_cast<const char*>(bytes_.Data()) + hit, lineEnd - hit);
     std::size_t stopped = 0;
     if (needle_.MatchesOverMarks(rest, stopped)) return true;
@@ -271,6 +274,7 @@ class PageSearch {
   DocumentBytes bytes_;
   const SearchNeedle& needle_;
   bool utf8_;
+  std::size_t shownBytes_;
   ScreenLayout layout_;
   WindowArea window_;
   // The first bytes of the text and the line ends.
@@ -288,10 +292,10 @@ class PageSearch {
 
 SearchResult SearchText(ViewerState& state, std::string_view text, TextPosition from) {
   SearchResult result;
-  if (text.empty() || text.size() > TextLine::kCapacity) return result;
-  // No shown line holds a line end.
-  if (text.find_first_of("\n\x1a") != std::string_view::npos) return result;
   const bool utf8 = SearchesUtf8(state);
+  // No shown line is longer, or holds a line end.
+  if (text.empty() || (!utf8 && text.size() > TextLine::kCapacity)) return result;
+  if (text.find_first_of("\n\x1a") != std::string_view::npos) return result;
   const SearchNeedle needle(text, utf8);
   const document::MemoryFile& index = state.IndexFile;
   const auto count = static_cast<std::uint32_t>(std::max(index.RecordCount(), 0));

@@ -30,7 +30,7 @@ struct SearchMatch {
 // Whether the search reads the document as UTF-8 (folding every letter's case)
 // rather than as code page 437 (folding A to Z).
 inline bool SearchesUtf8(const ViewerState& state) {
-  return state.DocumentEncoding == text::TextEncoding::Utf8;
+  return state.documentEncoding == text::TextEncoding::Utf8;
 }
 
 // What a search came to: the place found, or none; and whether a key stopped it.

@@ -54,8 +54,8 @@ struct ViewerState {
   // The same name in full, for opening the files: a long path must still open.
   std::string documentPath;
   document::MemoryFile DocumentFile;
-  // How the document's bytes are read: each byte a code page 437 glyph, or UTF-8.
-  text::TextEncoding DocumentEncoding = text::TextEncoding::Cp437;
+  // How the document's bytes show: decided once each time it is loaded.
+  text::TextEncoding documentEncoding = text::TextEncoding::Cp437;
   document::MemoryFile IndexFile;
   // Finds pages by name in IndexFile; built again whenever the index is loaded.
   document::PageLookup Pages;

@@ -122,6 +122,16 @@ void EmulatedMachine::TypeText(std::string_view text) {
   for (char c : text) Type(static_cast<std::uint8_t>(c));
 }
 
+void EmulatedMachine::TypeUtf8(std::u32string_view text) {
+  for (const char32_t c : text) {
+    if (c < 0x80) {
+      Type(static_cast<std::uint8_t>(c));
+    } else {
+      script_.push_back(ScriptedKey{Keystroke{Cp437FromUnicode(c).value_or(0), 0, false, c}});
+    }
+  }
+}
+
 void EmulatedMachine::PressBreak() {
   script_.push_back(ScriptedBreak{});
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -71,6 +72,10 @@ class EmulatedMachine : public Machine {
   void Type(std::uint8_t character, std::uint8_t scan = 0);
   void PressExtended(std::uint8_t scan);  // character 0
   void TypeText(std::string_view text);
+  // Characters as a terminal sends them in UTF-8: ASCII as TypeText, a character
+  // beyond it as the terminal machine delivers it (its code page byte or 0, and the
+  // character beside it).
+  void TypeUtf8(std::u32string_view text);
   void PressBreak();
   void MoveMouse(int column, int row);
   void Click(int button, int column, int row);  // move, press, release

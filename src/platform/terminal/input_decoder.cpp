@@ -461,10 +461,9 @@ void InputDecoder::DecodeUtf8(std::uint8_t lead) {
     return;
   }
   // Characters the code page has arrive as its byte, like a character typed with
-  // Alt and the keypad; the others have no keystroke.
-  if (const std::optional<std::uint8_t> byte = Cp437FromUnicode(codePoint)) {
-    Emit(Keystroke{*byte, 0});
-  }
+  // Alt and the keypad; the others as a keystroke of no key code. Each carries the
+  // character too, for the text prompt of a UTF-8 document.
+  Emit(Keystroke{Cp437FromUnicode(codePoint).value_or(0), 0, false, codePoint});
 }
 
 }  // namespace tessary::platform

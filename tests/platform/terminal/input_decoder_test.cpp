@@ -70,6 +70,11 @@ std::vector<InputEvent> Decode(const std::vector<std::string>& bursts,
 InputEvent Key(std::uint8_t character, std::uint8_t scan) {
   return Keystroke{character, scan};
 }
+// A character typed beyond ASCII: its code page byte (0 where it has none) and
+// the character itself.
+InputEvent Typed(std::uint8_t character, char32_t typed) {
+  return Keystroke{character, 0, false, typed};
+}
 InputEvent Extended(std::uint8_t scan) {
   return Keystroke{0, scan};
 }
@@ -198,17 +203,17 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"CtrlBackslash", {"\x1c"}, {Key(0x1C, 0x2B)}},
         Case{"CtrlCIsBreak", {"\x03"}, {BreakRequest{}}},
         Case{"Text", {"ok"}, {Key('o', 0x18), Key('k', 0x25)}},
-        Case{"Utf8TwoBytes", {"\xc3\xa9"}, {Key(0x82, 0)}},
-        Case{"Utf8BoxDrawing", {"\xe2\x95\x94"}, {Key(0xC9, 0)}},
-        Case{"Utf8SmileyIsByte01", {"\xe2\x98\xba"}, {Key(0x01, 0)}},
-        Case{"Utf8WithoutGlyphDropped",
+        Case{"Utf8TwoBytes", {"\xc3\xa9"}, {Typed(0x82, U'\u00e9')}},
+        Case{"Utf8BoxDrawing", {"\xe2\x95\x94"}, {Typed(0xC9, U'\u2554')}},
+        Case{"Utf8SmileyIsByte01", {"\xe2\x98\xba"}, {Typed(0x01, U'\u263a')}},
+        Case{"Utf8WithoutGlyphHasNoByte",
              {"\xe2\x82\xac"
               "a"},
-             {Key('a', 0x1E)}},
-        Case{"Utf8FourBytesDropped",
+             {Typed(0, U'\u20ac'), Key('a', 0x1E)}},
+        Case{"Utf8FourBytes",
              {"\xf0\x9f\x98\x80"
               "a"},
-             {Key('a', 0x1E)}},
+             {Typed(0, U'\U0001f600'), Key('a', 0x1E)}},
         Case{"Utf8OverlongDropped",
              {"\xc0\xaf\xe0\x80\xaf"
               "a"},
@@ -235,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"TwoEscs", {"\x1b\x1b"}, {Key(0x1B, 0x01), Key(0x1B, 0x01)}},
         Case{"EscThenCtrlC", {"\x1b\x03"}, {Key(0x1B, 0x01), BreakRequest{}}},
         Case{"EscThenEnter", {"\x1b\r"}, {Enhanced(0x1C)}},
-        Case{"EscThenUtf8", {"\x1b\xc3\xa9"}, {Key(0x1B, 0x01), Key(0x82, 0)}},
+        Case{"EscThenUtf8", {"\x1b\xc3\xa9"}, {Key(0x1B, 0x01), Typed(0x82, U'\u00e9')}},
         Case{"AltLetter", {"\x1bx"}, {Extended(0x2D)}},
         Case{"AltShiftLetter", {"\x1bX"}, {Extended(0x2D)}},
         Case{"AltDigitOne",
