@@ -65,6 +65,8 @@ SearchNeedle::SearchNeedle(std::string_view text, bool utf8) : utf8_(utf8) {
   // Every character that folds to the same one begins with one of these.
   const char32_t folded = folded_.front();
   if (text::FoldCharacter(folded) == folded) firstBytes_.Add(FirstByteOf(folded));
+  // ASCII's capitals lie below the table (the Kelvin sign folds to k, and so does K).
+  if (folded >= 'a' && folded <= 'z') firstBytes_.Add(static_cast<std::uint8_t>(folded - 32));
   const auto& table = FoldedFrom();
   for (auto at = std::lower_bound(table.begin(), table.end(), std::pair{folded, char32_t{0}});
        at != table.end() && at->first == folded; ++at) {
