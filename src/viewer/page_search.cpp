@@ -22,6 +22,11 @@ static_assert(document::LineEndsAreLineFeedAndMarkOnly(), "the scan looks for LF
 // Bytes looked through between two looks for a key that stops the search: about a
 // millisecond's work, so the stop comes at once while the look costs nothing.
 constexpr std::size_t kBytesBetweenLooks = std::size_t{2} << 20;
+// What the other work costs, counted in the bytes the scan passes in the same time:
+// a compare where a place may begin, and a screen read as it shows. So a document
+// where every byte begins a near miss is looked through as promptly.
+constexpr std::size_t kCompareCost = 32;
+constexpr std::size_t kScreenReadCost = std::size_t{32} << 10;
 // How far into a line the screen can show it: in code page 437 the bytes a line
 // read keeps. A UTF-8 line shows a number of characters, of any number of bytes.
 constexpr std::size_t kShownLineBytes = TextLine::kCapacity;
@@ -134,6 +139,9 @@ class PageSearch {
   // whose text shows on its screen.
   std::optional<SearchMatch> Search(const document::PageRecord& page,
                                     const std::optional<TextPosition>& from) {
+    // A page of no text still costs its record's read.
+    Spend(kCompareCost);
+    if (StopsAtLook()) return std::nullopt;
     const std::uint8_t* data = bytes_.Data();
     const std::size_t size = bytes_.Size();
     const int reachable = ReachableLines(page.lineCount, layout_.linesPerScreen);
@@ -158,10 +166,7 @@ class PageSearch {
 
     std::size_t at = static_cast<std::size_t>(lineStart);
     while (at < size) {
-      if (budget_ == 0) {
-        if (KeyStops()) return std::nullopt;
-        budget_ = kBytesBetweenLooks;
-      }
+      if (StopsAtLook()) return std::nullopt;
       const std::size_t sliceEnd = std::min(size, at + budget_);
       const std::uint8_t* found = FindAnyOf(data + at, data + sliceEnd, scanned_);
       const auto hit = static_cast<std::size_t>(found - data);
@@ -181,8 +186,10 @@ class PageSearch {
         continue;
       }
       if (lineDone || hit - static_cast<std::size_t>(lineStart) >= shownBytes_) continue;
+      Spend(kCompareCost);
       if (!MayMatch(hit, static_cast<std::size_t>(lineStart))) continue;
       lineDone = true;
+      Spend(kScreenReadCost);
       const std::size_t firstColumn =
           from && lineStart == from->lineOffset ? from->column : std::size_t{0};
       if (auto match = FindOnScreen(page, index, static_cast<std::int32_t>(lineStart), firstColumn)) {
@@ -193,7 +200,12 @@ class PageSearch {
   }
 
  private:
-  bool KeyStops() {
+  void Spend(std::size_t bytes) { budget_ -= std::min(budget_, bytes); }
+
+  // Once the bytes between two looks are spent: whether a key has come.
+  bool StopsAtLook() {
+    if (budget_ != 0) return false;
+    budget_ = kBytesBetweenLooks;
     if (!state_.console.KeyArrived()) return false;
     state_.machine.Keyboard().Take();  // it only stopped the search
     stopped_ = true;
