@@ -59,9 +59,53 @@ const std::uint8_t* FindVector(const std::uint8_t* at, const std::uint8_t* end,
   return FindByTable(at, end, set);
 }
 
+// Bit n set: byte n of the 16 at `at` is one of the set's values.
+inline unsigned MembersIn(const std::uint8_t* at, const __m128i* values, std::size_t count) {
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  __m128i hits = _mm_cmpeq_epi8(block, values[0]);
+  for (std::size_t n = 1; n < count; ++n) {
+    hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, values[n]));
+  }
+  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+
 #endif
 
+bool PairAt(const std::uint8_t* at, const std::uint8_t* limit, const ByteSet& first,
+            const ByteSet& second) {
+  return first.Has(at[0]) && at + 1 < limit && second.Has(at[1]);
+}
+
 }  // namespace
+
+const std::uint8_t* FindPairOf(const std::uint8_t* begin, const std::uint8_t* end,
+                               const std::uint8_t* limit, const ByteSet& first,
+                               const ByteSet& second) {
+  const std::uint8_t* at = begin;
+#if defined(__SSE2__)
+  constexpr std::size_t kMost = 8;
+  if (first.Count() > 0 && first.Count() <= kMost && second.Count() > 0 &&
+      second.Count() <= kMost) {
+    __m128i firstValues[kMost];
+    __m128i secondValues[kMost];
+    for (std::size_t n = 0; n < first.Count(); ++n) {
+      firstValues[n] = _mm_set1_epi8(static_cast<char>(first[n]));
+    }
+    for (std::size_t n = 0; n < second.Count(); ++n) {
+      secondValues[n] = _mm_set1_epi8(static_cast<char>(second[n]));
+    }
+    // Blocks of 16 whose following byte may be read too.
+    while (end - at >= 16 && limit - at >= 17) {
+      const unsigned hits = MembersIn(at, firstValues, first.Count()) &
+                            MembersIn(at + 1, secondValues, second.Count());
+      if (hits != 0) return at + __builtin_ctz(hits);
+      at += 16;
+    }
+  }
+#endif
+  while (at < end && !PairAt(at, limit, first, second)) ++at;
+  return at;
+}
 
 const std::uint8_t* FindAnyOf(const std::uint8_t* begin, const std::uint8_t* end,
                               const ByteSet& set) {

@@ -27,4 +27,11 @@ class ByteSet {
 const std::uint8_t* FindAnyOf(const std::uint8_t* begin, const std::uint8_t* end,
                               const ByteSet& set);
 
+// The first p in [begin, end) where *p is one of `first` and p[1], read while it
+// lies before `limit`, one of `second`; end when there is none. Two bytes of a text
+// side by side stop a scan far less often than its first byte alone.
+const std::uint8_t* FindPairOf(const std::uint8_t* begin, const std::uint8_t* end,
+                               const std::uint8_t* limit, const ByteSet& first,
+                               const ByteSet& second);
+
 }  // namespace tessary::viewer

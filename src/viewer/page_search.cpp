@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "document/document_format.h"
@@ -127,72 +128,52 @@ class PageSearch {
     window_ = WindowArea{console.WindowLeft(), console.WindowTop(),
                          console.WindowRight() - console.WindowLeft() + 1,
                          console.WindowBottom() - console.WindowTop() + 1};
-    scanned_ = needle.FirstBytes();
-    scanned_.Add(document::kLineFeed);
-    scanned_.Add(document::kEndOfFileMark);
   }
 
   // A key came while searching: the search ended without a result.
   bool Stopped() const { return stopped_; }
 
   // The first place in the page at or after `from` (anywhere in it without one)
-  // whose text shows on its screen.
-  std::optional<SearchMatch> Search(const document::PageRecord& page,
+  // whose text shows on its screen. The page's text lies before `pageEnd`.
+  std::optional<SearchMatch> Search(const document::PageRecord& page, std::size_t pageEnd,
                                     const std::optional<TextPosition>& from) {
     // A page of no text still costs its record's read.
     Spend(kCompareCost);
     if (StopsAtLook()) return std::nullopt;
     const std::uint8_t* data = bytes_.Data();
     const std::size_t size = bytes_.Size();
-    const int reachable = ReachableLines(page.lineCount, layout_.linesPerScreen);
-    screenStarts_.clear();
-    std::int64_t lineStart = page.textOffset;
-    int index = 0;
-    // Whether the line at lineStart is one the page shows; records the screens.
-    const auto startsShownLine = [&] {
-      if (lineStart < 0 || static_cast<std::size_t>(lineStart) >= size || index >= reachable) {
-        return false;
-      }
-      if (data[lineStart] == document::kPageMark) return false;
-      if (index % layout_.linesPerScreen == 0) {
-        screenStarts_.push_back(static_cast<std::int32_t>(lineStart));
-      }
-      return true;
-    };
-    if (!startsShownLine()) return std::nullopt;
-    bool lineDone = false;  // looked at as shown, or before `from`
-    const auto beforeFrom = [&] { return from && lineStart < from->lineOffset; };
-    lineDone = beforeFrom();
+    const std::size_t end = std::min(size, pageEnd);
+    Lines lines(*this, page, from);
+    if (!lines.StartsShownLine()) return std::nullopt;
 
-    std::size_t at = static_cast<std::size_t>(lineStart);
-    while (at < size) {
+    // Only the bytes where a place may begin stop the scan; the lines are counted
+    // up to one of them once a compare there passes.
+    std::size_t at = lines.Start();
+    while (at < end) {
       if (StopsAtLook()) return std::nullopt;
-      const std::size_t sliceEnd = std::min(size, at + budget_);
-      const std::uint8_t* found = FindAnyOf(data + at, data + sliceEnd, scanned_);
-      const auto hit = static_cast<std::size_t>(found - data);
-      budget_ -= std::min(budget_, hit + 1 - at);
-      if (hit == sliceEnd) {
+      const std::size_t sliceEnd = std::min(end, at + budget_);
+      const auto hit = static_cast<std::size_t>(FindBegin(data + at, data + sliceEnd) - data);
+      Spend(std::min(hit + 1, sliceEnd) - at);
+      if (hit >= sliceEnd) {
         at = sliceEnd;
         continue;
       }
       at = hit + 1;
-      const std::uint8_t byte = data[hit];
-      if (document::IsLineEnd(byte)) {
-        lineStart += document::LineAdvance(static_cast<std::int64_t>(hit) - lineStart, byte);
-        ++index;
-        if (!startsShownLine()) return std::nullopt;
-        at = static_cast<std::size_t>(lineStart);
-        lineDone = beforeFrom();
-        continue;
-      }
-      if (lineDone || hit - static_cast<std::size_t>(lineStart) >= shownBytes_) continue;
       Spend(kCompareCost);
-      if (!MayMatch(hit, static_cast<std::size_t>(lineStart))) continue;
-      lineDone = true;
+      // With the line's start not yet known, one that lies no later: the compare
+      // may only pass more often.
+      if (!MayMatch(hit, lines.Start(), size)) continue;
+      if (!lines.CountTo(hit)) return std::nullopt;  // the page ended before it
+      if (hit < lines.Start() || lines.done) continue;
+      const std::size_t lineStart = lines.Start();
+      if (hit - lineStart >= shownBytes_) continue;
+      if (!MayMatch(hit, lineStart, lineStart + std::min(shownBytes_, size - lineStart))) continue;
+      lines.done = true;
       Spend(kScreenReadCost);
       const std::size_t firstColumn =
-          from && lineStart == from->lineOffset ? from->column : std::size_t{0};
-      if (auto match = FindOnScreen(page, index, static_cast<std::int32_t>(lineStart), firstColumn)) {
+          from && lines.Start() == static_cast<std::size_t>(from->lineOffset) ? from->column : 0;
+      if (auto match = FindOnScreen(page, lines.index, static_cast<std::int32_t>(lineStart),
+                                    firstColumn)) {
         return match;
       }
     }
@@ -200,6 +181,90 @@ class PageSearch {
   }
 
  private:
+  // The lines of the page searched, counted as far as the scan needs them: where
+  // the current one starts, its number in the page, and whether it is done with.
+  class Lines {
+   public:
+    Lines(PageSearch& search, const document::PageRecord& page,
+          const std::optional<TextPosition>& from)
+        : search_(search),
+          from_(from),
+          reachable_(ReachableLines(page.lineCount, search.layout_.linesPerScreen)),
+          lineStart_(page.textOffset) {
+      search_.screenStarts_.clear();
+      done = BeforeFrom();
+    }
+
+    std::size_t Start() const { return static_cast<std::size_t>(lineStart_); }
+
+    // Whether the line at the current start is one the page shows; records where
+    // each screen starts.
+    bool StartsShownLine() {
+      const std::size_t size = search_.bytes_.Size();
+      if (lineStart_ < 0 || static_cast<std::size_t>(lineStart_) >= size || index >= reachable_) {
+        return false;
+      }
+      if (search_.bytes_.Data()[lineStart_] == document::kPageMark) return false;
+      if (index % search_.layout_.linesPerScreen == 0) {
+        search_.screenStarts_.push_back(static_cast<std::int32_t>(lineStart_));
+      }
+      return true;
+    }
+
+    // Counts the lines that end before byte `hit`; false when the page's shown
+    // lines end first. Afterwards Start() is that of the line holding `hit`, or
+    // lies after it when `hit` is in no line's text.
+    bool CountTo(std::size_t hit) {
+      const std::uint8_t* data = search_.bytes_.Data();
+      while (counted_ < hit) {
+        const std::uint8_t* found = FindAnyOf(data + counted_, data + hit, lineEnds_);
+        const auto lineEnd = static_cast<std::size_t>(found - data);
+        search_.Spend(lineEnd - counted_);
+        if (lineEnd == hit) {
+          counted_ = hit;
+          break;
+        }
+        lineStart_ += document::LineAdvance(static_cast<std::int64_t>(lineEnd) - lineStart_,
+                                            data[lineEnd]);
+        ++index;
+        if (!StartsShownLine()) return false;
+        counted_ = Start();
+        done = BeforeFrom();
+      }
+      return true;
+    }
+
+    int index = 0;
+    bool done = false;  // looked at as shown, or before `from`
+
+   private:
+    bool BeforeFrom() const { return from_ && lineStart_ < from_->lineOffset; }
+
+    PageSearch& search_;
+    const std::optional<TextPosition>& from_;
+    int reachable_;
+    std::int64_t lineStart_;
+    // Line ends are counted up to here.
+    std::size_t counted_ = static_cast<std::size_t>(std::max<std::int64_t>(lineStart_, 0));
+    ByteSet lineEnds_ = [] {
+      ByteSet set;
+      set.Add(document::kLineFeed);
+      set.Add(document::kEndOfFileMark);
+      return set;
+    }();
+  };
+
+  // The next byte in [at, end) where a place of the text may begin: one of its
+  // first bytes, and where the second character's bytes are known, one of them or
+  // a link mark right after it (read up to the document's end).
+  const std::uint8_t* FindBegin(const std::uint8_t* at, const std::uint8_t* end) const {
+    if (needle_.SecondBytes()) {
+      return FindPairOf(at, end, bytes_.Data() + bytes_.Size(), needle_.FirstBytes(),
+                        *needle_.SecondBytes());
+    }
+    return FindAnyOf(at, end, needle_.FirstBytes());
+  }
+
   void Spend(std::size_t bytes) { budget_ -= std::min(budget_, bytes); }
 
   // Once the bytes between two looks are spent: whether a key has come.
@@ -212,12 +277,11 @@ class PageSearch {
     return true;
   }
 
-  // Whether the line from lineStart may show the text beginning at byte `hit`: the
-  // bytes there match with link marks passed over, or the compare stopped where a
+  // Whether the line from lineStart, whose shown bytes end at lineEnd, may show the
+  // text beginning at byte `hit`: the bytes there match with link marks passed over, or the compare stopped where a
   // link text cut to its limit may have ended, so that the text shown goes on
   // after the link.
-  bool MayMatch(std::size_t hit, std::size_t lineStart) const {
-    const std::size_t lineEnd = lineStart + std::min(shownBytes_, bytes_.Size() - lineStart);
+  bool MayMatch(std::size_t hit, std::size_t lineStart, std::size_t lineEnd) const {
     const std::string_view rest(reinterpret_cast<const char*>(bytes_.Data()) + hit, lineEnd - hit);
     std::size_t stopped = 0;
     if (needle_.MatchesOverMarks(rest, stopped)) return true;
@@ -289,8 +353,6 @@ class PageSearch {
   std::size_t shownBytes_;
   ScreenLayout layout_;
   WindowArea window_;
-  // The first bytes of the text and the line ends.
-  ByteSet scanned_;
   std::size_t budget_ = kBytesBetweenLooks;
   bool stopped_ = false;
   // Where each screen of the page searched begins, as far as the scan has come.
@@ -318,18 +380,28 @@ SearchResult SearchText(ViewerState& state, std::string_view text, TextPosition 
     return result.match.has_value() || result.stopped;
   };
 
+  // Where a page's text ends: at the next page's start (its page line lies
+  // between), or the document's end.
+  const auto endOf = [&](std::uint32_t n, const document::PageRecord& page) {
+    if (n + 1 >= count) return std::numeric_limits<std::size_t>::max();
+    const document::PageRecord next = document::ReadPageRecord(index, n + 1);
+    return next.textOffset > page.textOffset ? static_cast<std::size_t>(next.textOffset)
+                                             : std::numeric_limits<std::size_t>::max();
+  };
+
   // From the page that holds `from` to the end; a page whose successor starts at
   // or before it holds nothing after it.
   for (std::uint32_t n = 0; n < count; ++n) {
     if (n + 1 < count && document::ReadPageRecord(index, n + 1).textOffset <= from.lineOffset)
       continue;
-    if (found(search.Search(document::ReadPageRecord(index, n), from))) return result;
+    const document::PageRecord page = document::ReadPageRecord(index, n);
+    if (found(search.Search(page, endOf(n, page), from))) return result;
   }
   // Then around from the start, up to the page that holds `from`.
   for (std::uint32_t n = 0; n < count; ++n) {
     const document::PageRecord page = document::ReadPageRecord(index, n);
     if (page.textOffset > from.lineOffset) break;
-    if (found(search.Search(page, std::nullopt))) return result;
+    if (found(search.Search(page, endOf(n, page), std::nullopt))) return result;
   }
   return result;
 }

@@ -48,30 +48,47 @@ bool IsLinkMark(char c) {
 }  // namespace
 
 SearchNeedle::SearchNeedle(std::string_view text, bool utf8) : utf8_(utf8) {
+  std::vector<std::size_t> starts;
   for (std::size_t at = 0; at < text.size();) {
     const Unit unit = Next(text.substr(at));
+    starts.push_back(at);
     folded_.push_back(unit.folded);
     at += unit.length;
   }
   if (text.empty()) return;
-  const auto first = static_cast<std::uint8_t>(text.front());
-  firstBytes_.Add(first);
+  firstBytes_ = FormsFirstBytes(text, 0);
+  if (folded_.size() < 2) return;
+  for (std::size_t n = 0; n < firstBytes_.Count(); ++n) {
+    if (utf8_ && firstBytes_[n] >= 0x80) return;  // a form of several bytes
+  }
+  ByteSet second = FormsFirstBytes(text.substr(starts[1]), 0);
+  for (const char mark : {'<', '>', '|'}) second.Add(static_cast<std::uint8_t>(mark));
+  secondBytes_ = second;
+}
+
+ByteSet SearchNeedle::FormsFirstBytes(std::string_view text, std::size_t n) const {
+  ByteSet bytes;
+  const auto first = static_cast<std::uint8_t>(text[n]);
+  bytes.Add(first);
   if (!utf8_ || first < 0x80) {
     // The letter in the other case.
-    if (FoldAscii(first) != first) firstBytes_.Add(static_cast<std::uint8_t>(FoldAscii(first)));
-    if (first >= 'a' && first <= 'z') firstBytes_.Add(static_cast<std::uint8_t>(first - 32));
+    if (FoldAscii(first) != first) bytes.Add(static_cast<std::uint8_t>(FoldAscii(first)));
+    if (first >= 'a' && first <= 'z') bytes.Add(static_cast<std::uint8_t>(first - 32));
   }
-  if (!utf8_ || folded_.front() >= kIllFormedByte) return;
+  if (!utf8_) return bytes;
+  const Unit unit = Next(text.substr(n));
+  if (unit.folded >= kIllFormedByte) return bytes;
   // Every character that folds to the same one begins with one of these.
-  const char32_t folded = folded_.front();
-  if (text::FoldCharacter(folded) == folded) firstBytes_.Add(FirstByteOf(folded));
+  const char32_t folded = unit.folded;
+  if (text::FoldCharacter(folded) == folded) bytes.Add(FirstByteOf(folded));
   // ASCII's capitals lie below the table (the Kelvin sign folds to k, and so does K).
-  if (folded >= 'a' && folded <= 'z') firstBytes_.Add(static_cast<std::uint8_t>(folded - 32));
+  if (folded >= 'a' && folded <= 'z') bytes.Add(static_cast<std::uint8_t>(folded - 32));
   const auto& table = FoldedFrom();
   for (auto at = std::lower_bound(table.begin(), table.end(), std::pair{folded, char32_t{0}});
        at != table.end() && at->first == folded; ++at) {
-    firstBytes_.Add(FirstByteOf(at->second));
+    bytes.Add(FirstByteOf(at->second));
   }
+  return bytes;
 }
 
 SearchNeedle::Unit SearchNeedle::Next(std::string_view bytes) const {

@@ -21,6 +21,10 @@ class SearchNeedle {
   // The bytes that can begin a place of the text: its first character in every form
   // that folds alike (in UTF-8 their first bytes).
   const ByteSet& FirstBytes() const { return firstBytes_; }
+  // Where every form of the first character is one byte long and a second one
+  // follows: the bytes that can come next in a place, the second character's first
+  // bytes in every form and the link marks a place runs across. Nothing otherwise.
+  const std::optional<ByteSet>& SecondBytes() const { return secondBytes_; }
   bool Empty() const { return folded_.empty(); }
 
   // Whether `bytes` begin with the text, letter case aside: the bytes it takes.
@@ -42,9 +46,13 @@ class SearchNeedle {
   };
   Unit Next(std::string_view bytes) const;
 
+  // The first bytes of every form of character n of the text.
+  ByteSet FormsFirstBytes(std::string_view text, std::size_t n) const;
+
   bool utf8_;
   std::vector<char32_t> folded_;
   ByteSet firstBytes_;
+  std::optional<ByteSet> secondBytes_;
 };
 
 }  // namespace tessary::viewer
