@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
+#include "document/document_format.h"
 #include "document/page_index.h"
 #include "screen/display_adapter.h"
 #include "viewer/link_selection.h"
+#include "viewer/match_cells.h"
 #include "viewer/page_screen_fixture.h"
+#include "viewer/screen_layout.h"
+#include "viewer/screen_reader.h"
+#include "viewer/search_needle.h"
 #include "viewer/viewer_screen.h"
 
 namespace tessary::viewer {
@@ -603,6 +609,86 @@ TEST_F(Searching, APromptInACodePage437DocumentTakesTheCharactersItHas) {
   screen.Follow({});
   EXPECT_EQ(screen.state.Search.text, "caf\x90");
   EXPECT_EQ(screen.state.CurrentPageName, "Other");
+}
+
+// --- The scan against reading every screen ------------------------------------------
+
+// The first place of the text in the document as the screens show it, found the
+// slow way: every screen that paging with Next reaches, read and drawn in turn
+// (marks left out, link texts cut to 40), every column compared, and the place
+// kept only where some of it still shows on the screen.
+std::optional<TextPosition> FirstShownPlace(PageScreen& screen, std::string_view text) {
+  const ViewerState& state = screen.state;
+  const ScreenLayout layout = LayoutForRows(state.ScreenRows);
+  const WindowArea window{3, 3, 76, layout.linesPerScreen + 2};
+  const SearchNeedle needle(text, false);
+  for (std::int32_t n = 0; n < state.IndexFile.RecordCount(); ++n) {
+    const document::PageRecord page = document::ReadPageRecord(state.IndexFile, n);
+    std::int32_t offset = page.textOffset;
+    for (int left = page.lineCount;; left -= layout.linesPerScreen) {
+      std::vector<std::string> drawn;
+      std::vector<std::int32_t> offsets;
+      ScreenReader reader(state.DocumentFile, layout, offset);
+      while (const std::optional<ScreenLine> line = reader.NextLine()) {
+        std::string& shown = drawn.emplace_back();
+        for (const document::LineSegment& segment : document::SplitLine(line->text)) {
+          shown += segment.kind == document::SegmentKind::PlainText ? segment.text
+                                                                     : segment.text.substr(0, 40);
+        }
+        offsets.push_back(line->offset);
+      }
+      for (std::size_t i = 0; i < drawn.size(); ++i) {
+        for (std::size_t column = 0; column < drawn[i].size(); ++column) {
+          const std::optional<std::size_t> length = needle.MatchAt(drawn[i].substr(column));
+          if (length && !CellsOfMatch(window, page.name.View(), drawn, i, column, *length, false)
+                             .empty()) {
+            return TextPosition{offsets[i], column};
+          }
+        }
+      }
+      if (left <= layout.linesPerScreen) break;
+      offset = OffsetPlus(offset, MeasureScreen(state.DocumentFile, layout, offset).bytesShown);
+    }
+  }
+  return std::nullopt;
+}
+
+// Documents of a few letters, blanks, link marks and line ends in any order, some
+// lines longer than the window and some pages longer than a screen.
+std::string RandomDocument(std::mt19937& random) {
+  static const std::string kBytes = "aabbAB  <>|\r\b";
+  std::string document = "@Home\r\n";
+  const int lines = std::uniform_int_distribution<int>(1, 120)(random);
+  for (int n = 0; n < lines; ++n) {
+    const int kind = std::uniform_int_distribution<int>(0, 19)(random);
+    if (kind == 0) document += "@P" + std::to_string(n);
+    const int length = kind == 1 ? 90 : std::uniform_int_distribution<int>(0, 30)(random);
+    for (int i = 0; i < length; ++i) {
+      document += kBytes[std::uniform_int_distribution<std::size_t>(0, kBytes.size() - 1)(random)];
+    }
+    document += kind == 2 ? "\n" : "\r\n";
+  }
+  return document + "\x1a";
+}
+
+TEST(SearchScan, FindsThePlaceThatReadingEveryScreenFinds) {
+  std::mt19937 random(20261222);
+  static const std::string kTextBytes = "abAB <>";
+  for (int run = 0; run < 300; ++run) {
+    PageScreen screen;
+    screen.LoadBytes(RandomDocument(random));
+    std::string text;
+    const int length = std::uniform_int_distribution<int>(1, 4)(random);
+    for (int i = 0; i < length; ++i) {
+      text += kTextBytes[std::uniform_int_distribution<std::size_t>(0, kTextBytes.size() - 1)(random)];
+    }
+    const std::optional<SearchMatch> found = FindText(screen.state, text, TextPosition{});
+    const std::optional<TextPosition> expected = FirstShownPlace(screen, text);
+    ASSERT_EQ(found.has_value(), expected.has_value()) << "run " << run << ", text " << text;
+    if (found) {
+      EXPECT_EQ(found->at, *expected) << "run " << run << ", text " << text;
+    }
+  }
 }
 
 }  // namespace
