@@ -32,7 +32,8 @@ std::string SearchDocument(std::size_t bytes, bool accents, int& pages) {
     document += "@Page " + std::to_string(pages++) + "\r\n";
     for (int n = 0; n < 100; ++n) document += line;
   }
-  document += accents ? "@Last\r\nthe final n\u00e9edle\r\n\x1A" : "@Last\r\nthe final needle\r\n\x1A";
+  document +=
+      accents ? "@Last\r\nthe final n\u00e9edle\r\n\x1A" : "@Last\r\nthe final needle\r\n\x1A";
   return document;
 }
 

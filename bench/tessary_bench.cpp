@@ -556,7 +556,8 @@ void MeasureSearch(const Setup& setup, FigureTable& table) {
       const double mbs = mib / speed->foundSeconds;
       std::string beside = std::to_string(speed->pages) + " pages";
       if (!speed->grepSeconds) {
-        table.Add(Shown("found on the last page, " + label, mbs, "MB/s", 0, beside + ", grep: n/a"));
+        table.Add(
+            Shown("found on the last page, " + label, mbs, "MB/s", 0, beside + ", grep: n/a"));
       } else {
         const double grepMbs = mib / *speed->grepSeconds;
         const double ratio = mbs / grepMbs;
@@ -564,8 +565,8 @@ void MeasureSearch(const Setup& setup, FigureTable& table) {
         table.Add(Goal("found on the last page, " + label, mbs, "MB/s", 0, ">= 0.5 x grep",
                        ratio >= 0.5, beside));
       }
-      table.Add(Shown("  not found (the whole document), " + label,
-                      speed->notFoundSeconds * 1000, "ms", 1));
+      table.Add(Shown("  not found (the whole document), " + label, speed->notFoundSeconds * 1000,
+                      "ms", 1));
     }
   }
 }

@@ -172,8 +172,8 @@ class PageSearch {
       Spend(kScreenReadCost);
       const std::size_t firstColumn =
           from && lines.Start() == static_cast<std::size_t>(from->lineOffset) ? from->column : 0;
-      if (auto match = FindOnScreen(page, lines.index, static_cast<std::int32_t>(lineStart),
-                                    firstColumn)) {
+      if (auto match =
+              FindOnScreen(page, lines.index, static_cast<std::int32_t>(lineStart), firstColumn)) {
         return match;
       }
     }
@@ -224,8 +224,8 @@ class PageSearch {
           counted_ = hit;
           break;
         }
-        lineStart_ += document::LineAdvance(static_cast<std::int64_t>(lineEnd) - lineStart_,
-                                            data[lineEnd]);
+        lineStart_ +=
+            document::LineAdvance(static_cast<std::int64_t>(lineEnd) - lineStart_, data[lineEnd]);
         ++index;
         if (!StartsShownLine()) return false;
         counted_ = Start();
@@ -278,9 +278,9 @@ class PageSearch {
   }
 
   // Whether the line from lineStart, whose shown bytes end at lineEnd, may show the
-  // text beginning at byte `hit`: the bytes there match with link marks passed over, or the compare stopped where a
-  // link text cut to its limit may have ended, so that the text shown goes on
-  // after the link.
+  // text beginning at byte `hit`: the bytes there match with link marks passed over, or the compare
+  // stopped where a link text cut to its limit may have ended, so that the text shown goes on after
+  // the link.
   bool MayMatch(std::size_t hit, std::size_t lineStart, std::size_t lineEnd) const {
     const std::string_view rest(reinterpret_cast<const char*>(bytes_.Data()) + hit, lineEnd - hit);
     std::size_t stopped = 0;
@@ -305,8 +305,7 @@ class PageSearch {
     walk.page = page;
     walk.heading = page.name;
     for (std::size_t n = 0; n < screen; ++n) {
-      walk.page.lineCount =
-          static_cast<std::uint8_t>(walk.page.lineCount - layout_.linesPerScreen);
+      walk.page.lineCount = static_cast<std::uint8_t>(walk.page.lineCount - layout_.linesPerScreen);
       walk.screens.Push(walk.page.textOffset);
       walk.page.textOffset = screenStarts_[n + 1];
     }
@@ -335,8 +334,7 @@ class PageSearch {
     for (std::size_t at = firstColumn; at < drawn.size(); ++at) {
       const std::optional<std::size_t> length = needle_.MatchAt(drawn.substr(at));
       if (!length) continue;
-      walk.cells =
-          CellsOfMatch(window_, walk.heading.View(), drawnLines_, n, at, *length, utf8_);
+      walk.cells = CellsOfMatch(window_, walk.heading.View(), drawnLines_, n, at, *length, utf8_);
       if (!walk.cells.empty()) {
         walk.at = TextPosition{offsets_[n], at};
         return true;

@@ -45,8 +45,10 @@ struct SearchResult {
 // cut to the window). Preamble and page lines are not page text. Returns the
 // first place at or after `from`, failing that the first from the document's start;
 // nothing when the text is nowhere on a screen. Reads the document and the index
-// held in memory; draws nothing. Every few megabytes it looks, without waiting,
-// for a key: one that has come is taken and ends the search with nothing found.
+// held in memory; draws nothing. Every couple of megabytes' work it looks, without
+// waiting, for input (TextConsole::KeyArrived): a key that has come is taken and
+// ends the search with nothing found, a termination signal ends the program as it
+// would at a wait.
 SearchResult SearchText(ViewerState& state, std::string_view text, TextPosition from);
 // The place SearchText finds.
 std::optional<SearchMatch> FindText(ViewerState& state, std::string_view text, TextPosition from);

@@ -19,8 +19,9 @@ inline constexpr std::size_t kLongestSearchText = 77;
 // typed; otherwise Backspace takes the last character back. The characters 20h to
 // 7Eh are typed, and beyond ASCII what the document can hold: in code page 437 the
 // characters it has, in UTF-8 every character that shows as itself (the text holds
-// its UTF-8 bytes and the row shows it as the page would). Other keys do nothing. The prompt is modal: mouse presses made
-// meanwhile are dropped. Afterwards the row and the cursor are as they were.
+// its UTF-8 bytes and the row shows it as the page would). Other keys do nothing. The prompt is
+// modal: mouse presses made meanwhile are dropped. Afterwards the row and the cursor are as they
+// were.
 std::optional<std::string> ReadSearchText(ViewerState& state);
 
 // Shows a message in the key summary's colours in place of the key summary, cut to

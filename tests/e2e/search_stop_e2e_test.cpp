@@ -75,8 +75,7 @@ TEST_F(SearchStopE2ETest, EscStopsASearchAndLeavesTheScreenAsItWas) {
 
 // The signals that end the viewer at any other moment end it during a search too,
 // with the terminal restored.
-class SearchSignalE2ETest : public SearchStopE2ETest,
-                            public testing::WithParamInterface<int> {};
+class SearchSignalE2ETest : public SearchStopE2ETest, public testing::WithParamInterface<int> {};
 
 TEST_P(SearchSignalE2ETest, EndsTheViewerWhileItSearches) {
   // Every byte begins a near miss of the text sought ("aaab"), so the search takes

@@ -442,31 +442,40 @@ TEST_P(Utf8Search, FindsTheFoldedTextAndItsCells) {
 // The window's first text row is screen row 4, its first column 3.
 INSTANTIATE_TEST_SUITE_P(
     Search, Utf8Search,
-    ::testing::Values(
-        Utf8Case{"AccentedCapitals",
-                 {"nothing", "d\u00e9j\u00e0 vu"},
-                 "D\u00c9J\u00c0",
-                 "nothing\r\n",
-                 0,
-                 {{3, 5, 'd'}, {4, 5, 0x82}, {5, 5, 'j'}, {6, 5, 0x85}}},
-        // After three wide characters: six cells; the Cyrillic capital has no
-        // code page byte of its own, so its cell holds a stand-in.
-        Utf8Case{"AfterWideCharacters",
-                 {"\u65e5\u672c\u8a9e \u0436\u0443\u043a"},
-                 "\u0416\u0423\u041a",
-                 "@Home\r\n",
-                 10,
-                 {{10, 4, '?'}, {11, 4, '?'}, {12, 4, '?'}}},
-        // A link's marks are not shown: the text runs on across them.
-        Utf8Case{"AcrossALink",
-                 {"voir <Caf\u00e9> ici"},
-                 "CAF\u00c9 ICI",
-                 "@Home\r\n",
-                 5,
-                 {{8, 4, 'C'}, {9, 4, 'a'}, {10, 4, 'f'}, {11, 4, 0x82}, {12, 4, ' '},
-                  {13, 4, 'i'}, {14, 4, 'c'}, {15, 4, 'i'}}},
-        Utf8Case{"KelvinSignForK", {"plain", "2 \u212a cold"}, "k c", "plain\r\n", 2,
-                 {{5, 5, '?'}, {6, 5, ' '}, {7, 5, 'c'}}}),
+    ::testing::Values(Utf8Case{"AccentedCapitals",
+                               {"nothing", "d\u00e9j\u00e0 vu"},
+                               "D\u00c9J\u00c0",
+                               "nothing\r\n",
+                               0,
+                               {{3, 5, 'd'}, {4, 5, 0x82}, {5, 5, 'j'}, {6, 5, 0x85}}},
+                      // After three wide characters: six cells; the Cyrillic capital has no
+                      // code page byte of its own, so its cell holds a stand-in.
+                      Utf8Case{"AfterWideCharacters",
+                               {"\u65e5\u672c\u8a9e \u0436\u0443\u043a"},
+                               "\u0416\u0423\u041a",
+                               "@Home\r\n",
+                               10,
+                               {{10, 4, '?'}, {11, 4, '?'}, {12, 4, '?'}}},
+                      // A link's marks are not shown: the text runs on across them.
+                      Utf8Case{"AcrossALink",
+                               {"voir <Caf\u00e9> ici"},
+                               "CAF\u00c9 ICI",
+                               "@Home\r\n",
+                               5,
+                               {{8, 4, 'C'},
+                                {9, 4, 'a'},
+                                {10, 4, 'f'},
+                                {11, 4, 0x82},
+                                {12, 4, ' '},
+                                {13, 4, 'i'},
+                                {14, 4, 'c'},
+                                {15, 4, 'i'}}},
+                      Utf8Case{"KelvinSignForK",
+                               {"plain", "2 \u212a cold"},
+                               "k c",
+                               "plain\r\n",
+                               2,
+                               {{5, 5, '?'}, {6, 5, ' '}, {7, 5, 'c'}}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Utf8SearchMisses, SharpSIsNotSsAndCodePage437FoldsOnlyAToZ) {
@@ -582,10 +591,16 @@ TEST_F(Searching, APromptInAUtf8DocumentShowsTheCharactersTyped) {
   const auto cell = [&](std::uint8_t byte, char32_t extra = platform::kNoExtraCharacter) {
     return platform::Cell{byte, colours, extra};
   };
-  const std::vector<platform::Cell> expected = {
-      cell('/'), cell('D'), cell(0x90), cell('J'), cell('?', U'\u00c0'), cell(' '),
-      cell('?', U'\u65e5'), cell(' ', platform::kWideContinuation), cell('?', U'\u20ac'),
-      cell(' ')};
+  const std::vector<platform::Cell> expected = {cell('/'),
+                                                cell('D'),
+                                                cell(0x90),
+                                                cell('J'),
+                                                cell('?', U'\u00c0'),
+                                                cell(' '),
+                                                cell('?', U'\u65e5'),
+                                                cell(' ', platform::kWideContinuation),
+                                                cell('?', U'\u20ac'),
+                                                cell(' ')};
   std::vector<platform::Cell> shown;
   for (int column = 0; column < 10; ++column) shown.push_back(video.ReadCell(column, kKeyRow - 1));
   EXPECT_EQ(shown, expected);
@@ -633,15 +648,15 @@ std::optional<TextPosition> FirstShownPlace(PageScreen& screen, std::string_view
         std::string& shown = drawn.emplace_back();
         for (const document::LineSegment& segment : document::SplitLine(line->text)) {
           shown += segment.kind == document::SegmentKind::PlainText ? segment.text
-                                                                     : segment.text.substr(0, 40);
+                                                                    : segment.text.substr(0, 40);
         }
         offsets.push_back(line->offset);
       }
       for (std::size_t i = 0; i < drawn.size(); ++i) {
         for (std::size_t column = 0; column < drawn[i].size(); ++column) {
           const std::optional<std::size_t> length = needle.MatchAt(drawn[i].substr(column));
-          if (length && !CellsOfMatch(window, page.name.View(), drawn, i, column, *length, false)
-                             .empty()) {
+          if (length &&
+              !CellsOfMatch(window, page.name.View(), drawn, i, column, *length, false).empty()) {
             return TextPosition{offsets[i], column};
           }
         }
@@ -680,7 +695,8 @@ TEST(SearchScan, FindsThePlaceThatReadingEveryScreenFinds) {
     std::string text;
     const int length = std::uniform_int_distribution<int>(1, 4)(random);
     for (int i = 0; i < length; ++i) {
-      text += kTextBytes[std::uniform_int_distribution<std::size_t>(0, kTextBytes.size() - 1)(random)];
+      text +=
+          kTextBytes[std::uniform_int_distribution<std::size_t>(0, kTextBytes.size() - 1)(random)];
     }
     const std::optional<SearchMatch> found = FindText(screen.state, text, TextPosition{});
     const std::optional<TextPosition> expected = FirstShownPlace(screen, text);

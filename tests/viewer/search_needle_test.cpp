@@ -43,8 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         FoldCase{"Cyrillic", "\u041f\u0420\u0418\u0412\u0415\u0422", true,
                  "\u043f\u0440\u0438\u0432\u0435\u0442", 12},
         // Final sigma folds to sigma.
-        FoldCase{"GreekFinalSigma", "\u039f\u0394\u039f\u03a3", true,
-                 "\u03bf\u03b4\u03bf\u03c2", 8},
+        FoldCase{"GreekFinalSigma", "\u039f\u0394\u039f\u03a3", true, "\u03bf\u03b4\u03bf\u03c2",
+                 8},
         // A capital of another length: the Kelvin sign is three bytes, k one.
         FoldCase{"KelvinSignIsK", "k", true, "\u212a", 3},
         FoldCase{"TheKelvinSignFindsK", "\u212aelvin", true, "kelvin", 6},
