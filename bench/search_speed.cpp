@@ -54,27 +54,24 @@ std::optional<double> TimeSearch(viewer::ViewerState& state, const char* text, b
   return SpreadOf(seconds).median;
 }
 
-// grep -ic over the document as a file, less grep's own start (the same over a
-// file of one line). `grep` is the command that starts it, locale setting included.
-std::optional<double> TimeGrep(const std::vector<std::string>& grep, const std::string& directory,
-                               const std::string& document, const char* text) {
-  const std::string path = directory + "/search-speed.tsy";
+// grep -ic over the document written to `path`, less grep's own start (the same
+// over a file of one line). `grep` is the command that starts it, locale included.
+std::optional<double> TimeGrep(const std::vector<std::string>& grep, const std::string& path,
+                               const std::string& directory, const std::string& text) {
   const std::string oneLine = directory + "/search-speed-line.txt";
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << document;
   std::ofstream(oneLine, std::ios::binary | std::ios::trunc) << text << "\r\n";
-  std::vector<double> whole;
-  std::vector<double> start;
   const auto over = [&](const std::string& file) {
     std::vector<std::string> argv = grep;
     argv.insert(argv.end(), {"-ic", text, file});
     return RunToExit(argv, Output::Pipe);
   };
   over(path);  // into the page cache
+  std::vector<double> whole;
+  std::vector<double> start;
   for (int run = 0; run < kRuns; ++run) {
     if (const auto t = over(path)) whole.push_back(*t);
     if (const auto t = over(oneLine)) start.push_back(*t);
   }
-  std::filesystem::remove(path);
   std::filesystem::remove(oneLine);
   if (whole.empty() || start.empty()) return std::nullopt;
   const double milliseconds = SpreadOf(whole).median - SpreadOf(start).median;
@@ -91,8 +88,6 @@ std::optional<SearchSpeed> MeasureSearchSpeed(std::size_t documentBytes, bool ac
   const std::string document = SearchDocument(documentBytes, accents, speed.pages);
   speed.bytes = document.size();
   speed.pages += 1;  // the home page and the last
-  const char* found = accents ? "FINAL N\u00c9EDLE" : "FINAL NEEDLE";
-
   platform::EmulatedMachine machine;
   viewer::ViewerState state(machine);
   if (accents) state.documentEncoding = text::TextEncoding::Utf8;
@@ -105,12 +100,21 @@ std::optional<SearchSpeed> MeasureSearchSpeed(std::size_t documentBytes, bool ac
     return std::nullopt;
   }
 
-  const std::optional<double> foundSeconds = TimeSearch(state, found, true);
   const std::optional<double> notFoundSeconds = TimeSearch(state, "nowhere at all", false);
-  if (!foundSeconds || !notFoundSeconds) return std::nullopt;
-  speed.foundSeconds = *foundSeconds;
+  if (!notFoundSeconds) return std::nullopt;
   speed.notFoundSeconds = *notFoundSeconds;
-  if (!grep.empty()) speed.grepSeconds = TimeGrep(grep, directory, document, found);
+  const std::string path = directory + "/search-speed.tsy";
+  if (!grep.empty()) std::ofstream(path, std::ios::binary | std::ios::trunc) << document;
+  for (const char* text : {"FINAL NEEDLE", "THE FINAL NEEDLE"}) {
+    std::string sought = text;
+    if (accents) sought.replace(sought.find("NEEDLE"), 2, "N\u00c9");
+    const std::optional<double> seconds = TimeSearch(state, sought.c_str(), true);
+    if (!seconds) return std::nullopt;
+    SearchSpeed::Found found{sought, *seconds, std::nullopt};
+    if (!grep.empty()) found.grepSeconds = TimeGrep(grep, path, directory, sought);
+    speed.found.push_back(found);
+  }
+  std::filesystem::remove(path);
   return speed;
 }
 

@@ -14,15 +14,22 @@ namespace tessary::bench {
 struct SearchSpeed {
   std::size_t bytes = 0;
   int pages = 0;
-  double foundSeconds = 0;     // the text on the last page: the whole document
+  // A text found on the last page: the whole document read.
+  struct Found {
+    std::string text;
+    double seconds = 0;
+    // grep -ic for the same text, less its time over a file of one line.
+    std::optional<double> grepSeconds;
+  };
+  // "FINAL NEEDLE", whose first two letters stand together in few places, and "THE
+  // FINAL NEEDLE", whose "th" stands in every line.
+  std::vector<Found> found;
   double notFoundSeconds = 0;  // a text that is nowhere: the whole document
-  // grep -ic for the text on the last page, less its time over a file of one line.
-  std::optional<double> grepSeconds;
 };
 
-// With `accents`, "é" stands in every line and the document is searched as UTF-8,
-// for a text with letters beyond ASCII in the other case ("FINAL NÉEDLE"). `grep`
-// is the command that starts grep (with the locale it needs), empty for none.
+// With `accents`, "\u00e9" stands in every line and the document is searched as
+// UTF-8, for texts with a letter beyond ASCII in the other case ("N\u00c9EDLE").
+// `grep` is the command that starts grep (with the locale it needs), empty for none.
 std::optional<SearchSpeed> MeasureSearchSpeed(std::size_t documentBytes, bool accents,
                                               const std::vector<std::string>& grep,
                                               const std::string& directory);

@@ -544,26 +544,27 @@ void MeasureSearch(const Setup& setup, FigureTable& table) {
       // grep folds letters beyond ASCII only in a UTF-8 locale.
       std::vector<std::string> grep;
       if (setup.grep && env) grep = {*env, accents ? "LC_ALL=C.UTF-8" : "LC_ALL=C", *setup.grep};
-      const std::string kind = accents ? "UTF-8 \"FINAL N\u00c9EDLE\"" : "\"FINAL NEEDLE\"";
-      const std::string label = kind + ", " + std::to_string(megabytes) + " MB";
+      const std::string label =
+          std::string(accents ? "UTF-8, " : "") + std::to_string(megabytes) + " MB";
       const std::optional<SearchSpeed> speed =
           MeasureSearchSpeed(megabytes << 20, accents, grep, setup.directory);
       if (!speed) {
-        table.Missing("search " + label, "the document was not loaded or the search went wrong");
+        table.Missing("search, " + label, "the document was not loaded or the search went wrong");
         continue;
       }
       const double mib = static_cast<double>(speed->bytes) / kMiB;
-      const double mbs = mib / speed->foundSeconds;
-      std::string beside = std::to_string(speed->pages) + " pages";
-      if (!speed->grepSeconds) {
-        table.Add(
-            Shown("found on the last page, " + label, mbs, "MB/s", 0, beside + ", grep: n/a"));
-      } else {
-        const double grepMbs = mib / *speed->grepSeconds;
+      for (const SearchSpeed::Found& found : speed->found) {
+        const std::string what = "found on the last page, \"" + found.text + "\", " + label;
+        const double mbs = mib / found.seconds;
+        std::string beside = std::to_string(speed->pages) + " pages";
+        if (!found.grepSeconds) {
+          table.Add(Shown(what, mbs, "MB/s", 0, beside + ", grep: n/a"));
+          continue;
+        }
+        const double grepMbs = mib / *found.grepSeconds;
         const double ratio = mbs / grepMbs;
         beside += ", grep -ic: " + Format(grepMbs, 0) + " MB/s, " + Format(ratio, 2) + " x grep";
-        table.Add(Goal("found on the last page, " + label, mbs, "MB/s", 0, ">= 0.5 x grep",
-                       ratio >= 0.5, beside));
+        table.Add(Goal(what, mbs, "MB/s", 0, ">= 0.5 x grep", ratio >= 0.5, beside));
       }
       table.Add(Shown("  not found (the whole document), " + label, speed->notFoundSeconds * 1000,
                       "ms", 1));
