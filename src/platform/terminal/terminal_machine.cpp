@@ -118,6 +118,7 @@ void TerminalMachine::WaitForInput() {
     Present();
     pollfd terminal{STDIN_FILENO, POLLIN, 0};
     const int ready = SignalWatch::Poll(&terminal, 1, -1);
+    pace_.WorkResumed();
     ++inputWakeUps_;
     if (ready < 0 && errno != EINTR) Finish(128 + SIGHUP);
     // A hang-up with nothing left to read is found by the read in DecodePending.
