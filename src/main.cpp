@@ -45,8 +45,7 @@ int main(int argc, char** argv) {
   // `tessary -` reads the document from standard input: the keys then come from
   // the controlling terminal.
   using Source = tessary::platform::TerminalMachine::DocumentSource;
-  tessary::platform::TerminalMachine machine(tessary::viewer::TailNamesStandardInput(tail)
-                                                 ? Source::StandardInput
-                                                 : Source::Files);
+  tessary::platform::TerminalMachine machine(
+      tessary::viewer::TailNamesStandardInput(tail) ? Source::StandardInput : Source::Files);
   tessary::viewer::RunViewer(machine, std::move(tail));
 }

@@ -222,7 +222,8 @@ LoadOutcome MemoryFile::ReadAll(platform::InputStream& input, std::size_t larges
                         : ReadStream(input, largestFreeBlock, onRead, mostBytes, total);
   if (error == LoadError::None) error = Prepare(largestFreeBlock, total, recordSize);
   // The room left over after the last byte goes back.
-  if (error == LoadError::None && !block_.Resize(static_cast<std::size_t>(total), static_cast<std::size_t>(total))) {
+  if (error == LoadError::None &&
+      !block_.Resize(static_cast<std::size_t>(total), static_cast<std::size_t>(total))) {
     error = LoadError::OutOfMemory;
   }
   if (error == LoadError::None) error = LayOutChunks();

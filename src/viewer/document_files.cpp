@@ -23,22 +23,22 @@ constexpr std::uint32_t kPlaceInputIndex = 0x0001'0003;
 void ReadInputDocument(ViewerState& state) {
   screen::TextConsole& console = state.console;
   platform::InputStream* input = state.machine.StandardInput();
-  if (input == nullptr) StopUnableToOpen(console, kStandardInputTitle, document::LoadError::Missing);
+  if (input == nullptr)
+    StopUnableToOpen(console, kStandardInputTitle, document::LoadError::Missing);
   const auto showCount = [&](int row, std::string_view label, std::int64_t count) {
     console.MoveCursor(20, row);
     console.WriteText(label);
     console.WriteText(static_cast<long>(count));
   };
   showCount(7, kInputBytesLabel, 0);
-  const document::LoadOutcome outcome =
-      state.DocumentFile.ReadAll(*input, state.machine.LargestFreeBlock(), 1,
-                                 [&](std::int64_t bytes) { showCount(7, kInputBytesLabel, bytes); });
+  const document::LoadOutcome outcome = state.DocumentFile.ReadAll(
+      *input, state.machine.LargestFreeBlock(), 1,
+      [&](std::int64_t bytes) { showCount(7, kInputBytesLabel, bytes); });
   if (!outcome) StopUnableToOpen(console, kStandardInputTitle, outcome.error);
   std::vector<std::uint8_t> records;
   try {
-    records = document::CollectPageRecords(state.DocumentFile, [&](std::uint32_t pages) {
-      showCount(9, kInputPagesLabel, pages);
-    });
+    records = document::CollectPageRecords(
+        state.DocumentFile, [&](std::uint32_t pages) { showCount(9, kInputPagesLabel, pages); });
   } catch (const std::bad_alloc&) {
     screen::RunTimeError(console, screen::kErrorHeapExhausted, kPlaceInputIndex);
   }

@@ -457,7 +457,8 @@ TEST_F(MemoryFileTest, AStreamReadWholeIsChunkedLikeAFileOfItsBytes) {
     EXPECT_EQ(file.RecordCount(), opened.RecordCount());
     EXPECT_EQ(file.FileSize(), static_cast<std::int64_t>(c.size));
     std::vector<std::size_t> openedSizes;
-    for (std::size_t n = 0; n < opened.ChunkCount(); ++n) openedSizes.push_back(opened.Chunk(n).size);
+    for (std::size_t n = 0; n < opened.ChunkCount(); ++n)
+      openedSizes.push_back(opened.Chunk(n).size);
     EXPECT_EQ(ChunkSizes(), openedSizes);
     EXPECT_TRUE(HeldBytes() == bytes.substr(0, static_cast<std::size_t>(opened.Size())));
     EXPECT_FALSE(file.Times().has_value());  // nothing on disk to compare an index with

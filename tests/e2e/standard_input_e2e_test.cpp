@@ -60,11 +60,12 @@ TEST(StandardInputE2ETest, APipedDocumentShowsUnderDashFollowsLinksAndWritesNoFi
 // A script that says whether its standard input and output are a terminal.
 void WriteTerminalCheck(const TempDirectory& tools, const std::string& name) {
   const std::string marker = tools.PathOf(name + ".ran");
-  tools.Write(name, "#!/bin/sh\n"
-                    "if [ -t 0 ]; then in=terminal; else in=other; fi\n"
-                    "if [ -t 1 ]; then out=terminal; else out=other; fi\n"
-                    "echo \"$in $out\" > '" +
-                        marker + "'\n");
+  tools.Write(name,
+              "#!/bin/sh\n"
+              "if [ -t 0 ]; then in=terminal; else in=other; fi\n"
+              "if [ -t 1 ]; then out=terminal; else out=other; fi\n"
+              "echo \"$in $out\" > '" +
+                  marker + "'\n");
   ::chmod(tools.PathOf(name).c_str(), 0755);
 }
 
@@ -88,23 +89,25 @@ TEST(StandardInputE2ETest, ProgramsGetTheTerminalAndThePipedDocumentStaysLoaded)
   options.environment = {{"PATH", tools.Path() + ":/usr/bin:/bin"},
                          {"SHELL", tools.PathOf("shell")},
                          {"COMSPEC", std::nullopt}};
-  ViewerRun run = ShellRun(
-      here, "printf '@Piped home\\r\\nRun |probe| here.\\r\\n' | \"$0\" - > '" +
-                elsewhere.PathOf("out") + "'",
-      options);
+  ViewerRun run = ShellRun(here,
+                           "printf '@Piped home\\r\\nRun |probe| here.\\r\\n' | \"$0\" - > '" +
+                               elsewhere.PathOf("out") + "'",
+                           options);
   ASSERT_TRUE(run.WaitForHeading("Piped home"));
   ASSERT_TRUE(run.T().WaitQuiet(100));
   const Snapshot home = TakeSnapshot(run.T());
 
   run.T().Type(keys::kEnter);
-  ASSERT_TRUE(run.T().WaitUntil([&] { return std::filesystem::exists(tools.PathOf("probe.ran")); }));
+  ASSERT_TRUE(
+      run.T().WaitUntil([&] { return std::filesystem::exists(tools.PathOf("probe.ran")); }));
   ASSERT_TRUE(run.WaitForHeading("Piped home"));
   ASSERT_TRUE(run.T().WaitQuiet(100));
   EXPECT_EQ(ReadFile(tools.PathOf("probe.ran")), "terminal terminal\n");
   EXPECT_TRUE(SameScreen(home, TakeSnapshot(run.T())));
 
   run.T().Type("\x1b[21~");  // F10
-  ASSERT_TRUE(run.T().WaitUntil([&] { return std::filesystem::exists(tools.PathOf("shell.ran")); }));
+  ASSERT_TRUE(
+      run.T().WaitUntil([&] { return std::filesystem::exists(tools.PathOf("shell.ran")); }));
   ASSERT_TRUE(run.WaitForHeading("Piped home"));
   ASSERT_TRUE(run.T().WaitQuiet(100));
   EXPECT_EQ(ReadFile(tools.PathOf("shell.ran")), "terminal terminal\n");
@@ -127,8 +130,9 @@ TEST(StandardInputE2ETest, AnEmptyPipeShowsTheNoPagesNotice) {
 TEST(StandardInputE2ETest, CtrlCWhileTheWriterGoesOnShowsWhatHasCome) {
   TempDirectory here;
   ViewerRun run = ShellRun(
-      here, "{ printf '@Slow home\\r\\n'; while printf 'more text\\r\\n'; do sleep 0.1; done; } | "
-            "\"$0\" -");
+      here,
+      "{ printf '@Slow home\\r\\n'; while printf 'more text\\r\\n'; do sleep 0.1; done; } | "
+      "\"$0\" -");
   ASSERT_TRUE(run.T().WaitForText("Reading standard input")) << run.T().ScreenText();
   ASSERT_TRUE(run.T().WaitForText("Bytes: ")) << run.T().ScreenText();
   run.T().Type("\x03");

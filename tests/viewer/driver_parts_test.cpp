@@ -51,8 +51,8 @@ TEST(CommandTailTest, OnlyALoneDashBeforeAnySwitchNamesStandardInput) {
     const char* tail;
     bool standardInput;
   } cases[] = {
-      {"-", true},       {"- ", true},       {"  -", true},   {"-/43", true},
-      {"-/N1F/L1E", true}, {"./-", false},  {"-x", false},   {"--", false},
+      {"-", true},         {"- ", true},       {"  -", true}, {"-/43", true},
+      {"-/N1F/L1E", true}, {"./-", false},     {"-x", false}, {"--", false},
       {"- extra", false},  {"guide/-", false}, {"/-", false}, {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(TailNamesStandardInput(c.tail), c.standardInput) << c.tail;

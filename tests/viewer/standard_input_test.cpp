@@ -95,8 +95,7 @@ TEST(StandardInputTest, F10AndAProgramLinkKeepThePipedDocumentAndItsScreen) {
   machine.SetEnvironment("COMSPEC", "/bin/cmd");
   std::filesystem::create_directories(machine.PathOf("bin"));
   machine.WriteFile("bin/CLOCK.exe", "");
-  std::filesystem::permissions(machine.PathOf("bin/CLOCK.exe"),
-                               std::filesystem::perms::owner_all);
+  std::filesystem::permissions(machine.PathOf("bin/CLOCK.exe"), std::filesystem::perms::owner_all);
   machine.SetEnvironment("PATH", machine.PathOf("bin"));
   ScriptedInput& input = machine.SetStandardInput(ScriptedInput(fixtures::WorkedExample()));
   std::map<std::size_t, std::vector<Cell>> screens;
@@ -172,8 +171,7 @@ TEST(StandardInputTest, InputThatCannotBeHeldStopsWithAClearReason) {
     EXPECT_FALSE(exit.inputExhausted);
     EXPECT_EQ(exit.report, c.report);
     EXPECT_EQ(machine.RowBytes(5, 20, 22), "Reading standard input") << machine.ScreenText();
-    EXPECT_EQ(machine.RowBytes(7, 20, 29), "Unable to open standard input")
-        << machine.ScreenText();
+    EXPECT_EQ(machine.RowBytes(7, 20, 29), "Unable to open standard input") << machine.ScreenText();
     EXPECT_TRUE(DirectoryNames(machine).empty());
   }
 }

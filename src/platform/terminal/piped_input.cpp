@@ -1,5 +1,6 @@
 #include "platform/terminal/piped_input.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,12 +9,23 @@
 
 namespace tessary::platform {
 
+namespace {
+
+// What a pipe may hold, asked for so that a fast writer fills it in fewer, larger
+// pieces (a pipe holds 64 KiB at first; an unprivileged process may ask for 1 MiB).
+constexpr int kPipeBytes = 1 << 20;
+
+}  // namespace
+
 PipedInput::PipedInput(int fd, Wait wait) : fd_(fd), wait_(std::move(wait)) {
   struct stat info {};
-  if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) {
+  if (::fstat(fd_, &info) != 0) return;
+  if (S_ISREG(info.st_mode)) {
     const off_t position = ::lseek(fd_, 0, SEEK_CUR);
     const std::int64_t left = info.st_size - (position > 0 ? position : 0);
     sizeLeft_ = left > 0 ? left : 0;
+  } else if (S_ISFIFO(info.st_mode)) {
+    ::fcntl(fd_, F_SETPIPE_SZ, kPipeBytes);  // only a wish: the pipe works either way
   }
 }
 

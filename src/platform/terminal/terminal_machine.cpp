@@ -107,8 +107,8 @@ TerminalMachine::TerminalMachine(DocumentSource source)
       input_(STDIN_FILENO) {
   if (screen_->MouseReporting()) mouse_.InstallDriver(kMouseDriverVector);
   if (documentFd_ >= 0) {
-    document_ = std::make_unique<PipedInput>(documentFd_,
-                                             [this](int fd) { return WaitForDocument(fd); });
+    document_ =
+        std::make_unique<PipedInput>(documentFd_, [this](int fd) { return WaitForDocument(fd); });
   }
   activeMachine = this;
   static const bool hooked = std::atexit(RestoreAtExit) == 0;
