@@ -181,7 +181,7 @@ LoadError MemoryFile::ReadStream(platform::InputStream& input, std::size_t large
   // Room for one byte more than is allowed, so that a byte past the limit shows.
   const auto ceiling = static_cast<std::size_t>(mostBytes) + 1;
   std::size_t room = kFirstStreamBlock;
-  if (const std::optional<std::int64_t> coming = input.SizeLeft()) {
+  if (const std::optional<std::int64_t> coming = input.SizeLeft(); coming && *coming >= 0) {
     if (*coming > mostBytes) return LoadError::TooLarge;
     if (static_cast<std::size_t>(*coming) > largestFreeBlock) return LoadError::NoRoom;
     // One byte more, so that the end is found without growing.
