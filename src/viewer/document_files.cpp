@@ -23,8 +23,9 @@ constexpr std::uint32_t kPlaceInputIndex = 0x0001'0003;
 void ReadInputDocument(ViewerState& state) {
   screen::TextConsole& console = state.console;
   platform::InputStream* input = state.machine.StandardInput();
-  if (input == nullptr)
+  if (input == nullptr) {
     StopUnableToOpen(console, kStandardInputTitle, document::LoadError::Missing);
+  }
   const auto showCount = [&](int row, std::string_view label, std::int64_t count) {
     console.MoveCursor(20, row);
     console.WriteText(label);
