@@ -84,6 +84,7 @@ class EmulatedMachine : public Machine {
   // --- Files and environment ---
   const std::string& Directory() const { return directory_; }
   std::string PathOf(std::string_view name) const { return directory_ + "/" + std::string(name); }
+  // Writes a file, stamped strictly later than the one written before it.
   void WriteFile(std::string_view name, std::string_view bytes);
   std::string ReadFile(std::string_view name) const;
   void SetEnvironment(std::string name, std::string value) {
@@ -126,6 +127,7 @@ class EmulatedMachine : public Machine {
   MouseHardware mouse_;
   std::string directory_;
   std::unique_ptr<DosFiles> files_;
+  DosFiles::Times lastWritten_;  // of the file WriteFile wrote last
   std::deque<ScriptedEvent> script_;
   std::map<std::string, std::string> environment_;
   std::optional<std::string> programFile_;
