@@ -40,8 +40,10 @@ std::string DocumentFileName(platform::DosFiles& files, std::string_view basePat
 
 bool IndexFitsDocument(const MemoryFile& index, const MemoryFile& document) {
   if (!index.Times() || !document.Times()) return false;
+  // Strictly later: a change in the same clock tick as the index was written has
+  // the index's time, and may have come after it.
   const std::int64_t written = index.Times()->modified;
-  if (written < document.Times()->modified || written < document.Times()->changed) return false;
+  if (written <= document.Times()->modified || written <= document.Times()->changed) return false;
   return RecordsFitDocument(index, document.Size());
 }
 
@@ -131,6 +133,11 @@ bool BuildIndex(screen::TextConsole& console, std::string_view indexName,
 
   bool saved = false;
   if (handle) {
+    // An index counts only when written after the document last changed. A document
+    // changed in the same clock tick as the index was written would carry its time:
+    // the index is stamped once the clock has passed the document's times as they
+    // were when its text was read, so that only a later change makes it stale.
+    if (written && document.Times()) written = files.StampAfter(*handle, *document.Times());
     const bool closed = files.Close(*handle);
     // Renamed over the old index, which stays in place until then: there is no
     // moment without a whole index.

@@ -26,8 +26,8 @@ inline constexpr std::string_view kIndexNotSavedNotice =
     "Cannot write the index file; using an index in memory.";
 
 // True when an index written at `index` describes the document as it was loaded:
-// written after it last changed (its modification and its status-change time;
-// equal times count), of whole records, each pointing into the document.
+// written strictly after it last changed (its modification and its status-change
+// time), of whole records, each pointing into the document.
 bool IndexFitsDocument(const MemoryFile& index, const MemoryFile& document);
 // The records part of that: a whole number of records (a trailing partial record
 // included in the count), every text offset in 0..documentSize.

@@ -318,7 +318,9 @@ INSTANTIATE_TEST_SUITE_P(
     Stamps, IndexStampTest,
     ::testing::Values(
         StampCase{"WrittenAfterTheLastChange", -kSecond, kSecond, false},
-        StampCase{"WrittenWithTheLastChange", 0, 0, false},
+        // The same time: the change may have come after the index in that clock tick.
+        StampCase{"WrittenWithTheLastChange", 0, 0, true},
+        StampCase{"WrittenANanosecondAfter", 0, 1, false},
         // An edit in the same two seconds as the index: its time is later all the same.
         StampCase{"EditedHalfASecondAfter", 0, -kSecond / 2, true},
         StampCase{"EditedAMillisecondAfter", 0, -kSecond / 1000, true},

@@ -150,6 +150,16 @@ void EmulatedMachine::WriteFile(std::string_view name, std::string_view bytes) {
   std::ofstream out(PathOf(name), std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + PathOf(name));
+  out.close();
+  // Files written one after the other carry times in that order, as on a machine
+  // whose clock is finer than the file system's tick: a test that writes a document
+  // and then its index means the index to be the later.
+  const std::optional<DosFiles::Handle> handle = files_->Open(name, DosFiles::Access::Read);
+  if (!handle || !files_->StampAfter(*handle, lastWritten_)) {
+    throw std::runtime_error("cannot stamp " + PathOf(name));
+  }
+  lastWritten_ = *files_->TimesOf(*handle);
+  files_->Close(*handle);
 }
 
 std::string EmulatedMachine::ReadFile(std::string_view name) const {

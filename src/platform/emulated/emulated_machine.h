@@ -5,11 +5,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "platform/emulated/scripted_input.h"
 #include "platform/machine.h"
 
 namespace tessary::platform {
@@ -64,6 +66,7 @@ class EmulatedMachine : public Machine {
   std::optional<std::string> Environment(std::string_view name) override;
   std::optional<std::string> ProgramFile() override { return programFile_; }
   int Execute(const std::string& program, const std::vector<std::string>& arguments) override;
+  InputStream* StandardInput() override { return standardInput_ ? &*standardInput_ : nullptr; }
   std::size_t LargestFreeBlock() override { return largestFreeBlock_; }
   [[noreturn]] void Exit(int code) override;
   [[noreturn]] void ExitWithReport(int code, const std::string& report) override;
@@ -92,6 +95,7 @@ class EmulatedMachine : public Machine {
   // --- Files and environment ---
   const std::string& Directory() const { return directory_; }
   std::string PathOf(std::string_view name) const { return directory_ + "/" + std::string(name); }
+  // Writes a file, stamped strictly later than the one written before it.
   void WriteFile(std::string_view name, std::string_view bytes);
   std::string ReadFile(std::string_view name) const;
   void SetEnvironment(std::string name, std::string value) {
@@ -100,6 +104,11 @@ class EmulatedMachine : public Machine {
   // Where the program's file is said to be; unknown until set.
   void SetProgramFile(std::string path) { programFile_ = std::move(path); }
   void SetLargestFreeBlock(std::size_t bytes) { largestFreeBlock_ = bytes; }
+  // What the program finds on its standard input; none until set.
+  ScriptedInput& SetStandardInput(ScriptedInput input) {
+    standardInput_ = std::move(input);
+    return *standardInput_;
+  }
   const std::vector<RecordedLaunch>& Launches() const { return launches_; }
   void SetLaunchHook(std::function<int(const RecordedLaunch&)> hook) {
     launchHook_ = std::move(hook);
@@ -129,9 +138,11 @@ class EmulatedMachine : public Machine {
   MouseHardware mouse_;
   std::string directory_;
   std::unique_ptr<DosFiles> files_;
+  DosFiles::Times lastWritten_;  // of the file WriteFile wrote last
   std::deque<ScriptedEvent> script_;
   std::map<std::string, std::string> environment_;
   std::optional<std::string> programFile_;
+  std::optional<ScriptedInput> standardInput_;
   std::vector<RecordedLaunch> launches_;
   std::function<int(const RecordedLaunch&)> launchHook_;
   std::function<void(EmulatedMachine&)> onWait_;
