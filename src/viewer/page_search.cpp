@@ -111,9 +111,10 @@ int ReachableLines(std::uint8_t lineCount, int linesPerScreen) {
 }
 
 // Looks through the pages one at a time. Only the document's bytes are read to
-// find lines that may hold the text: their first bytes in either case and the line
-// ends in one pass, a compare of folded bytes where one stands. Only a line that
-// passes is looked at as its screen shows it, through the screen reader.
+// find places that may hold the text: a vector scan for its first two bytes in
+// every case (or its first alone), a compare of folded bytes where they stand, and
+// only then the line ends counted up to there. Only a line that passes is looked
+// at as its screen shows it, through the screen reader.
 class PageSearch {
  public:
   PageSearch(ViewerState& state, const SearchNeedle& needle, bool utf8)
