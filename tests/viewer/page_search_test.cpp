@@ -628,15 +628,25 @@ TEST_F(Searching, APromptInACodePage437DocumentTakesTheCharactersItHas) {
 
 // --- The scan against reading every screen ------------------------------------------
 
+// A link text as the screen shows it: cut to 40 bytes, and in UTF-8 without a
+// character the cut broke.
+std::string_view ShownLinkText(std::string_view text, bool utf8) {
+  std::size_t length = std::min<std::size_t>(text.size(), 40);
+  if (utf8 && length < text.size()) {
+    while (length > 0 && (static_cast<std::uint8_t>(text[length]) & 0xC0) == 0x80) --length;
+  }
+  return text.substr(0, length);
+}
+
 // The first place of the text in the document as the screens show it, found the
 // slow way: every screen that paging with Next reaches, read and drawn in turn
-// (marks left out, link texts cut to 40), every column compared, and the place
-// kept only where some of it still shows on the screen.
-std::optional<TextPosition> FirstShownPlace(PageScreen& screen, std::string_view text) {
+// (marks left out, link texts cut), every column compared, and the place kept only
+// where some of it still shows on the screen.
+std::optional<TextPosition> FirstShownPlace(PageScreen& screen, std::string_view text, bool utf8) {
   const ViewerState& state = screen.state;
   const ScreenLayout layout = LayoutForRows(state.ScreenRows);
   const WindowArea window{3, 3, 76, layout.linesPerScreen + 2};
-  const SearchNeedle needle(text, false);
+  const SearchNeedle needle(text, utf8);
   for (std::int32_t n = 0; n < state.IndexFile.RecordCount(); ++n) {
     const document::PageRecord page = document::ReadPageRecord(state.IndexFile, n);
     std::int32_t offset = page.textOffset;
@@ -647,8 +657,9 @@ std::optional<TextPosition> FirstShownPlace(PageScreen& screen, std::string_view
       while (const std::optional<ScreenLine> line = reader.NextLine()) {
         std::string& shown = drawn.emplace_back();
         for (const document::LineSegment& segment : document::SplitLine(line->text)) {
-          shown += segment.kind == document::SegmentKind::PlainText ? segment.text
-                                                                    : segment.text.substr(0, 40);
+          shown += segment.kind == document::SegmentKind::PlainText
+                       ? segment.text
+                       : ShownLinkText(segment.text, utf8);
         }
         offsets.push_back(line->offset);
       }
@@ -656,7 +667,7 @@ std::optional<TextPosition> FirstShownPlace(PageScreen& screen, std::string_view
         for (std::size_t column = 0; column < drawn[i].size(); ++column) {
           const std::optional<std::size_t> length = needle.MatchAt(drawn[i].substr(column));
           if (length &&
-              !CellsOfMatch(window, page.name.View(), drawn, i, column, *length, false).empty()) {
+              !CellsOfMatch(window, page.name.View(), drawn, i, column, *length, utf8).empty()) {
             return TextPosition{offsets[i], column};
           }
         }
@@ -668,44 +679,73 @@ std::optional<TextPosition> FirstShownPlace(PageScreen& screen, std::string_view
   return std::nullopt;
 }
 
-// Documents of a few letters, blanks, link marks and line ends in any order, some
-// lines longer than the window and some pages longer than a screen.
-std::string RandomDocument(std::mt19937& random) {
-  static const std::string kBytes = "aabbAB  <>|\r\b";
-  std::string document = "@Home\r\n";
-  const int lines = std::uniform_int_distribution<int>(1, 120)(random);
-  for (int n = 0; n < lines; ++n) {
-    const int kind = std::uniform_int_distribution<int>(0, 19)(random);
-    if (kind == 0) document += "@P" + std::to_string(n);
-    const int length = kind == 1 ? 90 : std::uniform_int_distribution<int>(0, 30)(random);
-    for (int i = 0; i < length; ++i) {
-      document += kBytes[std::uniform_int_distribution<std::size_t>(0, kBytes.size() - 1)(random)];
-    }
-    document += kind == 2 ? "\n" : "\r\n";
-  }
-  return document + "\x1a";
-}
+// What random documents and texts are made of, a character (or control) a piece.
+struct ScanCase {
+  const char* name;
+  bool utf8;
+  std::vector<std::string> documentPieces;
+  std::vector<std::string> textPieces;
+  int longestLine;  // in pieces; some lines of code page 437 are longer than the window
+};
 
-TEST(SearchScan, FindsThePlaceThatReadingEveryScreenFinds) {
-  std::mt19937 random(20261222);
-  static const std::string kTextBytes = "abAB <>";
+class SearchScan : public ::testing::TestWithParam<ScanCase> {
+ protected:
+  std::string Pick(const std::vector<std::string>& pieces) {
+    return pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random_)];
+  }
+  int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+  // Pages of lines of pieces in any order, some ended by LF alone, some pages
+  // longer than a screen.
+  std::string RandomDocument() {
+    const ScanCase& c = GetParam();
+    std::string document = "@Home\r\n";
+    const int lines = Between(1, 120);
+    for (int n = 0; n < lines; ++n) {
+      const int kind = Between(0, 19);
+      if (kind == 0) document += "@P" + std::to_string(n);
+      const int length = kind == 1 && !c.utf8 ? 90 : Between(0, c.longestLine);
+      for (int i = 0; i < length; ++i) document += Pick(c.documentPieces);
+      document += kind == 2 ? "\n" : "\r\n";
+    }
+    return document + "\x1a";
+  }
+
+  std::mt19937 random_{20261222};
+};
+
+TEST_P(SearchScan, FindsThePlaceThatReadingEveryScreenFinds) {
+  const ScanCase& c = GetParam();
   for (int run = 0; run < 300; ++run) {
     PageScreen screen;
-    screen.LoadBytes(RandomDocument(random));
+    screen.LoadBytes(RandomDocument());
+    if (c.utf8) screen.state.documentEncoding = text::TextEncoding::Utf8;
     std::string text;
-    const int length = std::uniform_int_distribution<int>(1, 4)(random);
-    for (int i = 0; i < length; ++i) {
-      text +=
-          kTextBytes[std::uniform_int_distribution<std::size_t>(0, kTextBytes.size() - 1)(random)];
-    }
+    for (int i = Between(1, 4); i > 0; --i) text += Pick(c.textPieces);
     const std::optional<SearchMatch> found = FindText(screen.state, text, TextPosition{});
-    const std::optional<TextPosition> expected = FirstShownPlace(screen, text);
+    const std::optional<TextPosition> expected = FirstShownPlace(screen, text, c.utf8);
     ASSERT_EQ(found.has_value(), expected.has_value()) << "run " << run << ", text " << text;
     if (found) {
       EXPECT_EQ(found->at, *expected) << "run " << run << ", text " << text;
     }
   }
 }
+
+// In UTF-8 the lines stay shorter than the window, which cuts them by cells.
+INSTANTIATE_TEST_SUITE_P(
+    Search, SearchScan,
+    ::testing::Values(ScanCase{"CodePage437",
+                               false,
+                               {"a", "a", "b", "b", "A", "B", " ", " ", "<", ">", "|", "\r", "\b"},
+                               {"a", "b", "A", "B", " ", "<", ">"},
+                               30},
+                      ScanCase{"Utf8",
+                               true,
+                               {"a", "k", "K", "\u212a", "\u00e9", "\u00e9", "\u00c9", "\u65e5",
+                                " ", " ", "<", ">", "|"},
+                               {"a", "k", "K", "\u212a", "\u00e9", "\u00c9", "\u65e5", " ", "<"},
+                               20}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace tessary::viewer
