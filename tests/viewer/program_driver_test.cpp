@@ -238,20 +238,22 @@ TEST(ProgramDriverTest, OnACgaTheBorderIsBlackAfterExitAndElsewhereUntouched) {
   }
 }
 
-TEST(ProgramDriverTest, ADocumentWithoutPagesSaysSoAndEscLeaves) {
-  EmulatedMachine machine;
-  machine.WriteFile("empty.tsy", Document({"just a preamble", "@last line"}, false));
-  machine.Type(' ');
-  std::string shown;
-  machine.OnWait([&](EmulatedMachine& m) {
-    if (m.PendingEvents() == 2) shown = m.ScreenText();
-  });
-  machine.Type('q');  // ignored
-  machine.Type(kEsc, 0x01);
-  machine.Type('x');
-  EXPECT_EQ(RunToEnd(machine, "empty").code, 0);
-  EXPECT_NE(shown.find("no pages"), std::string::npos) << shown;
-  EXPECT_EQ(machine.PendingEvents(), 0u);
+TEST(ProgramDriverTest, ADocumentWithoutPagesSaysSoAndEscQOrShiftQLeaves) {
+  for (const std::uint8_t leave : {kEsc, std::uint8_t{'q'}, std::uint8_t{'Q'}}) {
+    EmulatedMachine machine;
+    machine.WriteFile("empty.tsy", Document({"just a preamble", "@last line"}, false));
+    machine.Type(' ');
+    std::string shown;
+    machine.OnWait([&](EmulatedMachine& m) {
+      if (m.PendingEvents() == 2) shown = m.ScreenText();
+    });
+    machine.Type('w');  // ignored
+    machine.Type(leave);
+    machine.Type('x');
+    EXPECT_EQ(RunToEnd(machine, "empty").code, 0);
+    EXPECT_NE(shown.find("no pages"), std::string::npos) << shown;
+    EXPECT_EQ(machine.PendingEvents(), 0u) << "left with " << leave;
+  }
 }
 
 TEST(ProgramDriverTest, AMouseDriverIsStartedAndHiddenAtExit) {

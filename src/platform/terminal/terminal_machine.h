@@ -62,6 +62,10 @@ class TerminalMachine : public Machine {
   // Decodes the input bytes already there; true when there were any.
   bool DecodePending();
   void Deliver(const InputEvent& event);
+  void DeliverMouse(const MouseReport& report);
+  // Gives the terminal back, stops the process (with `wholeJob` its whole process
+  // group) and, once continued, takes the terminal again and redraws it.
+  void Suspend(bool wholeJob);
   [[noreturn]] void Finish(int code, const std::string& report = {});
   static void RestoreAtExit();
 
