@@ -195,9 +195,12 @@ void SignalWatch::StopProcess(bool wholeJob) {
   fallback.sa_handler = SIG_DFL;
   sigemptyset(&fallback.sa_mask);
   ::sigaction(SIGTSTP, &fallback, &ours);
+  // SIGCONT too, so that the continue that ends the stop is taken here and not
+  // acted on later as one from outside.
   sigset_t stop;
   sigemptyset(&stop);
   sigaddset(&stop, SIGTSTP);
+  sigaddset(&stop, SIGCONT);
   // Pending here while blocked; delivered, and stops us, on unblocking.
   if (!wholeJob || ::kill(0, SIGTSTP) != 0) ::raise(SIGTSTP);
   ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);

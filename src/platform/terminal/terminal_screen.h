@@ -88,7 +88,7 @@ class TerminalScreen {
   bool sizeRefused_ = false;   // curses refused the last size: only the notice shows
   std::string modesOff_;       // turns off what a program may leave on (Leave)
   std::string leaveSequence_;  // what the fatal signal handler writes
-  std::string enterSequence_;  // the alternate screen
+  std::string enterSequence_;  // into the alternate screen, from either screen
 
   bool dirty_ = true;  // everything must be drawn again
   bool showingNotice_ = false;
