@@ -257,8 +257,9 @@ TEST(TerminalKeysE2ETest, CtrlZStopsWithTheTerminalRestoredAndFgDrawsTheScreenAg
   run.T().WriteFromOutside("\r\n[1]+  Stopped                 tessary long\r\n$ fg\r\n");
 
   run.T().Signal(SIGCONT);
-  ASSERT_TRUE(run.T().WaitUntil([&] { return run.T().AlternateScreen() && !run.T().Contains("$ fg"); }))
-      << run.T().ScreenText();
+  ASSERT_TRUE(run.T().WaitUntil([&] {
+    return run.T().AlternateScreen() && !run.T().Contains("$ fg");
+  })) << run.T().ScreenText();
   ASSERT_TRUE(WaitForScreen(run.T(), page)) << ShowsScreen(run.T(), page).message();
   EXPECT_TRUE(SameScreen(before, TakeSnapshot(run.T())));
   EXPECT_EQ(run.T().MouseMode(), 3) << "mouse reporting is on again";

@@ -67,8 +67,7 @@ std::string LongDocument(int lines) {
 
 // Window rows: the heading, then lines first..last, blank rows up to the link row,
 // which is the window's last.
-std::vector<std::string> Window(int windowRows, int first, int last,
-                                const std::string& linkRow) {
+std::vector<std::string> Window(int windowRows, int first, int last, const std::string& linkRow) {
   std::vector<std::string> window = {"Home"};
   for (int n = first; n <= last; ++n) window.push_back("line " + std::to_string(n));
   while (static_cast<int>(window.size()) < windowRows - 1) window.push_back("");
@@ -158,7 +157,7 @@ TEST(ScreenHeights, A24RowDisplayShowsTheViewerOnItsRows) {
   setup.bios.textModeRows = 24;
   ViewerRun run(setup);
   run.machine.WriteFile("long.tsy", LongDocument(30));
-  run.machine.Type(' ');  // the key after the index is built
+  run.machine.Type(' ');            // the key after the index is built
   run.machine.PressExtended(0x51);  // PgDn: the last link, "Next"
   run.machine.Type('\r', 0x1C);
   run.machine.Type('q');
@@ -234,8 +233,8 @@ TEST(ScreenHeights, TheHelpScreenFitsA24RowWindow) {
     if (screen.find("Press any key or click") != std::string::npos) help = screen;
   }
   ASSERT_FALSE(help.empty());
-  const std::string title = std::string(9, ' ') + "Tessary V1.4 " + std::string(17, ' ') +
-                            std::string(kMakerNotice);
+  const std::string title =
+      std::string(9, ' ') + "Tessary V1.4 " + std::string(17, ' ') + std::string(kMakerNotice);
   const std::vector<std::string> window = {
       title,
       "",
