@@ -74,6 +74,8 @@ void EmulatedMachine::Deliver(const ScriptedEvent& event) {
     } else {
       mouse_.ButtonUp(button->button);
     }
+  } else if (const auto* wheel = std::get_if<ScriptedMouseWheel>(&event)) {
+    mouse_.WheelTurned(wheel->steps);
   }
 }
 
