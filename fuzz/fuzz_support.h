@@ -152,6 +152,9 @@ inline void QueueEvents(platform::EmulatedMachine& machine, InputReader& input, 
         machine.Type(character, input.Byte());
         break;
       }
+      case 0xF6:
+        machine.TurnWheel(static_cast<std::int8_t>(input.Byte()));
+        break;
       case 0x00:
         machine.PressExtended(input.Byte());
         break;

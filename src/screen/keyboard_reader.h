@@ -24,6 +24,12 @@ inline constexpr KeyCode Down = -48;
 inline constexpr KeyCode PgDn = -47;
 }  // namespace keys
 
+// Esc, and the q and Q that leave every terminal program: each leaves a screen that
+// Esc leaves, as Esc does.
+constexpr bool IsLeaveKey(KeyCode key) {
+  return key == keys::Esc || key == 'q' || key == 'Q';
+}
+
 // The KeyCode of a BIOS keystroke.
 KeyCode KeyCodeOf(platform::Keystroke key);
 

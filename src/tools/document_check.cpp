@@ -18,8 +18,9 @@ namespace tessary::tools {
 
 namespace {
 
-// The screens of 25 rows, of 43 (an EGA) and of 50 (a VGA) that /43 gives.
-constexpr std::array<int, 3> kScreenRows = {25, 43, 50};
+// The screens of 25 rows, of 24 (a 24-row terminal), and of 43 (an EGA) and 50 (a
+// VGA) that /43 gives. The first is the one the other checks walk.
+constexpr std::array<int, 4> kScreenRows = {25, 24, 43, 50};
 constexpr int kMaxLinks = viewer::kMaxLinks;
 constexpr std::uint32_t kMostCountedLines = 255;
 

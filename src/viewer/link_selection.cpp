@@ -38,6 +38,8 @@ void ActOnKey(ViewerState& state, LinkSelection& loop, screen::KeyCode key) {
       FollowLink(state, loop);
       return;
     case keys::Esc:
+    case 'q':  // as in every terminal program
+    case 'Q':
       RequestEnd(loop);
       return;
     case keys::F1:
@@ -80,6 +82,18 @@ void FollowPageLink(ViewerState& state, LinkSelection& loop, const LinkRecord& l
     loop.page = document::ReadPageRecord(state.IndexFile, number);
   }
   state.History.Clear();
+}
+
+// The wheel pages a long page: down follows the screen's "Next", up its
+// "Previous", as a click on them would; a screen without that link ignores it.
+void PageByWheel(ViewerState& state, LinkSelection& loop, int steps) {
+  const LinkKind wanted = steps > 0 ? LinkKind::NextScreen : LinkKind::PreviousScreen;
+  for (int n = 1; n <= state.Links.count; ++n) {
+    if (state.Links[n].kind != wanted) continue;
+    loop.selection = static_cast<std::int16_t>(n);
+    FollowLink(state, loop);
+    return;
+  }
 }
 
 }  // namespace
@@ -138,8 +152,8 @@ PageLoopStep RunLinkSelection(ViewerState& state, document::PageRecord& page) {
   DrawLink(state, loop.selection, true);
   ShowSearchMark(state, page);
   // KeyWaiting waits for the next input event when there is no key, so each pass
-  // takes one event and the loop never spins. A key wins over a left press, and a
-  // left press over a right one.
+  // takes one event and the loop never spins. A key wins over a left press, a left
+  // press over a right one, and that over the wheel.
   while (!loop.done) {
     // A key that only the enhanced functions report first: KeyWaiting passes over it.
     if (TakeEnhancedKey(state, loop)) continue;
@@ -149,6 +163,9 @@ PageLoopStep RunLinkSelection(ViewerState& state, document::PageRecord& page) {
       DrawLink(state, loop.selection, false);
       ActOnKey(state, loop, key);
       DrawLink(state, loop.selection, true);
+      // A turn of the wheel while the key showed another screen (help, the search
+      // prompt, a program) was not meant for this one.
+      state.mouse.MouseWheel();
     } else if (state.mouse.MousePresses(kLeftButton) != 0) {
       // A press on no link leaves selection 0 and the old highlight on screen.
       loop.selection = LinkAtMouse(state);
@@ -158,6 +175,8 @@ PageLoopStep RunLinkSelection(ViewerState& state, document::PageRecord& page) {
       }
     } else if (state.mouse.MousePresses(kRightButton) != 0) {
       RequestEnd(loop);
+    } else if (const std::int16_t steps = state.mouse.MouseWheel(); steps != 0) {
+      PageByWheel(state, loop, steps);
     }
   }
   EndSearchFeedback(state);

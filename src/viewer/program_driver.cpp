@@ -32,7 +32,7 @@ void ShowNoPages(ViewerState& state) {
   console.WriteText("This document has no pages: no line of it begins with @.");
   console.MoveCursor(1, 4);
   console.WriteText("Press <ESC> to quit.");
-  while (screen::ReadKeyCode(state.machine) != screen::keys::Esc) {
+  while (!screen::IsLeaveKey(screen::ReadKeyCode(state.machine))) {
   }
 }
 

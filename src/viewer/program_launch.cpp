@@ -1,5 +1,6 @@
 #include "viewer/program_launch.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,7 +21,8 @@ namespace tessary::viewer {
 namespace {
 
 constexpr std::uint32_t kPlaceIndexReload = 0x0002'0601;
-constexpr int kLaunchRows = 25;  // also in 43- and 50-row mode
+// Also in 43- and 50-row mode; a 24-row screen has no 25th row to clear.
+constexpr int kLaunchRows = 25;
 constexpr TextAttribute kLaunchAttribute = 0x07;
 
 // Both files as they now stand on disk; a file that is gone ends the program with
@@ -71,7 +73,7 @@ void RunProgram(ViewerState& state, const LinkRecord* link, bool shellOnly) {
   const std::optional<CommandInterpreter> interpreter = FindCommandInterpreter(machine);
   const std::string searchList = ReadSearchList(machine);
 
-  console.SetWindow(1, 1, platform::kScreenColumns, kLaunchRows);
+  console.SetWindow(1, 1, platform::kScreenColumns, std::min(kLaunchRows, console.ScreenRows()));
   console.CurrentAttribute = kLaunchAttribute;
   console.ClearWindow();
 

@@ -157,7 +157,8 @@ bool ParseSwitchValue(std::string_view word, std::uint8_t& value) {
 void LoadSettings(ViewerState& state) {
   screen::TextConsole& console = state.console;
   const std::uint16_t startupMode = console.StartupMode();
-  state.ScreenRows = 25;
+  // 25 rows, or the 24 of a display with one row less, as the BIOS reports them.
+  state.ScreenRows = static_cast<std::uint8_t>(state.machine.Video().Answers().textModeRows);
   state.SavedMode = static_cast<std::uint8_t>(startupMode & 0xFF);
   state.SavedAttribute = console.CurrentAttribute;
   state.LineModeFlags = 0;

@@ -13,10 +13,13 @@ namespace tessary::viewer::testing {
 
 namespace {
 
+// 24 rows: a display of one row less; 43: an EGA started with the 8x8 font.
 platform::EmulatedSetup SetupFor(int rows) {
   platform::EmulatedSetup setup;
   setup.mouseDriver = true;
   setup.startupFont8x8 = rows > 25;
+  if (rows == 43) setup.bios.rowsWith8x8Font = 43;
+  if (rows < 25) setup.bios.textModeRows = rows;
   return setup;
 }
 

@@ -25,7 +25,8 @@ inline constexpr TextAttribute kHeading = 0x1F;
 // colour, the mouse started, the home page current.
 class PageScreen {
  public:
-  // rows: 25, or 50 (a VGA started with the 8x8 font).
+  // rows: 25, 24 (a display of one row less), or 43 or 50 (an EGA or a VGA started
+  // with the 8x8 font).
   explicit PageScreen(int rows = 25);
 
   // Writes the lines, each ended by CR LF, then the end-of-file mark; loads the

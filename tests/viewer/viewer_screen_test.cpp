@@ -65,7 +65,7 @@ void ExpectScreen(const EmulatedMachine& machine, const std::vector<std::vector<
 }
 
 struct LayoutCase {
-  bool tall;  // started with the 8x8 font: 50 rows on the VGA
+  bool tall;  // started with the 8x8 font: 50 rows on the VGA, 43 on an EGA
   int rows;
   std::string name;
   ColourScheme colours;
@@ -77,11 +77,15 @@ TEST(DrawViewerScreenTest, PaintsTheWholeScreenAndLeavesTheTextWindowActive) {
       {false, 25, "GUIDE", ColourScheme{0x1F, 0x4E, 0x1A, 0x01}},
       {false, 25, "", ColourScheme{0x1B, 0x6E, 0x1E, 0x03}},
       {true, 50, "MANUAL", ColourScheme{0x07, 0x70, 0x0F, 0x07}},
+      {true, 43, "MANUAL", ColourScheme{0x1B, 0x6E, 0x1E, 0x03}},  // an EGA
+      {false, 24, "GUIDE", ColourScheme{0x1B, 0x6E, 0x1E, 0x03}},  // a 24-row display
   };
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.rows << " rows, name \"" << c.name << "\"");
     EmulatedSetup setup;
     setup.startupFont8x8 = c.tall;
+    if (c.rows == 43) setup.bios.rowsWith8x8Font = 43;
+    if (c.rows == 24) setup.bios.textModeRows = 24;
     EmulatedMachine machine(setup);
     ViewerState state(machine);
     state.ScreenRows = static_cast<std::uint8_t>(c.rows);

@@ -85,6 +85,8 @@ void EmulatedMachine::Deliver(const ScriptedEvent& event) {
     } else {
       mouse_.ButtonUp(button->button);
     }
+  } else if (const auto* wheel = std::get_if<ScriptedMouseWheel>(&event)) {
+    mouse_.WheelTurned(wheel->steps);
   }
 }
 

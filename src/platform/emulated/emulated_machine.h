@@ -38,8 +38,11 @@ struct ScriptedMouseButton {
   int button;  // 0 left, 1 right, 2 middle
   bool down;
 };
-using ScriptedEvent =
-    std::variant<ScriptedKey, ScriptedBreak, ScriptedMouseMove, ScriptedMouseButton>;
+struct ScriptedMouseWheel {
+  int steps;  // positive down (towards the user), negative up
+};
+using ScriptedEvent = std::variant<ScriptedKey, ScriptedBreak, ScriptedMouseMove,
+                                   ScriptedMouseButton, ScriptedMouseWheel>;
 
 // A program start that the emulated machine recorded instead of running.
 struct RecordedLaunch {
@@ -82,6 +85,7 @@ class EmulatedMachine : public Machine {
   void PressBreak();
   void MoveMouse(int column, int row);
   void Click(int button, int column, int row);  // move, press, release
+  void TurnWheel(int steps) { Queue(ScriptedMouseWheel{steps}); }
   void Queue(ScriptedEvent event) { script_.push_back(event); }
   std::size_t PendingEvents() const { return script_.size(); }
   // Input that arrives while the viewer works without waiting: delivered by the

@@ -23,8 +23,12 @@ namespace tessary::platform {
 
 namespace {
 
-// Rows the terminal needs for the 8x8 font's 50-row mode.
-constexpr int kRowsWith8x8Font = 50;
+// The screen heights the terminal's rows give: the 8x8 font's 50 rows on a VGA
+// from 50 rows, its 43 rows on an EGA from 43, and the text modes' 25 rows, or 24
+// in a terminal of 24 rows (or fewer, where the notice asks for 24).
+constexpr int kVgaRowsWith8x8Font = 50;
+constexpr int kEgaRowsWith8x8Font = 43;
+constexpr int kTextModeRows = 25;
 // The vector of the mouse driver that the terminal's mouse reporting stands for.
 constexpr MouseHardware::Vector kMouseDriverVector{0x0010, 0xC800, 0xEA};
 
@@ -69,15 +73,23 @@ std::unique_ptr<TerminalScreen> OpenTerminal() {
   return screen;
 }
 
-// A colour VGA, or a VGA with a monochrome display where the terminal has no colours.
+// A colour VGA, or a VGA with a monochrome display where the terminal has no
+// colours; an EGA in a terminal of 43 to 49 rows, whose 8x8 font gives 43 rows.
 VideoBiosAnswers AnswersFor(const TerminalScreen& screen) {
   VideoBiosAnswers answers;
   const bool monochrome = screen.Depth() == ColourDepth::Monochrome;
-  answers.activeDisplay = monochrome ? 0x07 : 0x08;
+  const int rows = screen.Rows();
+  const bool ega = rows >= kEgaRowsWith8x8Font && rows < kVgaRowsWith8x8Font;
+  if (ega) {
+    answers.activeDisplay = monochrome ? 0x05 : 0x04;
+  } else {
+    answers.activeDisplay = monochrome ? 0x07 : 0x08;
+  }
   answers.egaColourMode = monochrome ? 1 : 0;
   answers.equipmentWord = monochrome ? 0x0030 : 0x0020;
-  answers.font8x8Available = screen.Rows() >= kRowsWith8x8Font;
-  answers.rowsWith8x8Font = kRowsWith8x8Font;
+  answers.font8x8Available = rows >= kEgaRowsWith8x8Font;
+  answers.rowsWith8x8Font = ega ? kEgaRowsWith8x8Font : kVgaRowsWith8x8Font;
+  answers.textModeRows = rows < kTextModeRows ? kTextModeRows - 1 : kTextModeRows;
   return answers;
 }
 
@@ -102,7 +114,8 @@ void TerminalMachine::RestoreAtExit() {
 TerminalMachine::TerminalMachine(DocumentSource source)
     : documentFd_(TakeStandardInput(source)),
       screen_(OpenTerminal()),
-      video_(AnswersFor(*screen_), StartupModeFor(*screen_), screen_->Rows() >= kRowsWith8x8Font),
+      video_(AnswersFor(*screen_), StartupModeFor(*screen_),
+             screen_->Rows() >= kVgaRowsWith8x8Font),
       mouse_(video_.Rows()),
       input_(STDIN_FILENO) {
   if (screen_->MouseReporting()) mouse_.InstallDriver(kMouseDriverVector);
@@ -200,33 +213,45 @@ void TerminalMachine::Deliver(const InputEvent& event) {
     keyboard_.Push(*key);
   } else if (std::holds_alternative<BreakRequest>(event)) {
     keyboard_.PushBreak();
+  } else if (std::holds_alternative<RedrawRequest>(event)) {
+    // Whatever else wrote to the terminal meanwhile: the next presentation draws
+    // every cell from video memory again, on a cleared terminal.
+    screen_->Restore();
+  } else if (std::holds_alternative<SuspendRequest>(event)) {
+    if (SignalWatch::CanStop()) Suspend(true);
   } else if (const auto* report = std::get_if<MouseReport>(&event)) {
-    if (!mouse_.Installed()) return;
-    const ScreenGeometry geometry{screen_->Columns(), screen_->Rows(), video_.Rows()};
-    mouse_.MoveTo(geometry.DriverX(report->column), geometry.DriverY(report->row));
-    // The pointer follows the mouse within its limits anywhere, but a press counts
-    // only on a cell of the window the program writes in: outside it (the frame,
-    // the rows below, the margin round a centred screen) the real cell is known to
-    // show nothing to act on, and the pointer's clipped cell would hit what is not
-    // under the mouse.
-    const bool inWindow =
-        window_.Contains(geometry.ScreenColumn(report->column), geometry.ScreenRow(report->row));
-    if (report->action == MouseReport::Action::Press && inWindow) {
-      mouse_.ButtonDown(report->button);
-    }
-    if (report->action == MouseReport::Action::Release) mouse_.ButtonUp(report->button);
+    DeliverMouse(*report);
   }
+}
+
+void TerminalMachine::DeliverMouse(const MouseReport& report) {
+  if (!mouse_.Installed()) return;
+  const ScreenGeometry geometry{screen_->Columns(), screen_->Rows(), video_.Rows()};
+  mouse_.MoveTo(geometry.DriverX(report.column), geometry.DriverY(report.row));
+  if (report.action == MouseReport::Action::WheelUp) mouse_.WheelTurned(-1);
+  if (report.action == MouseReport::Action::WheelDown) mouse_.WheelTurned(1);
+  // The pointer follows the mouse within its limits anywhere, but a press counts
+  // only on a cell of the window the program writes in: outside it (the frame,
+  // the rows below, the margin round a centred screen) the real cell is known to
+  // show nothing to act on, and the pointer's clipped cell would hit what is not
+  // under the mouse.
+  const bool inWindow =
+      window_.Contains(geometry.ScreenColumn(report.column), geometry.ScreenRow(report.row));
+  if (report.action == MouseReport::Action::Press && inWindow) mouse_.ButtonDown(report.button);
+  if (report.action == MouseReport::Action::Release) mouse_.ButtonUp(report.button);
+}
+
+void TerminalMachine::Suspend(bool wholeJob) {
+  Present();
+  screen_->Leave();
+  SignalWatch::StopProcess(wholeJob);
+  screen_->Return();
 }
 
 void TerminalMachine::HandleSignals() {
   SignalWatch::DeliverPending();
   if (const int signal = SignalWatch::TakeTermination()) Finish(128 + signal);
-  if (SignalWatch::TakeStop()) {
-    Present();
-    screen_->Leave();
-    SignalWatch::StopProcess();
-    screen_->Return();
-  }
+  if (SignalWatch::TakeStop()) Suspend(false);
   if (SignalWatch::TakeContinue()) screen_->Restore();
   if (SignalWatch::TakeResize()) screen_->Resize();
 }

@@ -75,6 +75,10 @@ class TerminalMachine : public Machine {
   // Waits until the document's descriptor has bytes or has ended, taking keys and
   // signals meanwhile; false when Ctrl-C broke the reading off.
   bool WaitForDocument(int fd);
+  void DeliverMouse(const MouseReport& report);
+  // Gives the terminal back, stops the process (with `wholeJob` its whole process
+  // group) and, once continued, takes the terminal again and redraws it.
+  void Suspend(bool wholeJob);
   [[noreturn]] void Finish(int code, const std::string& report = {});
   static void RestoreAtExit();
 
