@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "document/document_encoding.h"
 #include "document/document_format.h"
 #include "document/page_line_scan.h"
 #include "document/page_record.h"
@@ -44,7 +45,8 @@ bool IndexIsFresh(platform::DosFiles& files, std::string_view basePath) {
 
 void ForEachPageRecord(MemoryFile& document,
                        const std::function<void(const PackedPageRecord&)>& take) {
-  PageLineScan scan(document);
+  // A byte-order mark is no text: the line after it may be the first page line.
+  PageLineScan scan(document, FirstLineOffset(document));
   std::uint32_t lines = 0;
   // The preamble, up to the first page line. A page line that is the last line
   // starts no page: the loop below ends at once.

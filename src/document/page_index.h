@@ -28,9 +28,9 @@ inline constexpr std::string_view kIndexNotSavedNotice =
 // earlier than the document's (unsigned 32-bit comparison, two-second resolution).
 bool IndexIsFresh(platform::DosFiles& files, std::string_view basePath);
 
-// Reads the loaded document from its start and hands `take` the page index: one
-// packed 46-byte record per page, in document order. Needs no screen, so it can be
-// measured alone.
+// Reads the loaded document from its start, or from just after a byte-order mark,
+// and hands `take` the page index: one packed 46-byte record per page, in document
+// order. Needs no screen, so it can be measured alone.
 void ForEachPageRecord(MemoryFile& document,
                        const std::function<void(const PackedPageRecord&)>& take);
 

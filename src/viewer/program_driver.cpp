@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "document/document_encoding.h"
 #include "document/memory_file.h"
 #include "document/page_index.h"
 #include "screen/display_adapter.h"
@@ -52,6 +53,7 @@ void StartViewer(ViewerState& state) {
   console.WriteText(".TSY");
 
   document::OpenDocumentOrStop(console, state.documentPath, state.DocumentFile, ".tsy", 1);
+  state.documentEncoding = document::DocumentEncodingOf(state.DocumentFile);
   const bool indexInMemory = document::EnsureIndex(
       console, state.documentPath, state.DocumentName.View(), state.DocumentFile, state.IndexFile);
   state.indexInMemory = indexInMemory;

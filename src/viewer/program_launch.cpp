@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "document/document_encoding.h"
 #include "document/memory_file.h"
 #include "document/page_index.h"
 #include "document/page_record.h"
@@ -27,6 +28,7 @@ constexpr TextAttribute kLaunchAttribute = 0x07;
 void ReloadFiles(ViewerState& state) {
   screen::TextConsole& console = state.console;
   document::OpenDocumentOrStop(console, state.documentPath, state.DocumentFile, ".tsy", 1);
+  state.documentEncoding = document::DocumentEncodingOf(state.DocumentFile);
   if (!state.indexInMemory) {
     document::OpenDocumentOrStop(console, state.documentPath, state.IndexFile, ".ndx",
                                  document::kPageRecordSize);

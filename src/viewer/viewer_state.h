@@ -11,6 +11,7 @@
 #include "screen/text_console.h"
 #include "shared/short_string.h"
 #include "shared/text_attribute.h"
+#include "shared/text_encoding.h"
 #include "viewer/link_table.h"
 #include "viewer/screen_history.h"
 #include "viewer/search_state.h"
@@ -52,6 +53,8 @@ struct ViewerState {
   // The same name in full, for opening the files: a long path must still open.
   std::string documentPath;
   document::MemoryFile DocumentFile;
+  // How the document's bytes show: decided once each time it is loaded.
+  text::TextEncoding documentEncoding = text::TextEncoding::Cp437;
   document::MemoryFile IndexFile;
   // The index could not be written and was built in memory instead.
   bool indexInMemory = false;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "document/document_encoding.h"
 #include "document/document_format.h"
 #include "document/memory_file.h"
 #include "document/page_record.h"
@@ -19,7 +20,8 @@ namespace tessary::document {
 inline std::vector<std::uint8_t> IndexByReadLine(MemoryFile& document) {
   std::vector<std::uint8_t> records;
   TextLine line;
-  document.Seek(0);
+  // A byte-order mark is no text: the first line begins after it.
+  document.Seek(FirstLineOffset(document));
   bool pageLineRead = false;
   while (!pageLineRead && !document.AtEnd()) {
     document.ReadLine(line);
