@@ -27,7 +27,12 @@ std::string RowText(const std::vector<platform::Cell>& cells, const viewer::Link
         text += '[' + std::to_string(firstNumber + n - 1) + ']';
       }
     }
-    platform::AppendUtf8(text, platform::Cp437Glyph(cells[column - 1].character));
+    const platform::Cell& cell = cells[column - 1];
+    // The right half of a wide character shows nothing of its own.
+    if (cell.extra == platform::kWideContinuation) continue;
+    platform::AppendUtf8(text, cell.extra != platform::kNoExtraCharacter
+                                   ? cell.extra
+                                   : platform::Cp437Glyph(cell.character));
   }
   TrimTrailingBlanks(text);
   return text;
@@ -35,7 +40,7 @@ std::string RowText(const std::vector<platform::Cell>& cells, const viewer::Link
 
 std::string DescribePageLink(ToolViewer& viewer, const viewer::LinkRecord& link) {
   const PageLinkTarget target = ResolvePageLink(viewer.state.IndexFile, link.text.View());
-  std::string line = "page " + Quoted(link.text.View());
+  std::string line = "page " + Quoted(viewer.state.documentEncoding, link.text.View());
   if (target.beyondReach) {
     line += " (beyond the first 1304 pages: shows the home page)";
   } else if (!target.record) {
@@ -46,7 +51,7 @@ std::string DescribePageLink(ToolViewer& viewer, const viewer::LinkRecord& link)
 
 std::string DescribeProgramLink(ToolViewer& viewer, const viewer::LinkRecord& link) {
   const ProgramLinkTarget target = ResolveProgramLink(viewer.machine, link.text.View());
-  std::string line = "program " + Quoted(link.text.View());
+  std::string line = "program " + Quoted(viewer.state.documentEncoding, link.text.View());
   if (target.command) {
     line += " (runs";
     for (const std::string& argument : target.command->arguments) line += ' ' + argument;
@@ -118,9 +123,9 @@ int RunDump(const ToolContext& context, std::string_view name,
   const PageLinkTarget target = ResolvePageLink(viewer.state.IndexFile, heading.View());
   if (!target.record) {
     err << "tessary: " << viewer.FileName() << ": "
-        << (target.beyondReach ? "the page " + Quoted(heading.View()) +
+        << (target.beyondReach ? "the page " + Quoted(viewer.state.documentEncoding, heading.View()) +
                                      " lies beyond the first 1304, which the viewer cannot show"
-                               : "no page is named " + Quoted(heading.View()))
+                               : "no page is named " + Quoted(viewer.state.documentEncoding, heading.View()))
         << '\n';
     return 1;
   }

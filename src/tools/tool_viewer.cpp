@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "document/document_encoding.h"
 #include "document/page_index.h"
 #include "viewer/document_name.h"
 #include "viewer/screen_layout.h"
@@ -48,6 +49,7 @@ bool ToolViewer::Load(std::string_view name, std::string& reason) {
     return false;
   }
   bytes_ = ContentsOf(state.DocumentFile);
+  state.documentEncoding = document::DocumentEncodingOf(state.DocumentFile);
   const std::vector<std::uint8_t> records = document::CollectPageRecords(state.DocumentFile);
   state.IndexFile.Load(state.console, records, document::kPageRecordSize);
   state.documentPath = viewer::WithoutExtension(fileName_);

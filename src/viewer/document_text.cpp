@@ -94,6 +94,10 @@ std::string_view ShownName(text::TextEncoding encoding, std::string_view name,
   return name;
 }
 
+text::TextEncoding FileNameEncoding(std::string_view name) {
+  return text::DetectEncoding({reinterpret_cast<const std::uint8_t*>(name.data()), name.size()});
+}
+
 std::string ShownUtf8(text::TextEncoding encoding, std::string_view text) {
   std::string shown;
   shown.reserve(text.size());

@@ -44,6 +44,10 @@ std::size_t BytesWithinCells(text::TextEncoding encoding, std::string_view text,
 std::string_view ShownName(text::TextEncoding encoding, std::string_view name,
                            std::size_t capacity);
 
+// How a file name shows: as its UTF-8 characters when it is UTF-8 with a character
+// beyond ASCII (as names on this system mostly are), else as code page 437.
+text::TextEncoding FileNameEncoding(std::string_view name);
+
 // The text as the characters it shows, in UTF-8, for writing elsewhere than the
 // screen: every byte of a code page 437 document as its glyph; the shown
 // characters of a UTF-8 one. Nothing in it acts as a control.

@@ -53,8 +53,7 @@ void DrawViewerScreen(ViewerState& state) {
   // first column and is cut there, so it never runs into the rows below.
   // A name that is UTF-8 (as file names mostly are) shows as its characters.
   const std::string_view whole = state.DocumentName.View();
-  const text::TextEncoding encoding = text::DetectEncoding(
-      {reinterpret_cast<const std::uint8_t*>(whole.data()), whole.size()});
+  const text::TextEncoding encoding = FileNameEncoding(whole);
   const std::string_view full = ShownName(encoding, whole, TextLine::kCapacity);
   const std::string_view name = full.substr(0, BytesWithinCells(encoding, full, kLongestTitleName));
   const auto cells = static_cast<int>(CellCount(encoding, name));
