@@ -4,7 +4,7 @@ BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test bench sanitize format format-check tidy clean install
+.PHONY: all build run test bench sanitize format format-check tidy clean install screenshot
 
 all: build
 
@@ -29,6 +29,11 @@ sanitize:
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTESSARY_SANITIZE=ON
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && ctest --output-on-failure -j $(JOBS)
+
+# docs/screenshot.png: the guide's first screen in xterm on a virtual X display (needs
+# xterm, xvfb, imagemagick; never run by CI).
+screenshot: build
+	scripts/screenshot.sh $(BUILD)/tessary docs/screenshot.png
 
 bench:
 	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTESSARY_TESTS=ON

@@ -7,7 +7,6 @@
 #include "document/memory_file.h"
 #include "peer_programs.h"
 #include "platform/emulated/emulated_machine.h"
-#include "screen/text_console.h"
 #include "shared/text_encoding.h"
 
 namespace tessary::bench {
@@ -18,11 +17,10 @@ constexpr int kRuns = 5;
 
 std::optional<EncodingSpeed> MeasureEncodingSpeed(const std::string& bytes) {
   platform::EmulatedMachine machine;
-  screen::TextConsole console(machine);
   document::MemoryFile file;
   const std::span<const std::uint8_t> content(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                               bytes.size());
-  if (!file.Load(console, content, 1)) return std::nullopt;
+  if (!file.Load(machine, content, 1)) return std::nullopt;
 
   EncodingSpeed speed;
   std::vector<double> samples;

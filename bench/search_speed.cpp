@@ -58,11 +58,11 @@ std::optional<SearchSpeed> MeasureSearchSpeed() {
   platform::EmulatedMachine machine;
   viewer::ViewerState state(machine);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(document.data());
-  if (!state.DocumentFile.Load(state.console, std::span(bytes, document.size()), 1)) {
+  if (!state.DocumentFile.Load(state.console.Machine(), std::span(bytes, document.size()), 1)) {
     return std::nullopt;
   }
   const std::vector<std::uint8_t> records = document::CollectPageRecords(state.DocumentFile);
-  if (!state.IndexFile.Load(state.console, records, document::kPageRecordSize)) {
+  if (!state.IndexFile.Load(state.console.Machine(), records, document::kPageRecordSize)) {
     return std::nullopt;
   }
 

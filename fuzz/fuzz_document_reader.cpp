@@ -65,9 +65,9 @@ ExpectedLine LineAt(std::string_view bytes, std::size_t start) {
 
 // Reads line after line from the start: the walk ends, each line is the one the
 // rule gives, and the position moves by what ReadLine returned.
-void WalkLines(MemoryFile& file, std::string_view bytes) {
+void WalkLines(const MemoryFile& document, std::string_view bytes) {
   TextLine line;
-  file.Seek(0);
+  tessary::document::LineCursor file(document);
   std::size_t lines = 0;
   while (!file.AtEnd()) {
     const std::int32_t before = file.Position();
@@ -85,13 +85,15 @@ void WalkLines(MemoryFile& file, std::string_view bytes) {
 }
 
 // Any seek, also one the index could give from a damaged record.
-void ReadAt(MemoryFile& file, std::int32_t offset) {
+void ReadAt(const MemoryFile& document, std::int32_t offset) {
   TextLine line;
-  file.Seek(offset);
+  tessary::document::LineCursor file(document, offset);
   const std::int32_t moved = file.ReadLine(line);
   Require(moved >= 0, "a line moved the position back");
   Require(line.Length() <= TextLine::kCapacity, "a line longer than its buffer");
-  if (offset < 0 || offset >= file.Size()) Require(line.Empty(), "text read outside the data");
+  if (offset < 0 || offset >= document.Size()) {
+    Require(line.Empty(), "text read outside the data");
+  }
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // it holds whole 46-byte records, one per page line that has a line after it, in
 // document order; each record's text offset lies inside the document just after a
 // page line, its name is that line's name cut to 40, and the records survive
-// packing, loading and reading back unchanged.
+// packing, loading and reading back unchanged, and the check of a kept index against
+// its document accepts them.
 //
 // Input: one layout byte (bit 0: across the chunk boundary, bit 1: starting a line
 // there, bits 2-3: the way of scanning), one byte of shift for that layout, then
@@ -38,10 +39,10 @@ struct PageLine {
   std::int32_t next = 0;
 };
 
-std::vector<PageLine> PageLines(MemoryFile& file) {
+std::vector<PageLine> PageLines(const MemoryFile& document) {
   std::vector<PageLine> pages;
   TextLine line;
-  file.Seek(0);
+  tessary::document::LineCursor file(document);
   while (!file.AtEnd()) {
     file.ReadLine(line);
     if (tessary::document::IsPageLine(line.View())) {
@@ -88,8 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(count + 1 >= pages.size(), "a page line without a record before the last line");
 
   MemoryFile index;
-  Require(index.Load(console, records, kPageRecordSize), "the index did not load");
+  Require(index.Load(console.Machine(), records, kPageRecordSize), "the index did not load");
   Require(index.RecordCount() == static_cast<std::int32_t>(count), "records lost in loading");
+  Require(tessary::document::RecordsFitDocument(index, document.Size()),
+          "a built index is taken for a damaged one");
   std::int32_t previousOffset = -1;
   std::size_t page = 0;
   for (std::size_t n = 0; n < count; ++n) {

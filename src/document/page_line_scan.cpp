@@ -284,9 +284,7 @@ bool PageLineScan::NextPageLine(std::uint32_t& lines) {
   while (!AtEnd()) {
     SkipPlainLines(lines);
     if (AtEnd()) break;
-    document_.Seek(position_);
-    document_.ReadLine(line_);
-    position_ = document_.Position();
+    document_.ReadLine(position_, line_);
     ++lines;
     if (IsPageLine(line_.View())) return true;
   }

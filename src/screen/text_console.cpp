@@ -53,6 +53,7 @@ void TextConsole::SetWindow(int x1, int y1, int x2, int y2) {
   cursorColumn_ = windowX1_;
   cursorRow_ = windowY1_;
   SyncCursor();
+  machine_.SetActiveWindow(x1, y1, x2, y2);
 }
 
 void TextConsole::ClearWindow() {
@@ -75,6 +76,7 @@ void TextConsole::WriteText(std::string_view text) {
   CheckBreak();
   for (char c : text) Put(static_cast<std::uint8_t>(c));
   SyncCursor();
+  machine_.PresentIfDue();
 }
 
 void TextConsole::WriteText(long number) {
@@ -109,6 +111,7 @@ void TextConsole::SetTextMode(std::uint16_t mode) {
   cursorRow_ = 0;
   CurrentAttribute = startAttribute_;
   SyncCursor();
+  machine_.SetActiveWindow(1, 1, platform::kScreenColumns, video.Rows());
 }
 
 bool TextConsole::KeyWaiting() {

@@ -13,7 +13,6 @@
 #include "tools/screen_walk.h"
 #include "tools/text_utf8.h"
 #include "tools/tool_viewer.h"
-#include "viewer/link_selection.h"
 
 namespace tessary::tools {
 
@@ -36,7 +35,7 @@ class Checker {
   void Run() {
     if (!CheckHasPages()) return;
     CheckPageLines();
-    const LineCheckScope scope{viewer_.state.IndexFile, viewer_.machine, encoding_};
+    const LineCheckScope scope{viewer_.state.Pages, viewer_.machine, encoding_};
     for (const DocumentPage& page : outline_.pages) {
       for (std::size_t n = page.firstText; n < page.endText; ++n) {
         CheckTextLine(scope, outline_.lines[n], diagnostics_);
@@ -71,8 +70,7 @@ class Checker {
   }
 
   void CheckPageLines() {
-    const document::MemoryFile& index = viewer_.state.IndexFile;
-    const std::uint32_t reachable = ReachableRecordCount(index);
+    const document::PageLookup& pages = viewer_.state.Pages;
     for (const DocumentPage& page : outline_.pages) {
       const DocumentLine& line = outline_.lines[page.pageLine];
       const std::string name = Quoted(encoding_, page.index.name.View());
@@ -87,21 +85,7 @@ class Checker {
         Add(line, static_cast<int>(*line.invalidColumn), Severity::Error,
             "bytes that are no UTF-8 character show as \"\xEF\xBF\xBD\"");
       }
-      if (page.record >= reachable) {
-        if (page.record == reachable) {
-          const std::size_t after = outline_.pages.size() - reachable - 1;
-          const std::string others =
-              after == 0   ? std::string(" lies")
-              : after == 1 ? std::string(" and the page after it lie")
-                           : " and the " + std::to_string(after) + " pages after it lie";
-          std::string message = "page " + name;
-          message += others;
-          message += " beyond the first 1304 pages, which are all that links can reach";
-          Add(line, 1, Severity::Error, std::move(message));
-        }
-        continue;
-      }
-      const auto first = viewer::FindPageRecord(index, page.index.name.View());
+      const auto first = pages.Find(page.index.name.View());
       if (first && *first != page.record) {
         const DocumentLine& earlier = outline_.lines[PageOf(*first).pageLine];
         // Names that differ only past their 40th character are the same name.
@@ -217,7 +201,7 @@ class Checker {
   // Pages that no chain of page links from the home page reaches, following the
   // links the viewer lets the reader choose.
   void CheckReachable() {
-    const document::MemoryFile& index = viewer_.state.IndexFile;
+    const document::PageLookup& pages = viewer_.state.Pages;
     std::set<std::uint32_t> reached = {0};
     std::deque<std::uint32_t> pending = {0};
     while (!pending.empty()) {
@@ -227,15 +211,14 @@ class Checker {
         for (int n = 1; n <= screen.links.count; ++n) {
           const viewer::LinkRecord& link = screen.links[n];
           if (link.kind != viewer::LinkKind::Page) continue;
-          const std::uint32_t target = ResolvePageLink(index, link.text.View()).record.value_or(0);
+          const std::uint32_t target = ResolvePageLink(pages, link.text.View()).record.value_or(0);
           if (reached.insert(target).second) pending.push_back(target);
         }
       }
     }
-    const std::uint32_t reachable = ReachableRecordCount(index);
     for (const DocumentPage& page : outline_.pages) {
-      if (reached.contains(page.record) || page.record >= reachable) continue;
-      const auto first = viewer::FindPageRecord(index, page.index.name.View());
+      if (reached.contains(page.record)) continue;
+      const auto first = pages.Find(page.index.name.View());
       if (first && *first != page.record) continue;  // reported as a duplicate
       Add(page.pageLine, 1, Severity::Warning,
           "page " + Quoted(encoding_, page.index.name.View()) +

@@ -45,12 +45,12 @@ DocumentOutline OutlineDocument(ToolViewer& viewer) {
   std::unordered_map<std::int32_t, std::size_t> lineAt;
   const text::TextEncoding encoding = viewer.state.documentEncoding;
   TextLine asRead;
-  file.Seek(document::FirstLineOffset(file));
-  while (!file.AtEnd()) {
+  document::LineCursor cursor(file, document::FirstLineOffset(file));
+  while (!cursor.AtEnd()) {
     DocumentLine line;
     line.number = static_cast<int>(outline.lines.size()) + 1;
-    line.start = file.Position();
-    file.ReadLine(asRead);
+    line.start = cursor.Position();
+    cursor.ReadLine(asRead);
     if (encoding == text::TextEncoding::Utf8) {
       document::ReadUtf8Line(file, line.start, line.text);
     } else {

@@ -136,18 +136,11 @@ void CheckLinkMarks(std::string_view line, const LineSegment& segment, LineRepor
 
 void CheckPageLink(const LineCheckScope& scope, std::size_t column, std::string_view text,
                    LineReport& report) {
-  const PageLinkTarget target = ResolvePageLink(scope.index, text);
-  const text::TextEncoding encoding = scope.encoding;
+  const PageLinkTarget target = ResolvePageLink(scope.pages, text);
   if (target.record) return;
-  if (target.beyondReach) {
-    report.Add(column, Severity::Error,
-               "page link " + Quoted(encoding, text) +
-                   " leads to a page beyond the first 1304, which no link can reach; following "
-                   "it shows the home page");
-  } else {
-    report.Add(column, Severity::Error,
-               "page link " + Quoted(encoding, text) + " names no page; following it shows the home page");
-  }
+  report.Add(column, Severity::Error,
+             "page link " + Quoted(scope.encoding, text) +
+                 " names no page; following it shows the home page");
 }
 
 void CheckProgramLink(const LineCheckScope& scope, std::size_t column, std::string_view text,

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "document/memory_file.h"
+#include "document/page_lookup.h"
 #include "platform/machine.h"
 #include "shared/text_encoding.h"
 #include "tools/diagnostic.h"
@@ -10,10 +10,10 @@
 
 namespace tessary::tools {
 
-// What one text line's checks look things up in: the page index, for page links,
+// What one text line's checks look things up in: the page lookup, for page links,
 // and the machine whose current directory and PATH the program search uses.
 struct LineCheckScope {
-  const document::MemoryFile& index;
+  const document::PageLookup& pages;
   platform::Machine& machine;
   // How the document's bytes are read; columns count characters.
   text::TextEncoding encoding = text::TextEncoding::Cp437;

@@ -39,11 +39,9 @@ std::string RowText(const std::vector<platform::Cell>& cells, const viewer::Link
 }
 
 std::string DescribePageLink(ToolViewer& viewer, const viewer::LinkRecord& link) {
-  const PageLinkTarget target = ResolvePageLink(viewer.state.IndexFile, link.text.View());
+  const PageLinkTarget target = ResolvePageLink(viewer.state.Pages, link.text.View());
   std::string line = "page " + Quoted(viewer.state.documentEncoding, link.text.View());
-  if (target.beyondReach) {
-    line += " (beyond the first 1304 pages: shows the home page)";
-  } else if (!target.record) {
+  if (!target.record) {
     line += " (no such page: shows the home page)";
   }
   return line;
@@ -80,7 +78,7 @@ std::string DescribeLink(ToolViewer& viewer, const viewer::LinkRecord& link, std
 
 }  // namespace
 
-std::string DumpPage(ToolViewer& viewer, std::uint16_t record, PageName heading) {
+std::string DumpPage(ToolViewer& viewer, std::uint32_t record, PageName heading) {
   const std::vector<ScreenCapture> screens =
       WalkScreens(viewer.state, viewer.Page(record), heading);
   std::string text;
@@ -120,12 +118,10 @@ int RunDump(const ToolContext& context, std::string_view name,
     return 0;
   }
   const PageName heading(*page);
-  const PageLinkTarget target = ResolvePageLink(viewer.state.IndexFile, heading.View());
+  const PageLinkTarget target = ResolvePageLink(viewer.state.Pages, heading.View());
   if (!target.record) {
-    err << "tessary: " << viewer.FileName() << ": "
-        << (target.beyondReach ? "the page " + Quoted(viewer.state.documentEncoding, heading.View()) +
-                                     " lies beyond the first 1304, which the viewer cannot show"
-                               : "no page is named " + Quoted(viewer.state.documentEncoding, heading.View()))
+    err << "tessary: " << viewer.FileName() << ": no page is named "
+        << Quoted(viewer.state.documentEncoding, heading.View())
         << '\n';
     return 1;
   }

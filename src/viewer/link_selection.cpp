@@ -1,7 +1,5 @@
 #include "viewer/link_selection.h"
 
-#include <algorithm>
-
 #include "screen/keyboard_reader.h"
 #include "viewer/browse_keys.h"
 #include "viewer/help_screen.h"
@@ -71,29 +69,14 @@ void FollowPageLink(ViewerState& state, LinkSelection& loop, const LinkRecord& l
   RecordVisit(state, loop.page);
   state.CurrentPageName = link.text;
   // A name that no record covers leads to the first page, under the link's text.
-  const std::uint16_t number = FindPageRecord(state.IndexFile, link.text.View()).value_or(0);
-  if (number < state.IndexFile.RecordCount()) {
+  const std::uint32_t number = state.Pages.Find(link.text.View()).value_or(0);
+  if (number < static_cast<std::uint32_t>(state.IndexFile.RecordCount())) {
     loop.page = document::ReadPageRecord(state.IndexFile, number);
   }
   state.History.Clear();
 }
 
 }  // namespace
-
-std::optional<std::uint16_t> FindPageRecord(const document::MemoryFile& index,
-                                            std::string_view name) {
-  const document::MemoryChunk* chunk = index.FirstChunk();
-  if (chunk == nullptr) return std::nullopt;
-  const std::size_t records = chunk->size / document::kPageRecordSize;
-  for (std::size_t n = 0; n < records; ++n) {
-    const std::uint8_t* record = chunk->data.get() + n * document::kPageRecordSize;
-    // A length byte above 40 still names at most the 40 characters the record has.
-    const std::size_t length = std::min<std::size_t>(record[0], PageName::kCapacity);
-    const std::string_view recordName(reinterpret_cast<const char*>(record + 1), length);
-    if (recordName == name) return static_cast<std::uint16_t>(n);
-  }
-  return std::nullopt;
-}
 
 void FollowLink(ViewerState& state, LinkSelection& loop) {
   if (loop.selection < 1 || loop.selection > state.Links.count) return;

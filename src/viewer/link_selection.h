@@ -41,8 +41,4 @@ void FollowLink(ViewerState& state, LinkSelection& loop);
 // no page text was drawn over the link.
 std::uint8_t LinkAtMouse(ViewerState& state);
 
-// The first index record held in the index's first chunk whose name is exactly name.
-std::optional<std::uint16_t> FindPageRecord(const document::MemoryFile& index,
-                                            std::string_view name);
-
 }  // namespace tessary::viewer

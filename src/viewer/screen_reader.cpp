@@ -10,13 +10,13 @@ namespace {
 
 // Reads the line at `offset` and returns how far it moves the position. The end of
 // the document and an offset before its start read as a page line.
-std::int32_t ReadLineAt(document::MemoryFile& file, std::int32_t offset, TextLine& line) {
-  file.Seek(offset);
-  if (offset < 0 || file.AtEnd()) {
+std::int32_t ReadLineAt(const document::MemoryFile& file, std::int32_t offset, TextLine& line) {
+  document::LineCursor cursor(file, offset);
+  if (offset < 0 || cursor.AtEnd()) {
     line.Assign("@");
     return 0;
   }
-  return file.ReadLine(line);
+  return cursor.ReadLine(line);
 }
 
 // How much of a line below the first one of a screen stays: what fills the
@@ -29,7 +29,7 @@ std::size_t CutToWindow(std::string_view line, std::size_t width, text::TextEnco
 
 }  // namespace
 
-ScreenReader::ScreenReader(document::MemoryFile& file, const ScreenLayout& layout,
+ScreenReader::ScreenReader(const document::MemoryFile& file, const ScreenLayout& layout,
                            std::int32_t startOffset, text::TextEncoding encoding)
     : file_(file), layout_(layout), startOffset_(startOffset), encoding_(encoding) {}
 
@@ -57,7 +57,7 @@ std::optional<ScreenLine> ScreenReader::NextLine() {
   return shown;
 }
 
-ScreenExtent MeasureScreen(document::MemoryFile& file, const ScreenLayout& layout,
+ScreenExtent MeasureScreen(const document::MemoryFile& file, const ScreenLayout& layout,
                            std::int32_t startOffset, text::TextEncoding encoding) {
   ScreenReader reader(file, layout, startOffset, encoding);
   while (reader.NextLine()) {

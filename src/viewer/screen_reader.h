@@ -49,8 +49,8 @@ struct ScreenExtent {
 // (rendering, search, the tools) reads through here.
 class ScreenReader {
  public:
-  ScreenReader(document::MemoryFile& file, const ScreenLayout& layout, std::int32_t startOffset,
-               text::TextEncoding encoding = text::TextEncoding::Cp437);
+  ScreenReader(const document::MemoryFile& file, const ScreenLayout& layout,
+               std::int32_t startOffset, text::TextEncoding encoding = text::TextEncoding::Cp437);
 
   // The next line of the screen; nothing once the screen is complete.
   std::optional<ScreenLine> NextLine();
@@ -63,7 +63,7 @@ class ScreenReader {
   std::int32_t NextScreenOffset() const { return OffsetPlus(startOffset_, bytesShown_); }
 
  private:
-  document::MemoryFile& file_;
+  const document::MemoryFile& file_;
   ScreenLayout layout_;
   std::int32_t startOffset_;
   std::int32_t bytesShown_ = 0;
@@ -75,7 +75,7 @@ class ScreenReader {
 };
 
 // Reads the whole screen at startOffset and tells what it takes.
-ScreenExtent MeasureScreen(document::MemoryFile& file, const ScreenLayout& layout,
+ScreenExtent MeasureScreen(const document::MemoryFile& file, const ScreenLayout& layout,
                            std::int32_t startOffset,
                            text::TextEncoding encoding = text::TextEncoding::Cp437);
 

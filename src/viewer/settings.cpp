@@ -46,7 +46,7 @@ std::uint8_t TallScreenRows(const ViewerState& state) {
 // without its extension and with ".tsy".
 bool NamesDocument(platform::DosFiles& files, std::string_view name) {
   const std::string_view trimmed = WithoutTrailingBlanks(name);
-  return !trimmed.empty() && files.IsRegularFile(WithoutExtension(trimmed) + ".tsy");
+  return !trimmed.empty() && files.IsRegularFile(DocumentBaseName(files, trimmed) + ".tsy");
 }
 
 // Here "/" also separates directories. A first word that was ended by a "/" is

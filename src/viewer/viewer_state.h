@@ -5,6 +5,7 @@
 #include <string>
 
 #include "document/memory_file.h"
+#include "document/page_lookup.h"
 #include "document/page_record.h"
 #include "mouse/mouse_driver.h"
 #include "platform/machine.h"
@@ -56,6 +57,8 @@ struct ViewerState {
   // How the document's bytes show: decided once each time it is loaded.
   text::TextEncoding documentEncoding = text::TextEncoding::Cp437;
   document::MemoryFile IndexFile;
+  // Finds pages by name in IndexFile; built again whenever the index is loaded.
+  document::PageLookup Pages;
   // The index could not be written and was built in memory instead.
   bool indexInMemory = false;
   document::PageRecord CurrentPage;

@@ -16,17 +16,18 @@
 
 namespace tessary::document {
 
-// The packed records; the document's position is left where the reading ended.
-inline std::vector<std::uint8_t> IndexByReadLine(MemoryFile& document) {
+// The packed records; `end` is where the reading ended.
+inline std::vector<std::uint8_t> IndexByReadLine(const MemoryFile& file, std::int32_t& end) {
   std::vector<std::uint8_t> records;
   TextLine line;
   // A byte-order mark is no text: the first line begins after it.
-  document.Seek(FirstLineOffset(document));
+  LineCursor document(file, FirstLineOffset(file));
   bool pageLineRead = false;
   while (!pageLineRead && !document.AtEnd()) {
     document.ReadLine(line);
     pageLineRead = IsPageLine(line.View());
   }
+  end = document.Position();
   if (!pageLineRead) return records;
   while (!document.AtEnd()) {
     PageRecord record;
@@ -42,7 +43,13 @@ inline std::vector<std::uint8_t> IndexByReadLine(MemoryFile& document) {
     const PackedPageRecord packed = PackPageRecord(record);
     records.insert(records.end(), packed.begin(), packed.end());
   }
+  end = document.Position();
   return records;
+}
+
+inline std::vector<std::uint8_t> IndexByReadLine(const MemoryFile& file) {
+  std::int32_t end = 0;
+  return IndexByReadLine(file, end);
 }
 
 }  // namespace tessary::document

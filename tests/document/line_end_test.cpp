@@ -20,18 +20,17 @@ namespace tessary::document {
 namespace {
 
 using platform::EmulatedMachine;
-using screen::TextConsole;
 
 class LineEndTest : public ::testing::Test {
  protected:
   void Load(const std::string& bytes) {
     machine.WriteFile("doc.tsy", bytes);
-    ASSERT_TRUE(document.Open(console, "doc.tsy", 1));
+    ASSERT_TRUE(document.Open(machine, "doc.tsy", 1));
   }
 
   EmulatedMachine machine;
-  TextConsole console{machine};
   MemoryFile document;
+  LineCursor cursor{document};
 };
 
 struct Line {
@@ -67,15 +66,15 @@ class LineEndCaseTest : public LineEndTest, public ::testing::WithParamInterface
 TEST_P(LineEndCaseTest, ReadsEachLineAsWrittenAndMovesToTheNext) {
   const EndCase& c = GetParam();
   Load(c.bytes);
-  document.Seek(c.start);
+  cursor.Seek(c.start);
   std::vector<Line> lines;
   TextLine text;
-  while (!document.AtEnd() && lines.size() <= c.lines.size()) {
-    const std::int32_t moved = document.ReadLine(text);
+  while (!cursor.AtEnd() && lines.size() <= c.lines.size()) {
+    const std::int32_t moved = cursor.ReadLine(text);
     lines.push_back({text.Str(), moved});
   }
   EXPECT_EQ(lines, c.lines);
-  EXPECT_EQ(document.Position(), c.endPosition);
+  EXPECT_EQ(cursor.Position(), c.endPosition);
 }
 
 const std::string kFiller(59994, 'p');
@@ -184,17 +183,17 @@ TEST_F(LineEndTest, TheWorkedExampleReadsAlikeWithCrLfLfAndMixedLineEnds) {
     EXPECT_EQ(Decode(records), expected) << style.name;
 
     // Every line comes back as written, and splits into the same links.
-    document.Seek(0);
+    cursor.Seek(0);
     TextLine line;
     for (const std::string_view written : fixtures::kWorkedExampleLines) {
-      document.ReadLine(line);
+      cursor.ReadLine(line);
       EXPECT_EQ(line.View(), written) << style.name;
       EXPECT_EQ(SplitLine(line.View()), SplitLine(written)) << style.name;
     }
     // Then the empty line of the end-of-file mark, one past the end.
-    document.ReadLine(line);
+    cursor.ReadLine(line);
     EXPECT_TRUE(line.Empty()) << style.name;
-    EXPECT_EQ(document.Position(), static_cast<std::int32_t>(bytes.size()) + 1) << style.name;
+    EXPECT_EQ(cursor.Position(), static_cast<std::int32_t>(bytes.size()) + 1) << style.name;
   }
 }
 
@@ -212,9 +211,9 @@ TEST_F(LineEndTest, ADocumentWrittenWithLfKeepsEveryCharacter) {
   Load("@Home\nSee <Next>.\n@Next\nhello\n");
   const std::vector<Record> expected = {{"Home", 1, 6}, {"Next", 0, 24}};
   EXPECT_EQ(Decode(CollectPageRecords(document)), expected);
-  document.Seek(6);
+  cursor.Seek(6);
   TextLine line;
-  document.ReadLine(line);
+  cursor.ReadLine(line);
   const std::vector<LineSegment> segments = {{SegmentKind::PlainText, "See "},
                                              {SegmentKind::PageLink, "Next"},
                                              {SegmentKind::PlainText, "."}};

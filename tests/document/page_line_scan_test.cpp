@@ -46,14 +46,18 @@ class PageLineScanTest : public ::testing::TestWithParam<LineScanWay> {
 
   void Load(const std::string& bytes) {
     machine.WriteFile("doc.tsy", bytes);
-    ASSERT_TRUE(document.Open(console, "doc.tsy", 1));
+    ASSERT_TRUE(document.Open(console.Machine(), "doc.tsy", 1));
   }
   // Both ways over the loaded document, and where each leaves its position.
   void ExpectSameAsReadLine(const std::string& what) {
-    const std::vector<std::uint8_t> expected = IndexByReadLine(document);
-    const std::int32_t expectedEnd = document.Position();
-    EXPECT_EQ(CollectPageRecords(document), expected) << what;
-    EXPECT_EQ(document.Position(), expectedEnd) << what;
+    std::int32_t expectedEnd = 0;
+    const std::vector<std::uint8_t> expected = IndexByReadLine(document, expectedEnd);
+    std::vector<std::uint8_t> records;
+    const std::int32_t end = ForEachPageRecord(document, [&](const PackedPageRecord& packed) {
+      records.insert(records.end(), packed.begin(), packed.end());
+    });
+    EXPECT_EQ(records, expected) << what;
+    EXPECT_EQ(end, expectedEnd) << what;
   }
 
   EmulatedMachine machine;

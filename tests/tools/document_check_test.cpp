@@ -210,23 +210,21 @@ TEST(CheckDocument, ReportsEveryKindOfMessageWithItsExitStatus) {
   }
 }
 
-TEST(CheckDocument, PagesBeyondTheLookupsRecordsCannotBeReached) {
-  // Each page links to the next; the lookup covers records 0 to 1303 only.
+TEST(CheckDocument, PagesPastTheFirstIndexChunkAreReachedAndTheirDuplicatesFound) {
+  // Each page links to the next, past the 1304 records of the index's first chunk;
+  // a last page repeats the name of an early one.
   Lines lines;
   for (int n = 0; n < 1306; ++n) {
     lines.push_back("@P" + std::to_string(n));
     lines.push_back("<P" + std::to_string(n < 1305 ? n + 1 : 0) + ">");
   }
+  lines.push_back("@P5");
+  lines.push_back("<P0>");
   ToolFixture fixture;
   fixture.WriteFile("doc.tsy", Document(lines));
   const CheckRun run = Check(fixture, {"doc.tsy"});
-  EXPECT_EQ(run.out,
-            (Lines{"doc.tsy:2608:1: error: page link \"P1304\" leads to a page beyond the first "
-                   "1304, which no link can reach; following it shows the home page",
-                   "doc.tsy:2609:1: error: page \"P1304\" and the page after it lie beyond the "
-                   "first 1304 pages, which are all that links can reach",
-                   "doc.tsy:2610:1: error: page link \"P1305\" leads to a page beyond the first "
-                   "1304, which no link can reach; following it shows the home page"}));
+  EXPECT_EQ(run.out, (Lines{"doc.tsy:2613:1: error: page \"P5\" has the same name as the page at "
+                            "line 11; links lead to that one, so this page cannot be reached"}));
   EXPECT_EQ(run.status, 1);
 }
 

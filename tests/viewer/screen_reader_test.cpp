@@ -123,9 +123,9 @@ TEST(ScreenReader, KeepsItsOwnPlaceWhileTheFileIsReadElsewhere) {
   screen.LoadBytes("@Home\r\none\r\ntwo\r\nthree\r\n\x1A");
   ScreenReader reader(screen.state.DocumentFile, LayoutForRows(25), 7);
   ASSERT_EQ(std::string(reader.NextLine()->text), "one");
-  screen.state.DocumentFile.Seek(0);
+  document::LineCursor elsewhere(screen.state.DocumentFile);
   TextLine other;
-  screen.state.DocumentFile.ReadLine(other);
+  elsewhere.ReadLine(other);
   EXPECT_EQ(std::string(reader.NextLine()->text), "two");
   EXPECT_EQ(std::string(reader.NextLine()->text), "three");
 }

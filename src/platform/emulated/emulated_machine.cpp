@@ -55,7 +55,7 @@ void EmulatedMachine::WaitForInput() {
   const bool lookAgain = ConsumedSinceLastWait();
   if (!lookAgain && onWait_) onWait_(*this);
   if (!keyboard_.Empty() || lookAgain) return;
-  if (script_.empty()) throw ProgramExit{0, true};
+  if (script_.empty()) throw ProgramExit{0, true, {}};
   const ScriptedEvent event = script_.front();
   script_.pop_front();
   Deliver(event);
@@ -92,7 +92,11 @@ int EmulatedMachine::Execute(const std::string& program,
 }
 
 void EmulatedMachine::Exit(int code) {
-  throw ProgramExit{code, false};
+  throw ProgramExit{code, false, {}};
+}
+
+void EmulatedMachine::ExitWithReport(int code, const std::string& report) {
+  throw ProgramExit{code, false, report};
 }
 
 void EmulatedMachine::Type(std::uint8_t character, std::uint8_t scan) {
