@@ -161,8 +161,9 @@ class Checker {
       if (text + generated <= kMaxLinks) continue;
       const int lost = text + generated - kMaxLinks;
       Add(first, 1, Severity::Error,
-          "screen " + std::to_string(s + 1) + " of page " + Quoted(encoding_, page.index.name.View()) +
-              " holds " + std::to_string(text + generated) + " links at " + std::to_string(rows) +
+          "screen " + std::to_string(s + 1) + " of page " +
+              Quoted(encoding_, page.index.name.View()) + " holds " +
+              std::to_string(text + generated) + " links at " + std::to_string(rows) +
               " rows; only 40 can be chosen, so the last " + std::to_string(lost) +
               (lost == 1 ? " link" : " links") + " of its text cannot be followed");
       return true;

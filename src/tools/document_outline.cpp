@@ -19,8 +19,8 @@ void ReadRawLine(std::string_view bytes, text::TextEncoding encoding, DocumentLi
   while (end < bytes.size() && !document::IsLineEnd(static_cast<std::uint8_t>(bytes[end]))) ++end;
   const std::size_t before = end - start;
   const auto last = static_cast<std::uint8_t>(before > 0 ? bytes[end - 1] : 0);
-  std::string_view raw = bytes.substr(
-      start, static_cast<std::size_t>(document::LineTextLength(static_cast<std::int64_t>(before), last)));
+  std::string_view raw = bytes.substr(start, static_cast<std::size_t>(document::LineTextLength(
+                                                 static_cast<std::int64_t>(before), last)));
   line.rawLength = raw.size();
   line.rawBytes = raw.size();
   line.rawCells = viewer::CellCount(encoding, raw);

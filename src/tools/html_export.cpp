@@ -49,7 +49,8 @@ std::string LineHtml(ToolViewer& viewer, std::string_view line) {
         html += PageLink(viewer, segment.text);
         break;
       case document::SegmentKind::ProgramLink:
-        html += "<code class=\"program\">" + NameHtml(viewer, PageName(segment.text).View()) + "</code>";
+        html += "<code class=\"program\">" + NameHtml(viewer, PageName(segment.text).View()) +
+                "</code>";
         break;
     }
   }

@@ -5,9 +5,9 @@
 
 #include "document/document_format.h"
 #include "shared/utf8_text.h"
-#include "viewer/document_text.h"
 #include "tools/link_targets.h"
 #include "tools/text_utf8.h"
+#include "viewer/document_text.h"
 
 namespace tessary::tools {
 
@@ -65,9 +65,9 @@ std::size_t ColumnOf(std::string_view line, std::string_view part) {
 void CheckLength(const DocumentLine& line, std::size_t shownWidth, LineReport& report) {
   const std::string length = std::to_string(line.rawLength);
   if (line.rawLength > kReaderLimit) {
-    report.AddAtCharacter(kReaderLimit + 1, Severity::Error,
-                          "line is " + length +
-                              " characters long; the viewer reads only the first 80");
+    report.AddAtCharacter(
+        kReaderLimit + 1, Severity::Error,
+        "line is " + length + " characters long; the viewer reads only the first 80");
   } else if (line.rawCells > kWindowWidth) {
     const std::string size = line.rawCells == line.rawLength
                                  ? length + " characters long"
@@ -155,7 +155,8 @@ void CheckProgramLink(const LineCheckScope& scope, std::size_t column, std::stri
                    "along PATH");
   } else {
     report.Add(column, Severity::Warning,
-               "program link " + Quoted(encoding, text) + " finds " + Quoted(text::TextEncoding::Utf8, target.found) +
+               "program link " + Quoted(encoding, text) + " finds " +
+                   Quoted(text::TextEncoding::Utf8, target.found) +
                    ", which would not start: a batch file needs COMSPEC or SHELL, and a full "
                    "path may have at most 80 characters");
   }
@@ -203,8 +204,8 @@ void CheckTextLine(const LineCheckScope& scope, const DocumentLine& line,
     CheckLinkMarks(text, segment, report);
     const std::size_t column = ColumnOf(text, segment.text) - 1;
     const PageName stored(segment.text);  // what the link table keeps
-    shownWidth += CellCount(scope.encoding,
-                            viewer::ShownName(scope.encoding, stored.View(), kNameLimit));
+    shownWidth +=
+        CellCount(scope.encoding, viewer::ShownName(scope.encoding, stored.View(), kNameLimit));
     if (segment.text.size() > kNameLimit) {
       report.Add(column, Severity::Warning,
                  (scope.encoding == text::TextEncoding::Utf8

@@ -121,8 +121,7 @@ int RunDump(const ToolContext& context, std::string_view name,
   const PageLinkTarget target = ResolvePageLink(viewer.state.Pages, heading.View());
   if (!target.record) {
     err << "tessary: " << viewer.FileName() << ": no page is named "
-        << Quoted(viewer.state.documentEncoding, heading.View())
-        << '\n';
+        << Quoted(viewer.state.documentEncoding, heading.View()) << '\n';
     return 1;
   }
   out << DumpPage(viewer, *target.record, heading);

@@ -18,8 +18,8 @@ std::string Utf8FromCp437(std::string_view bytes) {
 }
 
 std::string Quoted(text::TextEncoding encoding, std::string_view bytes) {
-  return '"' + viewer::ShownUtf8(encoding, viewer::ShownName(encoding, bytes, PageName::kCapacity)) +
-         '"';
+  return '"' +
+         viewer::ShownUtf8(encoding, viewer::ShownName(encoding, bytes, PageName::kCapacity)) + '"';
 }
 
 }  // namespace tessary::tools

@@ -30,8 +30,8 @@ DrawnCharacter NextDrawnCharacter(text::TextEncoding encoding, std::string_view 
   }
   const text::DecodedCharacter decoded = text::DecodeCharacter(text);
   drawn.length = decoded.length;
-  drawn.shown = text::ShownCharacter(decoded.valid ? decoded.character
-                                                   : text::kReplacementCharacter);
+  drawn.shown =
+      text::ShownCharacter(decoded.valid ? decoded.character : text::kReplacementCharacter);
   drawn.cells = text::CharacterWidth(drawn.shown);
   return drawn;
 }
@@ -88,7 +88,8 @@ std::string_view ShownName(text::TextEncoding encoding, std::string_view name,
     const std::size_t start = name.size() - back;
     if ((bytes[start] & 0xC0) == 0x80) continue;
     const text::SequenceRule rule = text::RuleOf(bytes[start]);
-    const bool cutShort = rule.length > back && text::MatchedLength(bytes + start, back, rule) == back;
+    const bool cutShort =
+        rule.length > back && text::MatchedLength(bytes + start, back, rule) == back;
     return cutShort ? name.substr(0, start) : name;
   }
   return name;

@@ -23,8 +23,9 @@ platform::Cell CellShowing(char32_t character) {
 // character of one cell, as the console joins it.
 void JoinMark(platform::Cell& before, char32_t mark) {
   if (before.extra == platform::kWideContinuation) return;
-  const char32_t base =
-      before.extra != platform::kNoExtraCharacter ? before.extra : platform::Cp437Glyph(before.character);
+  const char32_t base = before.extra != platform::kNoExtraCharacter
+                            ? before.extra
+                            : platform::Cp437Glyph(before.character);
   const std::optional<char32_t> composed = text::ComposeCharacters(base, mark);
   if (!composed || text::CharacterWidth(*composed) != 1) return;
   before = CellShowing(*composed);

@@ -155,8 +155,9 @@ void ShowPage(ViewerState& state, const document::PageRecord& page) {
     }
   }
   if (hasHome) {
-    const int column = kHomeLinkEnd - static_cast<int>(CellCount(
-                                          state.documentEncoding, ShownPageName(state, state.HomePageName)));
+    const int column =
+        kHomeLinkEnd - static_cast<int>(CellCount(state.documentEncoding,
+                                                  ShownPageName(state, state.HomePageName)));
     console.MoveCursor(column, state.BottomLinkRow);
     AddLink(state, state.HomePageName.View(), LinkKind::Page);
   }
@@ -175,7 +176,8 @@ void AddLink(ViewerState& state, std::string_view text, LinkKind kind, std::int3
     record.kind = kind;
     record.targetOffset = targetOffset;
     record.overdrawn = false;
-    record.cells = static_cast<std::uint8_t>(CellsOfLink(console, state.documentEncoding, record).count);
+    record.cells =
+        static_cast<std::uint8_t>(CellsOfLink(console, state.documentEncoding, record).count);
   }
   console.CurrentAttribute = state.Colours.link;
   WriteDocumentText(console, state.documentEncoding, ShownPageName(state, shown));

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "document/document_encoding.h"
 #include "document/page_index.h"
 #include "document/page_record.h"
 #include "viewer/link_selection.h"
@@ -62,6 +63,7 @@ void PageScreen::LoadBytes(const std::string& bytes) {
   if (!state.DocumentFile.Open(state.machine, machine.PathOf("doc.tsy"), 1)) {
     throw std::runtime_error("document not loaded");
   }
+  state.documentEncoding = document::DocumentEncodingOf(state.DocumentFile);
   const std::vector<std::uint8_t> records = document::CollectPageRecords(state.DocumentFile);
   machine.WriteFile("doc.ndx", std::string(records.begin(), records.end()));
   if (!state.IndexFile.Open(state.machine, machine.PathOf("doc.ndx"), document::kPageRecordSize)) {
