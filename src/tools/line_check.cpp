@@ -79,8 +79,12 @@ void CheckLength(const DocumentLine& line, std::size_t shownWidth, LineReport& r
             "; below the first row of a screen the viewer cuts it to the 76 columns of the "
             "window");
   } else if (shownWidth >= kWindowWidth) {
+    // Wide characters and combining marks make a line's columns differ from its
+    // characters.
+    const bool sameCount = line.rawCells == line.rawLength;
     report.Add(1, Severity::Warning,
-               "line shows 76 characters and fills the window's width, so it takes two rows");
+               std::string("line shows 76 ") + (sameCount ? "characters" : "columns") +
+                   " and fills the window's width, so it takes two rows");
   }
 }
 
