@@ -20,15 +20,9 @@ namespace {
 using tessary::fuzz::Require;
 using namespace tessary::text;
 
-bool IsControl(char32_t c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
-         c == 0x2028 || c == 0x2029 || (c >= 0x202A && c <= 0x202E) ||
-         (c >= 0x2066 && c <= 0x2069) || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF;
-}
-
 void CheckCharacter(char32_t character) {
   const char32_t shown = ShownCharacter(character);
-  Require(!IsControl(shown), "a control shows as itself");
+  Require(!tessary::fuzz::ActsOnTerminal(shown), "a control shows as itself");
   Require(ShownCharacter(shown) == shown, "what shows is not shown as itself");
   const int width = CharacterWidth(character);
   Require(width >= 0 && width <= 2, "a width outside 0 to 2");
