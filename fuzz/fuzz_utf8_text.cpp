@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "shared/text_encoding.h"
@@ -72,6 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     detector.Feed(all.subspan(at, std::min(step, all.size() - at)));
   }
   Require(detector.Result() == whole, "the encoding differs when fed in pieces");
+  // The same pieces scanned as parts, last first, as threads may finish them.
+  std::vector<std::size_t> starts;
+  for (std::size_t at = 0; at < all.size(); at += step) starts.push_back(at);
+  EncodingByParts parts;
+  for (auto at = starts.rbegin(); at != starts.rend(); ++at) {
+    parts.Scan(*at, all.subspan(*at, std::min(step, all.size() - *at)));
+  }
+  Require(parts.Result(all.size()) == whole, "the encoding differs when scanned in parts");
   const bool marked = bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
   const TextEncoding expected =
       marked || (allValid && multiByte) ? TextEncoding::Utf8 : TextEncoding::Cp437;

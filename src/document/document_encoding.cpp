@@ -47,6 +47,19 @@ text::TextEncoding DocumentEncodingOf(const MemoryFile& document) {
   return detector.Result();
 }
 
+LoadOutcome OpenDocument(platform::Machine& machine, std::string_view fileName,
+                         MemoryFile& document, text::TextEncoding& encoding) {
+  text::EncodingByParts scan;
+  document.SetReadObserver([&scan](std::size_t offset, std::span<const std::uint8_t> bytes) {
+    scan.Scan(offset, bytes);
+  });
+  const LoadOutcome outcome = document.Open(machine, fileName, 1);
+  document.SetReadObserver(nullptr);
+  encoding =
+      outcome ? scan.Result(static_cast<std::size_t>(document.Size())) : text::TextEncoding::Cp437;
+  return outcome;
+}
+
 void ReadUtf8Line(const MemoryFile& document, std::int32_t offset, std::string& text) {
   text.clear();
   CopyBytes(document, offset, kLongestLineBytes + 1, text);

@@ -22,6 +22,12 @@ std::int32_t FirstLineOffset(const MemoryFile& document);
 // multi-byte sequence; code page 437 otherwise.
 text::TextEncoding DocumentEncodingOf(const MemoryFile& document);
 
+// Loads the document as MemoryFile::Open does and decides its encoding as
+// DocumentEncodingOf does, from the bytes as they are read, on the threads that
+// read them: the decision costs no pass of its own over the document.
+LoadOutcome OpenDocument(platform::Machine& machine, std::string_view fileName,
+                         MemoryFile& document, text::TextEncoding& encoding);
+
 // A line of a UTF-8 document holds at most this many characters, as a line of a
 // code page 437 document holds this many bytes.
 inline constexpr std::size_t kLineCharacters = TextLine::kCapacity;

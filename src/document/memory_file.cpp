@@ -161,7 +161,15 @@ LoadOutcome MemoryFile::LoadFrom(std::size_t largestFreeBlock, std::int64_t byte
                                  const ContentReader& read, std::uint16_t recordSize) {
   Close();
   LoadError error = Prepare(largestFreeBlock, bytes, recordSize);
-  if (error == LoadError::None) error = Fill(read);
+  if (error == LoadError::None && observer_) {
+    error = Fill([&](std::size_t offset, std::span<std::uint8_t> block) {
+      if (!read(offset, block)) return false;
+      observer_(offset, block);
+      return true;
+    });
+  } else if (error == LoadError::None) {
+    error = Fill(read);
+  }
   if (error != LoadError::None) Close();
   return {error};
 }

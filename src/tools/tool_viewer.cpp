@@ -44,12 +44,12 @@ bool ToolViewer::Load(std::string_view name, std::string& reason) {
     const std::string viewerName = viewer::DocumentBaseName(files, name) + ".tsy";
     if (files.IsRegularFile(viewerName)) fileName_ = viewerName;
   }
-  if (!state.DocumentFile.Open(state.machine, fileName_, 1)) {
+  if (!document::OpenDocument(state.machine, fileName_, state.DocumentFile,
+                              state.documentEncoding)) {
     reason = ReasonNotRead(files, fileName_);
     return false;
   }
   bytes_ = ContentsOf(state.DocumentFile);
-  state.documentEncoding = document::DocumentEncodingOf(state.DocumentFile);
   const std::vector<std::uint8_t> records = document::CollectPageRecords(state.DocumentFile);
   state.IndexFile.Load(state.machine, records, document::kPageRecordSize);
   state.Pages.Build(state.IndexFile);

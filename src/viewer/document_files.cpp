@@ -43,8 +43,10 @@ void OpenDocumentOrStop(screen::TextConsole& console, std::string_view baseName,
 }
 
 void LoadDocumentOrStop(ViewerState& state) {
-  OpenDocumentOrStop(state.console, state.documentPath, state.DocumentFile, ".tsy", 1);
-  state.documentEncoding = document::DocumentEncodingOf(state.DocumentFile);
+  const std::string name = state.documentPath + ".tsy";
+  const document::LoadOutcome outcome =
+      document::OpenDocument(state.machine, name, state.DocumentFile, state.documentEncoding);
+  if (!outcome) StopUnableToOpen(state.console, name, outcome.error);
 }
 
 bool LoadDocumentAndIndex(ViewerState& state) {

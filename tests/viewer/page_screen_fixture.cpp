@@ -60,10 +60,10 @@ void PageScreen::Load(const std::vector<std::string>& lines) {
 void PageScreen::LoadBytes(const std::string& bytes) {
   document = bytes;
   machine.WriteFile("doc.tsy", bytes);
-  if (!state.DocumentFile.Open(state.machine, machine.PathOf("doc.tsy"), 1)) {
+  if (!document::OpenDocument(state.machine, machine.PathOf("doc.tsy"), state.DocumentFile,
+                              state.documentEncoding)) {
     throw std::runtime_error("document not loaded");
   }
-  state.documentEncoding = document::DocumentEncodingOf(state.DocumentFile);
   const std::vector<std::uint8_t> records = document::CollectPageRecords(state.DocumentFile);
   machine.WriteFile("doc.ndx", std::string(records.begin(), records.end()));
   if (!state.IndexFile.Open(state.machine, machine.PathOf("doc.ndx"), document::kPageRecordSize)) {
