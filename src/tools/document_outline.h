@@ -16,8 +16,8 @@ namespace tessary::tools {
 // One line of a document as the viewer's reader delivers it, with what the raw
 // bytes say about it.
 struct DocumentLine {
-  int number = 0;             // 1-based, counting the lines the reader delivers
-  std::int32_t start = 0;     // document offset of its first byte
+  int number = 0;          // 1-based, counting the lines the reader delivers
+  std::int32_t start = 0;  // document offset of its first byte
   // As read: at most 80 characters (bytes in a code page 437 document).
   std::string text;
   std::size_t rawLength = 0;  // characters before its line end, however many

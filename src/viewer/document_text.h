@@ -35,8 +35,7 @@ std::size_t CellCount(text::TextEncoding encoding, std::string_view text);
 
 // The bytes of the longest start of the text that takes at most `cells` cells; the
 // combining marks after its last character stay with it.
-std::size_t BytesWithinCells(text::TextEncoding encoding, std::string_view text,
-                             std::size_t cells);
+std::size_t BytesWithinCells(text::TextEncoding encoding, std::string_view text, std::size_t cells);
 
 // A name kept in `capacity` bytes (a page name, a link text, the document name) as
 // it shows: when it fills them and their end cuts a UTF-8 character short, without
