@@ -162,9 +162,16 @@ LoadOutcome MemoryFile::LoadFrom(std::size_t largestFreeBlock, std::int64_t byte
   Close();
   LoadError error = Prepare(largestFreeBlock, bytes, recordSize);
   if (error == LoadError::None && observer_) {
+    // Read in stretches small enough to be still in the processor's cache when the
+    // observer looks at them.
+    constexpr std::size_t kObservedStretch = std::size_t{512} << 10;
     error = Fill([&](std::size_t offset, std::span<std::uint8_t> block) {
-      if (!read(offset, block)) return false;
-      observer_(offset, block);
+      for (std::size_t at = 0; at < block.size(); at += kObservedStretch) {
+        const std::span<std::uint8_t> stretch =
+            block.subspan(at, std::min(kObservedStretch, block.size() - at));
+        if (!read(offset + at, stretch)) return false;
+        observer_(offset + at, stretch);
+      }
       return true;
     });
   } else if (error == LoadError::None) {

@@ -135,8 +135,9 @@ class MemoryFile {
   void SetBlockAllocator(BlockAllocator allocator) { allocator_ = std::move(allocator); }
   // Shown every stretch of content as soon as it is read, on the thread that read
   // it (several at once for a large file), so that a scan of the bytes can run
-  // while they are still in the cache. Stretches do not overlap and, when the load
-  // succeeds, cover the content. nullptr: none.
+  // while they are still in the cache: the content is then read in stretches of at
+  // most 512 KiB. Stretches do not overlap and, when the load succeeds, cover the
+  // content. nullptr: none.
   using ReadObserver = std::function<void(std::size_t offset, std::span<const std::uint8_t> bytes)>;
   void SetReadObserver(ReadObserver observer) { observer_ = std::move(observer); }
 

@@ -1,6 +1,7 @@
 #include "shared/text_encoding.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "shared/utf8_sequence.h"
@@ -30,6 +31,21 @@ ScanResult Scan(const std::uint8_t* bytes, std::size_t count) {
       std::memcpy(&second, bytes + at + 8, 8);
       if (((first | second) & kHighBits) != 0) break;
       at += 16;
+    }
+    // Then straight to the next byte beyond ASCII, 8 bytes at a time: the first
+    // byte of the word with its high bit set is the lowest one on a little-endian
+    // processor.
+    while (count - at >= 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, bytes + at, 8);
+      const std::uint64_t high = word & kHighBits;
+      if (high != 0) {
+        const int bit = std::endian::native == std::endian::little ? std::countr_zero(high)
+                                                                   : std::countl_zero(high);
+        at += static_cast<std::size_t>(bit) / 8;
+        break;
+      }
+      at += 8;
     }
     if (at == count) break;
     if (bytes[at] < 0x80) {

@@ -405,9 +405,9 @@ TEST_F(MemoryFileTest, ALargeFileReadByPartsAtOnceIsHeldWholeInOrder) {
   EXPECT_TRUE(HeldBytes() == bytes);
 }
 
-// The stretches an observer is shown, read by one thread or by several at once, or
-// chunk by chunk into blocks of their own: each already holds its bytes, and
-// together they cover the file once.
+// The stretches an observer is shown, read by several threads at once or chunk by
+// chunk into blocks of their own: each already holds its bytes, none is larger than
+// 512 KiB, and together they cover the file once.
 TEST_F(MemoryFileTest, EveryStretchReadIsShownOnceItHoldsItsBytes) {
   const std::string bytes = Pattern((std::size_t{24} << 20) + 777);
   for (const bool ownBlocks : {false, true}) {
@@ -437,7 +437,8 @@ TEST_F(MemoryFileTest, EveryStretchReadIsShownOnceItHoldsItsBytes) {
       covered = offset + size;
     }
     EXPECT_EQ(covered, bytes.size());
-    EXPECT_EQ(stretches.size() > 1, ownBlocks || std::thread::hardware_concurrency() > 1);
+    // Small enough to be looked at while in the cache.
+    for (const auto& [offset, size] : stretches) EXPECT_LE(size, std::size_t{512} << 10) << offset;
   }
 }
 
