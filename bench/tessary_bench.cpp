@@ -745,6 +745,75 @@ void MeasureLookup(const Setup& setup, FigureTable& table) {
   }
 }
 
+// --- A document on standard input --------------------------------------------------
+
+// Spawn of a shell command line (the viewer's path as "$0") to the first complete
+// screen that shows `text`.
+std::optional<double> ShellStart(const Setup& setup, const std::string& commandLine,
+                                 const std::string& binary, const std::string& text, bool isTessary,
+                                 std::optional<std::uint64_t>* peak = nullptr) {
+  PtyOptions options;
+  options.directory = setup.directory;
+  options.environment = {{"LESS", std::nullopt},
+                         {"LESSOPEN", std::nullopt},
+                         {"LESSCLOSE", std::nullopt},
+                         {"LESSHISTFILE", "-"}};
+  const Clock::time_point start = Clock::now();
+  PtyTerminal terminal({"/bin/sh", "-c", commandLine, binary}, options);
+  const Answer shown = WaitForAnswer(terminal, start, 0, Showing(terminal, text), 60000);
+  if (peak != nullptr) *peak = PeakResidentBytes(terminal.Pid());
+  if (isTessary) {
+    EndTessary(terminal);
+  } else {
+    EndPeer(terminal);
+  }
+  if (!shown.complete) return std::nullopt;
+  return shown.milliseconds;
+}
+
+void MeasurePipe(const Setup& setup, FigureTable& table) {
+  table.Section(
+      "standard input: spawn to the first complete screen, 32 MB, medians (the viewer reads "
+      "the whole input and indexes it in memory first; less shows its first screen at once)");
+  const std::string path = Path(setup, "piped.tsy");
+  if (!WriteGeneratedDocument(path, 32u << 20)) {
+    table.Missing("piped, 32 MB", "document not written");
+    return;
+  }
+  const std::string quoted = "'" + path + "'";
+  std::vector<double> piped, redirected, less;
+  std::optional<std::uint64_t> peak;
+  for (int run = 0; run < 5; ++run) {
+    if (const auto t = ShellStart(setup, "cat " + quoted + " | \"$0\" -", setup.binary,
+                                  kGeneratedHome, true)) {
+      piped.push_back(*t);
+    }
+    // exec: the shell's process becomes the viewer's, whose memory is measured.
+    if (const auto t = ShellStart(setup, "exec \"$0\" - < " + quoted, setup.binary, kGeneratedHome,
+                                  true, &peak)) {
+      redirected.push_back(*t);
+    }
+    if (setup.less) {
+      if (const auto t = ShellStart(setup, "cat " + quoted + " | exec \"$0\"", *setup.less,
+                                    kGeneratedPreamble, false)) {
+        less.push_back(*t);
+      }
+    }
+  }
+  std::filesystem::remove(path);
+  if (piped.empty() || redirected.empty()) {
+    table.Missing("piped, 32 MB", "no complete screen");
+    return;
+  }
+  const std::optional<double> lessMs = Median(less);
+  table.Add(
+      Shown("cat FILE | tessary -, 32 MB", SpreadOf(piped).median, "ms", 1,
+            "cat FILE | less: " + (lessMs ? Format(*lessMs, 1) + " ms" : std::string("n/a"))));
+  table.Add(Shown("tessary - < FILE, 32 MB", SpreadOf(redirected).median, "ms", 1,
+                  peak ? "peak resident " + Format(static_cast<double>(*peak) / kMiB, 1) + " MiB"
+                       : std::string()));
+}
+
 // Each adds its rows to the table; a new figure is one more function here.
 struct Measurement {
   const char* name;  // to run it alone: tessary_bench BINARY NAME...
@@ -753,7 +822,7 @@ struct Measurement {
 const std::vector<Measurement> kMeasurements = {
     {"idle", MeasureIdle},           {"bytes", MeasureBytes},   {"latency", MeasureLatency},
     {"documents", MeasureDocuments}, {"search", MeasureSearch}, {"encoding", MeasureEncoding},
-    {"lookup", MeasureLookup},       {"other", MeasureOther},
+    {"lookup", MeasureLookup},       {"other", MeasureOther},   {"pipe", MeasurePipe},
 };
 
 // The worked example is built before anything is measured, so that its index is
@@ -789,7 +858,7 @@ int main(int argc, char** argv) {
   using namespace tessary::bench;
   if (argc < 2) {
     std::cerr << "usage: tessary_bench path/to/tessary "
-                 "[idle|bytes|latency|documents|search|encoding|lookup|other]...\n";
+                 "[idle|bytes|latency|documents|search|encoding|lookup|other|pipe]...\n";
     return 2;
   }
   const std::vector<std::string> only(argv + 2, argv + argc);

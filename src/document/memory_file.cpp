@@ -13,7 +13,14 @@ namespace tessary::document {
 
 namespace {
 
-constexpr std::int64_t kLargestFile = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t kLargestFile = kLargestFileSize;
+static_assert(kLargestFile == std::numeric_limits<std::int32_t>::max());
+
+// A stream is read into a block of this size at first, doubled whenever it fills.
+constexpr std::size_t kFirstStreamBlock = std::size_t{64} << 10;
+// At most this much is asked of one read, so that the progress of a large
+// redirected file shows as it is read.
+constexpr std::size_t kLargestStreamRead = std::size_t{1} << 20;
 
 static_assert(LineEndsAreLineFeedAndMarkOnly());
 
@@ -148,13 +155,80 @@ LoadError MemoryFile::Fill(const ContentReader& read) {
   if (total == 0) return LoadError::None;
   // The chunks lie back to back in one block, so one read can fill them all.
   if (!block_.Allocate(total)) return LoadError::OutOfMemory;
+  LayOutChunks();
+  if (!ReadInParts(block_.Data(), total, read)) return LoadError::ShortRead;
+  return LoadError::None;
+}
+
+LoadError MemoryFile::LayOutChunks() {
+  const auto total = static_cast<std::size_t>(size_);
+  try {
+    chunks_.reserve((total + capacity_ - 1) / capacity_);
+  } catch (const std::bad_alloc&) {
+    return LoadError::OutOfMemory;
+  }
   for (std::size_t at = 0; at < total;) {
     const auto n = static_cast<std::uint16_t>(std::min<std::size_t>(total - at, capacity_));
     AppendChunk(n, block_.Data() + at);
     at += n;
   }
-  if (!ReadInParts(block_.Data(), total, read)) return LoadError::ShortRead;
   return LoadError::None;
+}
+
+LoadError MemoryFile::ReadStream(platform::InputStream& input, std::size_t largestFreeBlock,
+                                 const std::function<void(std::int64_t)>& onRead,
+                                 std::int64_t mostBytes, std::int64_t& total) {
+  // Room for one byte more than is allowed, so that a byte past the limit shows.
+  const auto ceiling = static_cast<std::size_t>(mostBytes) + 1;
+  std::size_t room = kFirstStreamBlock;
+  if (const std::optional<std::int64_t> coming = input.SizeLeft(); coming && *coming >= 0) {
+    if (*coming > mostBytes) return LoadError::TooLarge;
+    if (static_cast<std::size_t>(*coming) > largestFreeBlock) return LoadError::NoRoom;
+    // One byte more, so that the end is found without growing.
+    room = static_cast<std::size_t>(*coming) + 1;
+  }
+  room = std::min(room, ceiling);
+  if (!block_.Allocate(room)) return LoadError::OutOfMemory;
+  std::size_t held = 0;
+  for (;;) {
+    if (held == room) {
+      if (room == ceiling) return LoadError::TooLarge;
+      const std::size_t grown = std::min(ceiling, room * 2);
+      if (!block_.Resize(grown, held)) return LoadError::OutOfMemory;
+      room = grown;
+    }
+    const std::size_t ask = std::min(room - held, kLargestStreamRead);
+    const std::optional<std::size_t> count =
+        input.Read(std::span<std::uint8_t>(block_.Data() + held, ask));
+    if (!count) return LoadError::ShortRead;
+    if (*count == 0) break;
+    held += std::min(*count, ask);
+    if (held > largestFreeBlock) return LoadError::NoRoom;
+    if (onRead) onRead(static_cast<std::int64_t>(held));
+  }
+  if (held > static_cast<std::size_t>(mostBytes)) return LoadError::TooLarge;
+  total = static_cast<std::int64_t>(held);
+  return LoadError::None;
+}
+
+LoadOutcome MemoryFile::ReadAll(platform::InputStream& input, std::size_t largestFreeBlock,
+                                std::uint16_t recordSize,
+                                const std::function<void(std::int64_t)>& onRead,
+                                std::int64_t mostBytes) {
+  Close();
+  std::int64_t total = 0;
+  LoadError error = recordSize == 0 || recordSize > kChunkLimit || mostBytes > kLargestFile
+                        ? LoadError::TooLarge
+                        : ReadStream(input, largestFreeBlock, onRead, mostBytes, total);
+  if (error == LoadError::None) error = Prepare(largestFreeBlock, total, recordSize);
+  // The room left over after the last byte goes back.
+  if (error == LoadError::None &&
+      !block_.Resize(static_cast<std::size_t>(total), static_cast<std::size_t>(total))) {
+    error = LoadError::OutOfMemory;
+  }
+  if (error == LoadError::None) error = LayOutChunks();
+  if (error != LoadError::None) Close();
+  return {error};
 }
 
 LoadOutcome MemoryFile::LoadFrom(std::size_t largestFreeBlock, std::int64_t bytes,

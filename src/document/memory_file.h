@@ -14,6 +14,7 @@
 #include "document/file_block.h"
 #include "document/line_end.h"
 #include "platform/dos_files.h"
+#include "platform/input_stream.h"
 #include "platform/machine.h"
 #include "shared/short_string.h"
 
@@ -57,6 +58,8 @@ struct LoadOutcome {
 std::string_view DescribeLoadError(LoadError error);
 
 inline constexpr std::uint16_t kChunkLimit = 60000;
+// Positions are 32-bit signed: the largest file that can be held.
+inline constexpr std::int64_t kLargestFileSize = 0x7FFF'FFFF;
 
 // The bytes of every chunk but the last: 60000 rounded down to whole records.
 constexpr std::uint16_t ChunkCapacity(std::uint16_t recordSize) {
@@ -95,6 +98,16 @@ class MemoryFile {
   // whole; one that fails fails the load, whichever part of the file it was for.
   LoadOutcome LoadFrom(std::size_t largestFreeBlock, std::int64_t bytes, const ContentReader& read,
                        std::uint16_t recordSize);
+  // The whole of a stream whose size shows only as it is read (a pipe), read in
+  // large blocks straight into the memory of the chunks, which grows as the bytes
+  // come. It fails as Open does: TooLarge once more than `mostBytes` have come or
+  // are said to be coming, NoRoom once more than `largestFreeBlock`, OutOfMemory
+  // when the memory cannot grow, ShortRead when reading fails. `onRead`, when
+  // given, is told the count of bytes read so far after every read.
+  LoadOutcome ReadAll(platform::InputStream& input, std::size_t largestFreeBlock,
+                      std::uint16_t recordSize,
+                      const std::function<void(std::int64_t)>& onRead = {},
+                      std::int64_t mostBytes = kLargestFileSize);
   // Releases every chunk; the object then holds no file.
   void Close();
 
@@ -147,6 +160,12 @@ class MemoryFile {
   // Lays the chunks out for the prepared size and fills them by calls of read,
   // each for one or more whole chunks; a large file is read by a few threads at once.
   LoadError Fill(const ContentReader& read);
+  // Lays the chunks out back to back over block_, which holds the prepared size.
+  LoadError LayOutChunks();
+  // Reads the stream into block_; the count of bytes read, or the error.
+  LoadError ReadStream(platform::InputStream& input, std::size_t largestFreeBlock,
+                       const std::function<void(std::int64_t)>& onRead, std::int64_t mostBytes,
+                       std::int64_t& total);
   // Appends one chunk of n bytes, its data at `block` (of its own when null), and
   // returns its data; nullptr when memory is out.
   std::uint8_t* AppendChunk(std::uint16_t n, std::uint8_t* block);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/dos_files.h"
+#include "platform/input_stream.h"
 #include "platform/keyboard_buffer.h"
 #include "platform/mouse_hardware.h"
 #include "platform/video.h"
@@ -68,6 +69,10 @@ class Machine {
   // returns when it ends; the child gets a normal terminal meanwhile. Returns the
   // exit code, or -1 when it could not be started.
   virtual int Execute(const std::string& program, const std::vector<std::string>& arguments) = 0;
+
+  // The program's standard input as it was at start, for a document piped to the
+  // program; nullptr when the machine has none to give (its keys come from there).
+  virtual InputStream* StandardInput() { return nullptr; }
 
   // The memory one allocation can still get, for the load test of the memory file.
   virtual std::size_t LargestFreeBlock() = 0;

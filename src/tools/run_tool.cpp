@@ -11,7 +11,7 @@
 
 namespace tessary::tools {
 
-const std::string_view kHelpText = R"(Usage: tessary [DOCUMENT] [/Nxx] [/Lxx] [/Sxx] [/Bx] [/43]
+const std::string_view kHelpText = R"(Usage: tessary [DOCUMENT | -] [/Nxx] [/Lxx] [/Sxx] [/Bx] [/43]
        tessary --check DOC...
        tessary --dump DOC [PAGE]
        tessary --html DOC DIR
@@ -27,6 +27,11 @@ for in the directories of TESSARYPATH (":"-separated, in order), then in the
 guide directory of this installation (BINDIR/../share/tessary, which holds the
 guide "tesshelp"). Its index is kept beside it, or built in memory where that
 directory cannot be written.
+
+With DOCUMENT "-" the document is read from standard input (generate | tessary -;
+less than 2 GiB), its index built in memory and no file written; keys, mouse and
+screen are the terminal's (/dev/tty). Ctrl-C while it is read shows what has
+come. A document file named "-.tsy" is opened as ./-.
 
 Author tools: they write to standard output and standard error only, and never
 write a document's index. DOC is a file name; ".tsy" may be left out.

@@ -59,10 +59,15 @@ void RunProgram(ViewerState& state, const LinkRecord* link, bool shellOnly) {
   screen::TextConsole& console = state.console;
 
   // The child gets the memory that held both files; they are read again afterwards.
+  // A document from standard input cannot be read again: it stays, and so does its
+  // index and the screen shown.
+  const bool reload = !state.documentFromInput;
   const std::optional<platform::DosFiles::Times> documentTimes = state.DocumentFile.Times();
-  state.Pages.Clear();
-  state.DocumentFile.Close();
-  state.IndexFile.Close();
+  if (reload) {
+    state.Pages.Clear();
+    state.DocumentFile.Close();
+    state.IndexFile.Close();
+  }
 
   const std::optional<CommandInterpreter> interpreter = FindCommandInterpreter(machine);
   const std::string searchList = ReadSearchList(machine);
@@ -80,9 +85,11 @@ void RunProgram(ViewerState& state, const LinkRecord* link, bool shellOnly) {
   // A launch that fails and the child's exit code go unreported.
   if (command) machine.Execute(command->program, command->arguments);
 
-  ReloadFiles(state);
-  state.Pages.BuildInBackground(state.IndexFile);
-  if (state.DocumentFile.Times() != documentTimes) FindPageAgain(state);
+  if (reload) {
+    ReloadFiles(state);
+    state.Pages.BuildInBackground(state.IndexFile);
+    if (state.DocumentFile.Times() != documentTimes) FindPageAgain(state);
+  }
   DrawViewerScreen(state);
   ShowPage(state, state.CurrentPage);
 }

@@ -2,6 +2,7 @@
 
 #include "screen/display_adapter.h"
 #include "screen/file_picker.h"
+#include "viewer/command_tail.h"
 #include "viewer/document_name.h"
 #include "viewer/screen_layout.h"
 
@@ -175,7 +176,9 @@ void LoadSettings(ViewerState& state) {
   // switches after it from a working tail of limited length.
   std::string tail = state.commandTail;
   std::string name = NextCommandWord(tail);
-  if (!tail.empty()) TakeDirectories(state.machine.Files(), name, tail);
+  // "-" is standard input, whatever the file system holds.
+  state.documentFromInput = IsStandardInputName(name);
+  if (!tail.empty() && !state.documentFromInput) TakeDirectories(state.machine.Files(), name, tail);
   state.DocumentName.Assign(name);
   // Trailing blanks are part of the name as shown but of no file name.
   state.documentPath = std::string(WithoutTrailingBlanks(name));

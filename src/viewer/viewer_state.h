@@ -53,6 +53,9 @@ struct ViewerState {
   TextLine DocumentName;
   // The same name in full, for opening the files: a long path must still open.
   std::string documentPath;
+  // The document came from standard input ("-"): it is held from then on, never
+  // read again, and its index is only in memory.
+  bool documentFromInput = false;
   document::MemoryFile DocumentFile;
   // How the document's bytes show: decided once each time it is loaded.
   text::TextEncoding documentEncoding = text::TextEncoding::Cp437;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -453,6 +454,113 @@ TEST_F(MemoryFileTest, LoadFromBytesChunksLikeAFile) {
   machine.SetLargestFreeBlock(60029);
   EXPECT_FALSE(file.Load(machine, bytes, 46));
   EXPECT_EQ(file.FirstChunk(), nullptr);
+}
+
+// A stream read whole: however it comes (a byte at a time, a pipe's pieces, one
+// piece, with its size said before or not, said wrongly), the chunks hold it as
+// Open holds a file, including as its memory grows from the heap to a mapping.
+struct StreamCase {
+  const char* name;
+  std::size_t size;
+  std::size_t piece;
+  std::optional<std::int64_t> saidSize;
+  std::uint16_t recordSize = 1;
+};
+
+TEST_F(MemoryFileTest, AStreamReadWholeIsChunkedLikeAFileOfItsBytes) {
+  const std::size_t large = (std::size_t{3} << 20) + 17;  // past a heap block and a huge page
+  const StreamCase cases[] = {
+      {"empty", 0, 4096, std::nullopt},
+      {"empty, said", 0, 4096, 0},
+      {"one byte at a time", 120001, 1, std::nullopt},
+      {"a pipe's pieces", 120001, 65536, std::nullopt},
+      {"large, in a pipe's pieces", large, 65536, std::nullopt},
+      {"large, in one piece, size said", large, large, static_cast<std::int64_t>(large)},
+      {"more than said", large, 65536, 1000},
+      {"less than said", 5000, 4096, 1 << 20},
+      {"index records with a partial one", 60030 + 45, 4096, std::nullopt, 46},
+  };
+  for (const StreamCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = Pattern(c.size);
+    platform::ScriptedInput input(bytes);
+    input.InPiecesOf(c.piece);
+    if (c.saidSize) input.SayingSize(*c.saidSize);
+    ASSERT_TRUE(file.ReadAll(input, std::size_t{1} << 32, c.recordSize));
+
+    MemoryFile opened;
+    machine.WriteFile("same.bin", bytes);
+    ASSERT_TRUE(opened.Open(machine, "same.bin", c.recordSize));
+    EXPECT_EQ(file.RecordCount(), opened.RecordCount());
+    EXPECT_EQ(file.FileSize(), static_cast<std::int64_t>(c.size));
+    std::vector<std::size_t> openedSizes;
+    for (std::size_t n = 0; n < opened.ChunkCount(); ++n)
+      openedSizes.push_back(opened.Chunk(n).size);
+    EXPECT_EQ(ChunkSizes(), openedSizes);
+    EXPECT_TRUE(HeldBytes() == bytes.substr(0, static_cast<std::size_t>(opened.Size())));
+    EXPECT_FALSE(file.Times().has_value());  // nothing on disk to compare an index with
+  }
+}
+
+// The limits of a stream, at a small limit so that no test holds 2 GiB: one byte
+// more than allowed is refused as it comes, or before any reading when the size is
+// said; refused input keeps nothing.
+TEST_F(MemoryFileTest, AStreamOverItsLimitsIsRefusedAndKeepsNothing) {
+  const struct {
+    const char* name;
+    std::size_t size;
+    std::optional<std::int64_t> saidSize;
+    std::size_t largestFreeBlock;
+    std::optional<std::size_t> failAt;
+    LoadError error;
+    bool readsNothing;
+  } cases[] = {
+      {"at the limit", 1000, std::nullopt, 1 << 20, std::nullopt, LoadError::None, false},
+      {"one byte over", 1001, std::nullopt, 1 << 20, std::nullopt, LoadError::TooLarge, false},
+      {"said to be over", 1001, 1001, 1 << 20, std::nullopt, LoadError::TooLarge, true},
+      {"just fits the memory", 900, std::nullopt, 900, std::nullopt, LoadError::None, false},
+      {"more than the memory", 901, std::nullopt, 900, std::nullopt, LoadError::NoRoom, false},
+      {"said to be more than the memory", 901, 901, 900, std::nullopt, LoadError::NoRoom, true},
+      {"a read that fails", 900, std::nullopt, 1 << 20, 500, LoadError::ShortRead, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ScriptedInput input(Pattern(c.size));
+    input.InPiecesOf(100);
+    if (c.saidSize) input.SayingSize(*c.saidSize);
+    if (c.failAt) input.FailingAt(*c.failAt);
+    EXPECT_EQ(file.ReadAll(input, c.largestFreeBlock, 1, {}, 1000).error, c.error);
+    if (c.readsNothing) {
+      EXPECT_EQ(input.Reads(), 0);
+    }
+    if (c.error != LoadError::None) {
+      EXPECT_EQ(file.ChunkCount(), 0u);
+      EXPECT_EQ(file.RecordCount(), 0);
+    } else {
+      EXPECT_EQ(file.RecordCount(), static_cast<std::int32_t>(c.size));
+    }
+  }
+}
+
+TEST_F(MemoryFileTest, AStreamSaidToBe2GiBIsRefusedWithoutReadingIt) {
+  platform::ScriptedInput over;
+  over.SayingSize(kLargestFileSize + 1);
+  EXPECT_EQ(file.ReadAll(over, std::size_t{1} << 40, 1).error, LoadError::TooLarge);
+  EXPECT_EQ(over.Reads(), 0);
+  // The largest size that positions can address is not too large: only memory lacks.
+  platform::ScriptedInput largest;
+  largest.SayingSize(kLargestFileSize);
+  EXPECT_EQ(file.ReadAll(largest, 1 << 20, 1).error, LoadError::NoRoom);
+}
+
+TEST_F(MemoryFileTest, AStreamTellsItsProgressAfterEveryReadAndReplacesAFileHeld) {
+  ASSERT_TRUE(OpenBytes("an earlier file"));
+  platform::ScriptedInput input(Pattern(250));
+  input.InPiecesOf(100);
+  std::vector<std::int64_t> counts;
+  ASSERT_TRUE(file.ReadAll(input, 1 << 20, 1, [&](std::int64_t read) { counts.push_back(read); }));
+  EXPECT_EQ(counts, (std::vector<std::int64_t>{100, 200, 250}));
+  EXPECT_EQ(HeldBytes(), Pattern(250));
 }
 
 }  // namespace

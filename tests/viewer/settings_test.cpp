@@ -363,5 +363,20 @@ TEST_F(DocumentPathTest, ANameWithDirectoriesIsTakenWhole) {
   }
 }
 
+TEST(LoadSettingsTest, ALoneDashIsStandardInputEvenWhereADirectoryOrFileHasThatName) {
+  SettingsRun run;
+  std::filesystem::create_directories(run.machine.PathOf("-"));
+  run.machine.WriteFile("-/N1F.tsy", "@Home\n");
+  run.machine.WriteFile("-.tsy", "@Home\n");
+  run.Load("-/N1F");
+  EXPECT_TRUE(run.state.documentFromInput);
+  EXPECT_EQ(run.state.DocumentName.View(), "-");
+  EXPECT_EQ(run.state.Colours.normal, 0x1F);  // a switch, not a directory's document
+
+  run.Load("./-/N1F");
+  EXPECT_FALSE(run.state.documentFromInput);
+  EXPECT_EQ(run.state.documentPath, "./-/N1F");
+}
+
 }  // namespace
 }  // namespace tessary::viewer

@@ -5,10 +5,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "platform/emulated/scripted_input.h"
 #include "platform/machine.h"
 
 namespace tessary::platform {
@@ -62,6 +64,7 @@ class EmulatedMachine : public Machine {
   std::optional<std::string> Environment(std::string_view name) override;
   std::optional<std::string> ProgramFile() override { return programFile_; }
   int Execute(const std::string& program, const std::vector<std::string>& arguments) override;
+  InputStream* StandardInput() override { return standardInput_ ? &*standardInput_ : nullptr; }
   std::size_t LargestFreeBlock() override { return largestFreeBlock_; }
   [[noreturn]] void Exit(int code) override;
   [[noreturn]] void ExitWithReport(int code, const std::string& report) override;
@@ -89,6 +92,11 @@ class EmulatedMachine : public Machine {
   // Where the program's file is said to be; unknown until set.
   void SetProgramFile(std::string path) { programFile_ = std::move(path); }
   void SetLargestFreeBlock(std::size_t bytes) { largestFreeBlock_ = bytes; }
+  // What the program finds on its standard input; none until set.
+  ScriptedInput& SetStandardInput(ScriptedInput input) {
+    standardInput_ = std::move(input);
+    return *standardInput_;
+  }
   const std::vector<RecordedLaunch>& Launches() const { return launches_; }
   void SetLaunchHook(std::function<int(const RecordedLaunch&)> hook) {
     launchHook_ = std::move(hook);
@@ -121,6 +129,7 @@ class EmulatedMachine : public Machine {
   std::deque<ScriptedEvent> script_;
   std::map<std::string, std::string> environment_;
   std::optional<std::string> programFile_;
+  std::optional<ScriptedInput> standardInput_;
   std::vector<RecordedLaunch> launches_;
   std::function<int(const RecordedLaunch&)> launchHook_;
   std::function<void(EmulatedMachine&)> onWait_;

@@ -1,16 +1,19 @@
 #include "platform/terminal/terminal_machine.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/cleanup_paths.h"
 #include "platform/terminal/child_process.h"
 #include "platform/terminal/host_environment.h"
 #include "platform/terminal/host_memory.h"
+#include "platform/terminal/piped_input.h"
 #include "platform/terminal/screen_frame.h"
 #include "platform/terminal/signal_watch.h"
 
@@ -28,6 +31,27 @@ constexpr MouseHardware::Vector kMouseDriverVector{0x0010, 0xC800, 0xEA};
 [[noreturn]] void Refuse(const std::string& reason) {
   std::fprintf(stderr, "tessary: %s\n", reason.c_str());
   std::exit(1);
+}
+
+// The document's descriptor, taken off standard input, whose place the controlling
+// terminal takes (and that of standard output where it is no terminal); -1 when
+// the document comes from files.
+int TakeStandardInput(TerminalMachine::DocumentSource source) {
+  if (source != TerminalMachine::DocumentSource::StandardInput) return -1;
+  if (::isatty(STDIN_FILENO) != 0) {
+    Refuse("standard input is a terminal: \"-\" reads a document piped to it");
+  }
+  const int document = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (document < 0) Refuse(std::string("standard input: ") + std::strerror(errno));
+  const int terminal = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (terminal < 0) {
+    Refuse(std::string("no terminal for the keys: /dev/tty: ") + std::strerror(errno));
+  }
+  // dup2 leaves the copies inheritable: a child program gets the terminal.
+  ::dup2(terminal, STDIN_FILENO);
+  if (::isatty(STDOUT_FILENO) == 0) ::dup2(terminal, STDOUT_FILENO);
+  ::close(terminal);
+  return document;
 }
 
 std::unique_ptr<TerminalScreen> OpenTerminal() {
@@ -75,12 +99,17 @@ void TerminalMachine::RestoreAtExit() {
   RemoveCleanupPaths();
 }
 
-TerminalMachine::TerminalMachine()
-    : screen_(OpenTerminal()),
+TerminalMachine::TerminalMachine(DocumentSource source)
+    : documentFd_(TakeStandardInput(source)),
+      screen_(OpenTerminal()),
       video_(AnswersFor(*screen_), StartupModeFor(*screen_), screen_->Rows() >= kRowsWith8x8Font),
       mouse_(video_.Rows()),
       input_(STDIN_FILENO) {
   if (screen_->MouseReporting()) mouse_.InstallDriver(kMouseDriverVector);
+  if (documentFd_ >= 0) {
+    document_ =
+        std::make_unique<PipedInput>(documentFd_, [this](int fd) { return WaitForDocument(fd); });
+  }
   activeMachine = this;
   static const bool hooked = std::atexit(RestoreAtExit) == 0;
   (void)hooked;
@@ -118,9 +147,38 @@ void TerminalMachine::WaitForInput() {
     Present();
     pollfd terminal{STDIN_FILENO, POLLIN, 0};
     const int ready = SignalWatch::Poll(&terminal, 1, -1);
+    pace_.WorkResumed();
     ++inputWakeUps_;
     if (ready < 0 && errno != EINTR) Finish(128 + SIGHUP);
     // A hang-up with nothing left to read is found by the read in DecodePending.
+  }
+}
+
+bool TerminalMachine::WaitForDocument(int fd) {
+  for (;;) {
+    HandleSignals();
+    pollfd ready[2] = {{fd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+    int count = ::poll(ready, 2, 0);
+    if (count == 0) {
+      // The writer is slow: show what has come, then sleep until more comes, the
+      // user types, or the progress is due to be shown again.
+      if (pace_.Due()) Present();
+      count = SignalWatch::Poll(ready, 2, static_cast<int>(ProgressPace::kIntervalMs));
+    }
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return true;  // the read reports it
+    }
+    if (ready[1].revents != 0) {
+      // Keys typed meanwhile wait for the screens that follow; Ctrl-C ends the
+      // input where it is.
+      DecodePending();
+      if (keyboard_.BreakPending()) {
+        keyboard_.ClearBreak();
+        return false;
+      }
+    }
+    if (ready[0].revents != 0) return true;
   }
 }
 
