@@ -577,7 +577,8 @@ void MeasureSearch(const Setup& setup, FigureTable& table) {
 void MeasureEncoding(const Setup& setup, FigureTable& table) {
   table.Section(
       "encoding: EncodingDetector in-process over the loaded MemoryFile's chunks, medians; "
-      "ASCII is the whole scan, UTF-8 has an \"\u00e9\" after every 40th byte");
+      "ASCII is the whole scan, UTF-8 has an \"\u00e9\" after every 40th byte; the load that "
+      "decides as it reads beside the load alone, from the file system's cache");
   constexpr double kGoalMbs = 2000;
   for (const auto& [label, bytes] : {std::pair{"32", 32u << 20}, std::pair{"256", 256u << 20}}) {
     const std::string path = Path(setup, "encoding.tsy");
@@ -602,6 +603,19 @@ void MeasureEncoding(const Setup& setup, FigureTable& table) {
     };
     measure("ASCII", ascii);
     measure("UTF-8", WithAccents(ascii));
+    // What the decision adds to the load, made as the load reads the bytes.
+    for (const auto& [kind, document] :
+         {std::pair{"ASCII", ascii}, std::pair{"UTF-8", WithAccents(ascii)}}) {
+      const std::string what = std::string("  load deciding, ") + kind + ", " + label + " MB";
+      const std::optional<DecidedLoad> load = MeasureDecidedLoad(document);
+      if (!load) {
+        table.Missing(what, "not loaded");
+        continue;
+      }
+      table.Add(Shown(what, load->decidedSeconds * 1000, "ms", 1,
+                      "load alone " + Format(load->aloneSeconds * 1000, 1) + " ms, " +
+                          (load->utf8 ? "UTF-8" : "code page 437")));
+    }
   }
 }
 

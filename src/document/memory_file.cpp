@@ -235,7 +235,22 @@ LoadOutcome MemoryFile::LoadFrom(std::size_t largestFreeBlock, std::int64_t byte
                                  const ContentReader& read, std::uint16_t recordSize) {
   Close();
   LoadError error = Prepare(largestFreeBlock, bytes, recordSize);
-  if (error == LoadError::None) error = Fill(read);
+  if (error == LoadError::None && observer_) {
+    // Read in stretches small enough to be still in the processor's cache when the
+    // observer looks at them.
+    constexpr std::size_t kObservedStretch = std::size_t{512} << 10;
+    error = Fill([&](std::size_t offset, std::span<std::uint8_t> block) {
+      for (std::size_t at = 0; at < block.size(); at += kObservedStretch) {
+        const std::span<std::uint8_t> stretch =
+            block.subspan(at, std::min(kObservedStretch, block.size() - at));
+        if (!read(offset + at, stretch)) return false;
+        observer_(offset + at, stretch);
+      }
+      return true;
+    });
+  } else if (error == LoadError::None) {
+    error = Fill(read);
+  }
   if (error != LoadError::None) Close();
   return {error};
 }

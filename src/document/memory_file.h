@@ -146,6 +146,13 @@ class MemoryFile {
   // a block of its own and is read by itself. nullptr restores the default: one
   // FileBlock for all chunks, read with as few reads as the system needs.
   void SetBlockAllocator(BlockAllocator allocator) { allocator_ = std::move(allocator); }
+  // Shown every stretch of content as soon as it is read, on the thread that read
+  // it (several at once for a large file), so that a scan of the bytes can run
+  // while they are still in the cache: the content is then read in stretches of at
+  // most 512 KiB. Stretches do not overlap and, when the load succeeds, cover the
+  // content. nullptr: none.
+  using ReadObserver = std::function<void(std::size_t offset, std::span<const std::uint8_t> bytes)>;
+  void SetReadObserver(ReadObserver observer) { observer_ = std::move(observer); }
 
  private:
   // Sets the sizes for `bytes` of content.
@@ -172,6 +179,7 @@ class MemoryFile {
   std::int64_t fileSize_ = 0;
   std::optional<platform::DosFiles::Times> times_;
   BlockAllocator allocator_;
+  ReadObserver observer_;
 };
 
 // One reader's position in a loaded file, read line by line: the renderer, the

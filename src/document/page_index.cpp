@@ -4,6 +4,7 @@
 #include <new>
 #include <optional>
 
+#include "document/document_encoding.h"
 #include "document/document_format.h"
 #include "document/page_line_scan.h"
 #include "document/page_record.h"
@@ -60,7 +61,8 @@ bool RecordsFitDocument(const MemoryFile& index, std::int32_t documentSize) {
 
 std::int32_t ForEachPageRecord(MemoryFile& document,
                                const std::function<void(const PackedPageRecord&)>& take) {
-  PageLineScan scan(document);
+  // A byte-order mark is no text: the line after it may be the first page line.
+  PageLineScan scan(document, FirstLineOffset(document));
   std::uint32_t lines = 0;
   // The preamble, up to the first page line. A page line that is the last line
   // starts no page: the loop below ends at once.

@@ -33,9 +33,10 @@ bool IndexFitsDocument(const MemoryFile& index, const MemoryFile& document);
 // included in the count), every text offset in 0..documentSize.
 bool RecordsFitDocument(const MemoryFile& index, std::int32_t documentSize);
 
-// Reads the loaded document from its start and hands `take` the page index: one
-// packed 46-byte record per page, in document order. Needs no screen, so it can be
-// measured alone. Returns the position after the last line read.
+// Reads the loaded document from its start, or from just after a byte-order mark,
+// and hands `take` the page index: one packed 46-byte record per page, in document
+// order. Needs no screen, so it can be measured alone. Returns the position after
+// the last line read.
 std::int32_t ForEachPageRecord(MemoryFile& document,
                                const std::function<void(const PackedPageRecord&)>& take);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "document/document_encoding.h"
 #include "document/page_index.h"
 #include "document/page_record.h"
 #include "screen/run_time_error.h"
@@ -36,6 +37,8 @@ void ReadInputDocument(ViewerState& state) {
       *input, state.machine.LargestFreeBlock(), 1,
       [&](std::int64_t bytes) { showCount(7, kInputBytesLabel, bytes); });
   if (!outcome) StopUnableToOpen(console, kStandardInputTitle, outcome.error);
+  // A pipe delivers its bytes slower than a pass over them in memory takes.
+  state.documentEncoding = document::DocumentEncodingOf(state.DocumentFile);
   std::vector<std::uint8_t> records;
   try {
     records = document::CollectPageRecords(
@@ -76,13 +79,20 @@ void OpenDocumentOrStop(screen::TextConsole& console, std::string_view baseName,
   if (!outcome) StopUnableToOpen(console, name, outcome.error);
 }
 
+void LoadDocumentOrStop(ViewerState& state) {
+  const std::string name = state.documentPath + ".tsy";
+  const document::LoadOutcome outcome =
+      document::OpenDocument(state.machine, name, state.DocumentFile, state.documentEncoding);
+  if (!outcome) StopUnableToOpen(state.console, name, outcome.error);
+}
+
 bool LoadDocumentAndIndex(ViewerState& state) {
   screen::TextConsole& console = state.console;
   if (state.documentFromInput) {
     ReadInputDocument(state);
     return false;
   }
-  OpenDocumentOrStop(console, state.documentPath, state.DocumentFile, ".tsy", 1);
+  LoadDocumentOrStop(state);
   // The index belongs to the document as the file system names it: one whose name
   // differs in letter case is another document's.
   const std::string indexName = document::IndexFileName(

@@ -30,6 +30,10 @@ inline constexpr std::string_view kInputPagesLabel = "Pages: ";
 // The name that a document from standard input is reported by when it fails.
 inline constexpr std::string_view kStandardInputTitle = "standard input";
 
+// The document as it stands on disk, and how its bytes are read; stops as above
+// when it cannot be loaded.
+void LoadDocumentOrStop(ViewerState& state);
+
 // The document and its index as they stand on disk, the index checked against the
 // document and rebuilt (with its screen) when it does not fit. True when it was
 // rebuilt. Stops as above when either cannot be loaded.

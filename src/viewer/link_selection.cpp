@@ -3,6 +3,7 @@
 #include "screen/keyboard_reader.h"
 #include "viewer/browse_keys.h"
 #include "viewer/help_screen.h"
+#include "viewer/link_cells.h"
 #include "viewer/page_render.h"
 #include "viewer/program_launch.h"
 #include "viewer/screen_layout.h"
@@ -19,13 +20,6 @@ constexpr std::uint16_t kRightButton = 1;
 void RequestEnd(LinkSelection& loop) {
   loop.done = true;
   loop.next = PageLoopStep::EndViewer;
-}
-
-// Whether the screen cell (1-based) shows the character: a link covered there by a
-// later link is not what a click on that cell means.
-bool ShowsCharacter(ViewerState& state, int column, int row, char character) {
-  const platform::Cell cell = state.machine.Video().ReadCell(column - 1, row - 1);
-  return cell.character == static_cast<std::uint8_t>(character);
 }
 
 // Up and Down move by two links, Left and Right by one; the comparisons are signed,
@@ -131,16 +125,10 @@ std::uint8_t LinkAtMouse(ViewerState& state) {
   std::uint16_t column = 0;
   std::uint16_t row = 0;
   state.mouse.MouseState(buttons, column, row);
-  // Link positions count from the text window's top-left cell.
-  const int windowColumn = column - (state.console.WindowLeft() - 1);
-  const int windowRow = row - (state.console.WindowTop() - 1);
   const LinkTable& links = state.Links;
   for (int n = 1; n <= links.count; ++n) {
-    const LinkRecord& link = links[n];
-    if (link.row != windowRow || windowColumn < link.column) continue;
-    const auto at = static_cast<std::size_t>(windowColumn - link.column);
-    if (at < link.text.Length() ? ShowsCharacter(state, column, row, link.text[at])
-                                : at == link.text.Length() && !link.overdrawn) {
+    if (LinkHitAt(state.machine.Video(), state.console, state.documentEncoding, links[n], column,
+                  row)) {
       return static_cast<std::uint8_t>(n);
     }
   }

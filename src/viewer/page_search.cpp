@@ -321,7 +321,8 @@ class PageSearch {
   void ReadScreen(std::int32_t offset) {
     drawnLines_.clear();
     offsets_.clear();
-    ScreenReader reader(file_, layout_, offset);
+    ScreenReader reader(file_, layout_, offset,
+                        utf8_ ? text::TextEncoding::Utf8 : text::TextEncoding::Cp437);
     while (const std::optional<ScreenLine> line = reader.NextLine()) {
       DrawnText(line->text, utf8_, drawnLines_.emplace_back());
       offsets_.push_back(line->offset);
@@ -410,7 +411,8 @@ std::optional<SearchMatch> FindText(ViewerState& state, std::string_view text, T
 }
 
 TextPosition AfterTopLine(ViewerState& state, const document::PageRecord& screen) {
-  ScreenReader reader(state.DocumentFile, LayoutForRows(state.ScreenRows), screen.textOffset);
+  ScreenReader reader(state.DocumentFile, LayoutForRows(state.ScreenRows), screen.textOffset,
+                      state.documentEncoding);
   const std::optional<ScreenLine> top = reader.NextLine();
   return TextPosition{OffsetPlus(screen.textOffset, top ? top->bytes : 0), 0};
 }

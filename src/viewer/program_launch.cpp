@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "document/document_encoding.h"
 #include "document/memory_file.h"
 #include "document/page_index.h"
 #include "document/page_record.h"
@@ -35,7 +36,7 @@ void ReloadFiles(ViewerState& state) {
     LoadDocumentAndIndex(state);
     return;
   }
-  OpenDocumentOrStop(console, state.documentPath, state.DocumentFile, ".tsy", 1);
+  LoadDocumentOrStop(state);
   const std::vector<std::uint8_t> records = document::CollectPageRecords(state.DocumentFile);
   if (!state.IndexFile.Load(state.machine, records, document::kPageRecordSize)) {
     screen::RunTimeError(console, screen::kErrorHeapExhausted, kPlaceIndexReload);

@@ -406,6 +406,43 @@ TEST_F(MemoryFileTest, ALargeFileReadByPartsAtOnceIsHeldWholeInOrder) {
   EXPECT_TRUE(HeldBytes() == bytes);
 }
 
+// The stretches an observer is shown, read by several threads at once or chunk by
+// chunk into blocks of their own: each already holds its bytes, none is larger than
+// 512 KiB, and together they cover the file once.
+TEST_F(MemoryFileTest, EveryStretchReadIsShownOnceItHoldsItsBytes) {
+  const std::string bytes = Pattern((std::size_t{24} << 20) + 777);
+  for (const bool ownBlocks : {false, true}) {
+    SCOPED_TRACE(ownBlocks ? "a block per chunk" : "one block");
+    std::vector<std::pair<std::size_t, std::size_t>> stretches;
+    std::mutex lock;
+    bool held = true;
+    file.SetReadObserver([&](std::size_t offset, std::span<const std::uint8_t> read) {
+      const bool same =
+          std::equal(read.begin(), read.end(), bytes.begin() + offset,
+                     [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); });
+      const std::lock_guard<std::mutex> hold(lock);
+      held = held && same;
+      stretches.emplace_back(offset, read.size());
+    });
+    if (ownBlocks) {
+      file.SetBlockAllocator([](std::size_t n) { return new std::uint8_t[n]; });
+    }
+    ASSERT_TRUE(OpenBytes(bytes));
+    file.SetReadObserver(nullptr);
+    file.SetBlockAllocator(nullptr);
+    EXPECT_TRUE(held);
+    std::sort(stretches.begin(), stretches.end());
+    std::size_t covered = 0;
+    for (const auto& [offset, size] : stretches) {
+      EXPECT_EQ(offset, covered);
+      covered = offset + size;
+    }
+    EXPECT_EQ(covered, bytes.size());
+    // Small enough to be looked at while in the cache.
+    for (const auto& [offset, size] : stretches) EXPECT_LE(size, std::size_t{512} << 10) << offset;
+  }
+}
+
 TEST_F(MemoryFileTest, LoadFromBytesChunksLikeAFile) {
   std::vector<std::uint8_t> bytes(60030);
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i / 46);

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "document/document_encoding.h"
 #include "document/page_index.h"
 #include "document/page_record.h"
 #include "viewer/link_selection.h"
@@ -62,7 +63,8 @@ void PageScreen::Load(const std::vector<std::string>& lines) {
 void PageScreen::LoadBytes(const std::string& bytes) {
   document = bytes;
   machine.WriteFile("doc.tsy", bytes);
-  if (!state.DocumentFile.Open(state.machine, machine.PathOf("doc.tsy"), 1)) {
+  if (!document::OpenDocument(state.machine, machine.PathOf("doc.tsy"), state.DocumentFile,
+                              state.documentEncoding)) {
     throw std::runtime_error("document not loaded");
   }
   const std::vector<std::uint8_t> records = document::CollectPageRecords(state.DocumentFile);

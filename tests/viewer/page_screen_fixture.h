@@ -32,7 +32,8 @@ class PageScreen {
   // Writes the lines, each ended by CR LF, then the end-of-file mark; loads the
   // document, builds and loads its index.
   void Load(const std::vector<std::string>& lines);
-  // The same from the document's exact bytes.
+  // The same from the document's exact bytes; its encoding is decided as the
+  // driver decides it.
   void LoadBytes(const std::string& bytes);
 
   // The driver's page loop, one step at a time.

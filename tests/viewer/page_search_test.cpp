@@ -423,6 +423,12 @@ struct Utf8Case {
   std::vector<MarkedCell> cells;
 };
 
+std::string Repeated(std::string_view piece, int times) {
+  std::string text;
+  for (int n = 0; n < times; ++n) text += piece;
+  return text;
+}
+
 class Utf8Search : public ::testing::TestWithParam<Utf8Case> {};
 
 TEST_P(Utf8Search, FindsTheFoldedTextAndItsCells) {
@@ -470,6 +476,14 @@ INSTANTIATE_TEST_SUITE_P(
                                 {13, 4, 'i'},
                                 {14, 4, 'c'},
                                 {15, 4, 'i'}}},
+                      // 144 bytes in 74 cells: past the window's width in bytes, not in
+                      // cells, so the line is read whole.
+                      Utf8Case{"PastTheWindowsWidthInBytes",
+                               {"nothing", Repeated("\u00e9", 70) + " end"},
+                               "END",
+                               "nothing\r\n",
+                               141,
+                               {{74, 5, 'e'}, {75, 5, 'n'}, {76, 5, 'd'}}},
                       Utf8Case{"KelvinSignForK",
                                {"plain", "2 \u212a cold"},
                                "k c",
@@ -653,7 +667,7 @@ std::optional<TextPosition> FirstShownPlace(PageScreen& screen, std::string_view
     for (int left = page.lineCount;; left -= layout.linesPerScreen) {
       std::vector<std::string> drawn;
       std::vector<std::int32_t> offsets;
-      ScreenReader reader(state.DocumentFile, layout, offset);
+      ScreenReader reader(state.DocumentFile, layout, offset, state.documentEncoding);
       while (const std::optional<ScreenLine> line = reader.NextLine()) {
         std::string& shown = drawn.emplace_back();
         for (const document::LineSegment& segment : document::SplitLine(line->text)) {
@@ -673,7 +687,9 @@ std::optional<TextPosition> FirstShownPlace(PageScreen& screen, std::string_view
         }
       }
       if (left <= layout.linesPerScreen) break;
-      offset = OffsetPlus(offset, MeasureScreen(state.DocumentFile, layout, offset).bytesShown);
+      offset = OffsetPlus(
+          offset,
+          MeasureScreen(state.DocumentFile, layout, offset, state.documentEncoding).bytesShown);
     }
   }
   return std::nullopt;

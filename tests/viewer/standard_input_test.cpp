@@ -77,6 +77,21 @@ TEST(StandardInputTest, TheDocumentComesFromStandardInputUnderTheTitleDashAndNoF
   EXPECT_EQ(DirectoryNames(machine), std::vector<std::string>{"-.tsy"});
 }
 
+// A piped UTF-8 document is read as UTF-8, its byte-order mark no text.
+TEST(StandardInputTest, AUtf8DocumentShowsItsCharacters) {
+  EmulatedMachine machine;
+  machine
+      .SetStandardInput(
+          ScriptedInput("\xEF\xBB\xBF@R\xC3\xA9sum\xC3\xA9\nna\xC3\xAFve \xE4\xB8\xAD!\n"))
+      .InPiecesOf(3);
+  std::string shown;
+  machine.OnWait([&](EmulatedMachine& m) { shown = m.ScreenText(); });
+  const ProgramExit exit = RunToEnd(machine, "-");
+  EXPECT_TRUE(exit.inputExhausted) << exit.report;
+  EXPECT_NE(shown.find("R\xC3\xA9sum\xC3\xA9"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("na\xC3\xAFve \xE4\xB8\xAD!"), std::string::npos) << shown;
+}
+
 TEST(StandardInputTest, ADotSlashNamesTheFileCalledDash) {
   EmulatedMachine machine;
   machine.WriteFile("-.tsy", kDecoy);

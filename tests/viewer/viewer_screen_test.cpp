@@ -113,6 +113,32 @@ TEST(DrawViewerScreenTest, AnEightCharacterNameTakesColumns35To44) {
   EXPECT_EQ(machine.RowAttributes(1, 35, 10), std::vector<std::uint8_t>(10, 0x6E));
 }
 
+// A file name in UTF-8 shows as its characters, centred by the cells they take;
+// one in code page 437 as its bytes' glyphs.
+TEST(DrawViewerScreenTest, ATitleIsCentredByTheCellsOfItsCharacters) {
+  const struct {
+    std::string name;
+    int cells;
+    std::string shown;
+  } cases[] = {
+      {"R\xC3\xA9sum\xC3\xA9", 6, "R\xC3\xA9sum\xC3\xA9"},
+      {"\xE4\xB8\xAD\xE6\x96\x87", 4, "\xE4\xB8\xAD\xE6\x96\x87"},
+      {"Caf\x82", 4, "Caf\xC3\xA9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EmulatedMachine machine;
+    ViewerState state(machine);
+    state.DocumentName.Assign(c.name);
+    DrawViewerScreen(state);
+    // A blank on either side, the frame beyond them.
+    const int blank = 39 - c.cells / 2;
+    EXPECT_EQ(machine.RowText(1, blank - 1, c.cells + 4),
+              "\xE2\x96\x88 " + c.shown + " \xE2\x96\x88")
+        << machine.ScreenText();
+  }
+}
+
 // The key summary stops one cell short, so the last cell is the blank that cleared
 // the screen, in the border colour, and nothing scrolled.
 TEST(DrawViewerScreenTest, TheKeySummaryLeavesTheLastCellBlank) {
