@@ -57,8 +57,8 @@ write a document's index. DOC is a file name; ".tsy" may be left out.
   a page link that names no page; a page that links cannot reach (a second page
   of the same name); a line past 80 characters; a
   page past 255 text lines, or lines that "Next" never reaches; a screen of more
-  than 40 links at 24, 25, 43 or 50 rows; a line ended by LF alone; no page at
-  all.
+  than 40 links at 24, 25, 43 or 50 rows; bytes that are no UTF-8 in a document
+  read as UTF-8; no page at all.
 --check warnings (legal, but rarely what was meant):
   link markup that the splitting rule reads as plain text or as another kind of
   link; a page name or link text past 40 characters; a line that the 76-column
