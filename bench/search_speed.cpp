@@ -12,7 +12,7 @@
 #include "document/page_record.h"
 #include "peer_programs.h"
 #include "platform/emulated/emulated_machine.h"
-#include "viewer/page_search.h"
+#include "viewer/search/page_search.h"
 #include "viewer/viewer_state.h"
 
 namespace tessary::bench {

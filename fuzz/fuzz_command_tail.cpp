@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "viewer/command_tail.h"
-#include "viewer/settings.h"
+#include "viewer/startup/command_tail.h"
+#include "viewer/startup/settings.h"
 #include "viewer/viewer_state.h"
 
 namespace {

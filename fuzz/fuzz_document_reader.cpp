@@ -24,7 +24,7 @@
 #include "fuzz_support.h"
 #include "screen/text_console.h"
 #include "shared/text_encoding.h"
-#include "viewer/document_text.h"
+#include "viewer/render/document_text.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "document/page_lookup.h"
 #include "document/page_record.h"
 #include "fuzz_support.h"
-#include "viewer/page_render.h"
-#include "viewer/viewer_screen.h"
+#include "viewer/render/page_render.h"
+#include "viewer/render/viewer_screen.h"
 #include "viewer/viewer_state.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "platform/terminal/terminal_machine.h"
 #include "tools/run_tool.h"
 #include "tools/tool_options.h"
-#include "viewer/command_tail.h"
 #include "viewer/program_driver.h"
+#include "viewer/startup/command_tail.h"
 
 extern char** environ;
 

@@ -1,7 +1,7 @@
 #include "tools/link_targets.h"
 
-#include "viewer/document_name.h"
-#include "viewer/program_search.h"
+#include "viewer/launch/program_search.h"
+#include "viewer/startup/document_name.h"
 
 namespace tessary::tools {
 

@@ -7,7 +7,7 @@
 
 #include "document/page_lookup.h"
 #include "platform/machine.h"
-#include "viewer/launch_command.h"
+#include "viewer/launch/launch_command.h"
 
 namespace tessary::tools {
 

@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "tools/document_check.h"
-#include "tools/html_export.h"
-#include "tools/index_export.h"
-#include "tools/page_dump.h"
+#include "tools/check/document_check.h"
+#include "tools/export/html_export.h"
+#include "tools/export/index_export.h"
+#include "tools/export/page_dump.h"
 #include "viewer/viewer_state.h"
 
 namespace tessary::tools {

@@ -1,9 +1,9 @@
 #include "tools/screen_walk.h"
 
-#include "viewer/link_selection.h"
-#include "viewer/page_render.h"
-#include "viewer/screen_layout.h"
-#include "viewer/screen_reader.h"
+#include "viewer/navigation/link_selection.h"
+#include "viewer/render/page_render.h"
+#include "viewer/render/screen_layout.h"
+#include "viewer/render/screen_reader.h"
 
 namespace tessary::tools {
 

@@ -4,7 +4,7 @@
 
 #include "platform/cp437.h"
 #include "shared/short_string.h"
-#include "viewer/document_text.h"
+#include "viewer/render/document_text.h"
 
 namespace tessary::tools {
 

@@ -5,9 +5,9 @@
 
 #include "document/document_encoding.h"
 #include "document/page_index.h"
-#include "viewer/document_name.h"
-#include "viewer/screen_layout.h"
-#include "viewer/viewer_screen.h"
+#include "viewer/render/screen_layout.h"
+#include "viewer/render/viewer_screen.h"
+#include "viewer/startup/document_name.h"
 
 namespace tessary::tools {
 

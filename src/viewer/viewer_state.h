@@ -13,10 +13,10 @@
 #include "shared/short_string.h"
 #include "shared/text_attribute.h"
 #include "shared/text_encoding.h"
-#include "viewer/link_table.h"
-#include "viewer/screen_history.h"
-#include "viewer/search_state.h"
-#include "viewer/visit_history.h"
+#include "viewer/navigation/link_table.h"
+#include "viewer/navigation/screen_history.h"
+#include "viewer/navigation/visit_history.h"
+#include "viewer/search/search_state.h"
 
 namespace tessary::viewer {
 

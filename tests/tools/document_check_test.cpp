@@ -1,4 +1,4 @@
-#include "tools/document_check.h"
+#include "tools/check/document_check.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/html_export.h"
+#include "tools/export/html_export.h"
 #include "tools/process_run.h"
 #include "tools/tool_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "tools/html_export.h"
+#include "tools/export/html_export.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/html_text.h"
+#include "tools/export/html_text.h"
 #include "tools/tool_fixture.h"
 
 namespace tessary::tools {

@@ -1,4 +1,4 @@
-#include "tools/page_dump.h"
+#include "tools/export/page_dump.h"
 
 #include <gtest/gtest.h>
 

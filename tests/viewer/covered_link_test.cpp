@@ -7,9 +7,9 @@
 
 #include "document/page_record.h"
 #include "screen/keyboard_reader.h"
-#include "viewer/link_selection.h"
-#include "viewer/page_render.h"
+#include "viewer/navigation/link_selection.h"
 #include "viewer/page_screen_fixture.h"
+#include "viewer/render/page_render.h"
 
 namespace tessary::viewer {
 namespace {

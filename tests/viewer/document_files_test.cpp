@@ -1,4 +1,4 @@
-#include "viewer/document_files.h"
+#include "viewer/startup/document_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

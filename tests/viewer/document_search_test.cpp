@@ -1,4 +1,4 @@
-#include "viewer/document_search.h"
+#include "viewer/startup/document_search.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include "platform/emulated/emulated_machine.h"
 #include "screen/text_console.h"
-#include "viewer/closing_notice.h"
-#include "viewer/command_tail.h"
-#include "viewer/document_name.h"
+#include "viewer/render/closing_notice.h"
+#include "viewer/startup/command_tail.h"
+#include "viewer/startup/document_name.h"
 
 namespace tessary::viewer {
 namespace {

@@ -1,4 +1,4 @@
-#include "viewer/help_screen.h"
+#include "viewer/render/help_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "platform/emulated/emulated_machine.h"
 #include "screen/keyboard_reader.h"
-#include "viewer/page_render.h"
+#include "viewer/render/page_render.h"
 
 namespace tessary::viewer {
 namespace {

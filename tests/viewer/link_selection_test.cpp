@@ -1,4 +1,4 @@
-#include "viewer/link_selection.h"
+#include "viewer/navigation/link_selection.h"
 
 #include <gtest/gtest.h>
 

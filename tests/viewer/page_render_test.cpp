@@ -1,4 +1,4 @@
-#include "viewer/page_render.h"
+#include "viewer/render/page_render.h"
 
 #include <gtest/gtest.h>
 

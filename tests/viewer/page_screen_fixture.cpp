@@ -7,8 +7,8 @@
 #include "document/document_encoding.h"
 #include "document/page_index.h"
 #include "document/page_record.h"
-#include "viewer/link_selection.h"
-#include "viewer/page_render.h"
+#include "viewer/navigation/link_selection.h"
+#include "viewer/render/page_render.h"
 
 namespace tessary::viewer::testing {
 

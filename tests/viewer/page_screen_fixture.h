@@ -9,7 +9,7 @@
 
 #include "platform/emulated/emulated_machine.h"
 #include "screen/keyboard_reader.h"
-#include "viewer/link_selection.h"
+#include "viewer/navigation/link_selection.h"
 #include "viewer/viewer_state.h"
 
 namespace tessary::viewer::testing {

@@ -1,4 +1,4 @@
-#include "viewer/page_search.h"
+#include "viewer/search/page_search.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,13 @@
 #include "document/document_format.h"
 #include "document/page_index.h"
 #include "screen/display_adapter.h"
-#include "viewer/link_selection.h"
-#include "viewer/match_cells.h"
+#include "viewer/navigation/link_selection.h"
 #include "viewer/page_screen_fixture.h"
-#include "viewer/screen_layout.h"
-#include "viewer/screen_reader.h"
-#include "viewer/search_needle.h"
-#include "viewer/viewer_screen.h"
+#include "viewer/render/screen_layout.h"
+#include "viewer/render/screen_reader.h"
+#include "viewer/render/viewer_screen.h"
+#include "viewer/search/match_cells.h"
+#include "viewer/search/search_needle.h"
 
 namespace tessary::viewer {
 namespace {

@@ -1,4 +1,4 @@
-#include "viewer/program_launch.h"
+#include "viewer/launch/program_launch.h"
 
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -18,11 +18,11 @@
 #include "document/page_index.h"
 #include "document/page_record.h"
 #include "platform/emulated/emulated_machine.h"
-#include "viewer/document_files.h"
-#include "viewer/launch_command.h"
-#include "viewer/page_render.h"
-#include "viewer/program_search.h"
-#include "viewer/viewer_screen.h"
+#include "viewer/launch/launch_command.h"
+#include "viewer/launch/program_search.h"
+#include "viewer/render/page_render.h"
+#include "viewer/render/viewer_screen.h"
+#include "viewer/startup/document_files.h"
 #include "viewer/viewer_state.h"
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -1,4 +1,4 @@
-#include "viewer/screen_history.h"
+#include "viewer/navigation/screen_history.h"
 
 #include <gtest/gtest.h>
 

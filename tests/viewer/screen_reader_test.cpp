@@ -1,4 +1,4 @@
-#include "viewer/screen_reader.h"
+#include "viewer/render/screen_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "viewer/page_screen_fixture.h"
-#include "viewer/screen_layout.h"
+#include "viewer/render/screen_layout.h"
 
 namespace tessary::viewer {
 namespace {

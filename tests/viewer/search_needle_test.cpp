@@ -1,4 +1,4 @@
-#include "viewer/search_needle.h"
+#include "viewer/search/search_needle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "viewer/settings.h"
+#include "viewer/startup/settings.h"
 
 #include <gtest/gtest.h>
 

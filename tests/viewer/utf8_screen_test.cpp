@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/video.h"
-#include "viewer/page_render.h"
 #include "viewer/page_screen_fixture.h"
+#include "viewer/render/page_render.h"
 
 namespace tessary::viewer {
 namespace {

@@ -1,4 +1,4 @@
-#include "viewer/viewer_screen.h"
+#include "viewer/render/viewer_screen.h"
 
 #include <gtest/gtest.h>
 

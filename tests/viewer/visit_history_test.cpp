@@ -1,4 +1,4 @@
-#include "viewer/visit_history.h"
+#include "viewer/navigation/visit_history.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/keyboard_buffer.h"
-#include "viewer/link_selection.h"
+#include "viewer/navigation/link_selection.h"
 #include "viewer/page_screen_fixture.h"
 
 namespace tessary::viewer {

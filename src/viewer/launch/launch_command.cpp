@@ -1,0 +1,56 @@
+#include "viewer/launch/launch_command.h"
+
+#include "viewer/launch/program_search.h"
+#include "viewer/startup/document_name.h"
+
+namespace tessary::viewer {
+
+namespace {
+
+std::optional<std::string> NonEmptyVariable(platform::Machine& machine, std::string_view name) {
+  std::optional<std::string> value = machine.Environment(name);
+  if (value && value->empty()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<CommandInterpreter> FindCommandInterpreter(platform::Machine& machine) {
+  std::optional<CommandInterpreter> interpreter;
+  if (std::optional<std::string> comspec = NonEmptyVariable(machine, "COMSPEC")) {
+    interpreter = CommandInterpreter{std::move(*comspec), true};
+  } else if (std::optional<std::string> shell = NonEmptyVariable(machine, "SHELL")) {
+    interpreter = CommandInterpreter{std::move(*shell), false};
+  }
+  if (interpreter && interpreter->path.front() != '/') {
+    interpreter->path =
+        SearchAbsoluteDirectories(machine.Files(), interpreter->path, ReadSearchList(machine));
+    if (interpreter->path.empty()) return std::nullopt;
+  }
+  return interpreter;
+}
+
+std::string ReadSearchList(platform::Machine& machine) {
+  return machine.Environment("PATH").value_or(std::string());
+}
+
+std::optional<LaunchCommand> ShellCommand(const std::optional<CommandInterpreter>& interpreter) {
+  if (!interpreter) return std::nullopt;
+  return LaunchCommand{interpreter->path, {interpreter->path}};
+}
+
+std::optional<LaunchCommand> ProgramCommand(platform::DosFiles& files, std::string_view linkText,
+                                            std::string_view searchList,
+                                            const std::optional<CommandInterpreter>& interpreter) {
+  const std::string found = FindProgram(files, WithoutExtension(linkText), searchList);
+  if (found.empty()) return std::nullopt;
+  const std::string path = FullPath(files, found);
+  if (!IsBatchFile(path)) return LaunchCommand{path, {path}};
+  if (!interpreter) return std::nullopt;
+  if (interpreter->fromComspec) {
+    return LaunchCommand{interpreter->path, {interpreter->path, "/c", path}};
+  }
+  return LaunchCommand{interpreter->path, {interpreter->path, path}};
+}
+
+}  // namespace tessary::viewer

@@ -1,0 +1,137 @@
+#include "viewer/launch/program_search.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace tessary::viewer {
+
+namespace {
+
+constexpr std::array<std::string_view, 3> kExtensions = {".com", ".exe", ".bat"};
+
+std::string JoinDirectory(std::string_view directory, std::string_view name) {
+  if (directory.empty()) return std::string(name);
+  std::string path(directory);
+  if (path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+// "." and ".." resolved by the text of the path alone; ".." at the root stays there.
+std::string NormalisePath(std::string_view absolute) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  while (start <= absolute.size()) {
+    std::size_t end = absolute.find('/', start);
+    if (end == std::string_view::npos) end = absolute.size();
+    const std::string_view part = absolute.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string path;
+  for (const std::string_view part : parts) {
+    path += '/';
+    path += part;
+  }
+  return path.empty() ? "/" : path;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  if (::stat(a.c_str(), &first) != 0) return ::stat(b.c_str(), &second) != 0;
+  return ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
+bool EndsWithEmptyComponent(std::string_view baseName) {
+  return baseName.empty() || baseName.back() == '/';
+}
+
+}  // namespace
+
+std::string SearchPathList(platform::DosFiles& files, std::string_view name,
+                           std::string_view searchList, bool executable) {
+  if (files.IsRegularFile(name, executable)) return std::string(name);
+  if (name.empty() || name.front() == '/') return {};
+  std::size_t start = 0;
+  while (start < searchList.size()) {
+    std::size_t end = searchList.find(':', start);
+    if (end == std::string_view::npos) end = searchList.size();
+    std::string candidate = JoinDirectory(searchList.substr(start, end - start), name);
+    if (files.IsRegularFile(candidate, executable)) return candidate;
+    start = end + 1;
+  }
+  return {};
+}
+
+std::string FindProgram(platform::DosFiles& files, std::string_view baseName,
+                        std::string_view searchList) {
+  if (EndsWithEmptyComponent(baseName)) return {};
+  const std::string base(baseName);
+  // Every extension in the current directory before the search list is used, and
+  // along the list every directory for ".com" before any for ".exe".
+  for (const std::string_view extension : kExtensions) {
+    std::string found = SearchPathList(files, base + std::string(extension), {});
+    if (!found.empty()) return found;
+  }
+  for (const std::string_view extension : kExtensions) {
+    std::string found = SearchPathList(files, base + std::string(extension), searchList);
+    if (!found.empty()) return found;
+  }
+  return SearchPathList(files, base, searchList, /*executable=*/true);
+}
+
+std::string FullPath(const platform::DosFiles& files, std::string_view name) {
+  std::string joined = files.Resolve(name);
+  if (joined.empty() || joined.front() != '/') {
+    std::error_code error;
+    const std::string current = std::filesystem::current_path(error).string();
+    joined = JoinDirectory(error ? std::string_view("/") : std::string_view(current), joined);
+  }
+  std::string normalised = NormalisePath(joined);
+  return SameFile(normalised, joined) ? normalised : joined;
+}
+
+std::string SearchAbsoluteDirectories(platform::DosFiles& files, std::string_view name,
+                                      std::string_view searchList) {
+  if (name.empty()) return {};
+  std::size_t start = 0;
+  while (start < searchList.size()) {
+    std::size_t end = searchList.find(':', start);
+    if (end == std::string_view::npos) end = searchList.size();
+    const std::string_view directory = searchList.substr(start, end - start);
+    if (!directory.empty() && directory.front() == '/') {
+      std::string candidate = JoinDirectory(directory, name);
+      if (files.IsRegularFile(candidate, /*executable=*/true)) return candidate;
+    }
+    start = end + 1;
+  }
+  return {};
+}
+
+bool IsBatchFile(std::string_view fullPath) {
+  constexpr std::string_view kBatch = ".BAT";
+  const std::size_t slash = fullPath.find_last_of('/');
+  const std::string_view leaf =
+      slash == std::string_view::npos ? fullPath : fullPath.substr(slash + 1);
+  if (leaf.size() < kBatch.size()) return false;
+  const std::string_view ending = leaf.substr(leaf.size() - kBatch.size());
+  for (std::size_t i = 0; i < kBatch.size(); ++i) {
+    char c = ending[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != kBatch[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace tessary::viewer

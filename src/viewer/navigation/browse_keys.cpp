@@ -1,0 +1,154 @@
+#include "viewer/navigation/browse_keys.h"
+
+#include <string>
+
+#include "viewer/render/page_render.h"
+#include "viewer/search/page_search.h"
+#include "viewer/search/search_prompt.h"
+
+namespace tessary::viewer {
+
+namespace {
+
+constexpr screen::KeyCode kBackspace = 0x08;
+constexpr screen::KeyCode kSearchKey = '/';
+constexpr screen::KeyCode kSearchAgainKey = 'n';
+// Scan codes of the enhanced keyboard's Alt-Left and Alt-Right (character 0).
+constexpr std::uint8_t kAltLeftScan = 0x9B;
+constexpr std::uint8_t kAltRightScan = 0x9D;
+
+constexpr std::string_view kNotFound = "Not found: ";
+
+Visit Shown(const ViewerState& state, const document::PageRecord& page) {
+  return Visit{page, state.CurrentPageName, state.History};
+}
+
+// Shows the screen again as it was: the driver draws it once the loop has ended.
+void Revisit(ViewerState& state, LinkSelection& loop, const Visit& visit) {
+  loop.page = visit.page;
+  state.CurrentPageName = visit.heading;
+  state.History = visit.screens;
+  loop.done = true;
+}
+
+void GoBack(ViewerState& state, LinkSelection& loop) {
+  if (const auto visit = state.Visits.Back(Shown(state, loop.page))) Revisit(state, loop, *visit);
+}
+
+void GoForward(ViewerState& state, LinkSelection& loop) {
+  if (const auto visit = state.Visits.Forward(Shown(state, loop.page))) {
+    Revisit(state, loop, *visit);
+  }
+}
+
+// Shows the screen that holds the next place of the search text from `from`, as
+// paging there with Next would, or says on the key summary row that there is none.
+// A key that comes meanwhile stops the search and leaves the screen as it was.
+void SearchFrom(ViewerState& state, LinkSelection& loop, TextPosition from) {
+  SearchState& search = state.Search;
+  const SearchResult result = SearchText(state, search.text, from);
+  if (result.stopped) return;
+  const std::optional<SearchMatch>& match = result.match;
+  if (!match) {
+    ShowKeyRowMessage(state, std::string(kNotFound) + search.text);
+    return;
+  }
+  search.lastMatch = match->at;
+  search.matchScreen = match->page.textOffset;
+  search.pendingMark = match->cells;
+  search.pendingScreen = match->page.textOffset;
+  loop.page = match->page;
+  state.CurrentPageName = match->heading;
+  state.History = match->screens;
+  loop.done = true;
+}
+
+void SearchFromPrompt(ViewerState& state, LinkSelection& loop) {
+  const std::optional<std::string> text = ReadSearchText(state);
+  if (!text || text->empty()) return;
+  state.Search.text = *text;
+  SearchFrom(state, loop, AfterTopLine(state, loop.page));
+}
+
+// From just after the last place while its screen is shown; after moving on, from
+// the screen shown, as a new search would.
+void SearchAgain(ViewerState& state, LinkSelection& loop) {
+  const SearchState& search = state.Search;
+  if (search.text.empty()) return;
+  if (search.lastMatch && search.matchScreen == loop.page.textOffset) {
+    SearchFrom(state, loop,
+               TextPosition{search.lastMatch->lineOffset, search.lastMatch->column + 1});
+  } else {
+    SearchFrom(state, loop, AfterTopLine(state, loop.page));
+  }
+}
+
+bool OnCoveredLink(const ViewerState& state, const MarkedCell& marked) {
+  for (int n = 1; n <= state.Links.count; ++n) {
+    const LinkRecord& link = state.Links[n];
+    if (link.overdrawn && LinkCovers(state.console, link, marked.column, marked.row)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void ActOnOtherKey(ViewerState& state, LinkSelection& loop, screen::KeyCode key) {
+  switch (key) {
+    case kBackspace:
+      GoBack(state, loop);
+      return;
+    case kSearchKey:
+      SearchFromPrompt(state, loop);
+      return;
+    case kSearchAgainKey:
+      SearchAgain(state, loop);
+      return;
+    default:
+      return;
+  }
+}
+
+bool TakeEnhancedKey(ViewerState& state, LinkSelection& loop) {
+  const std::optional<platform::Keystroke> key = state.machine.Keyboard().TakeEnhanced();
+  if (!key) return false;
+  EndSearchFeedback(state);
+  if (key->character == 0 && key->scan == kAltLeftScan) GoBack(state, loop);
+  if (key->character == 0 && key->scan == kAltRightScan) GoForward(state, loop);
+  return true;
+}
+
+void RecordVisit(ViewerState& state, const document::PageRecord& shown) {
+  state.Visits.Leave(Shown(state, shown));
+}
+
+void ShowSearchMark(ViewerState& state, const document::PageRecord& shown) {
+  SearchState& search = state.Search;
+  if (search.pendingMark.empty()) return;
+  platform::VideoState& video = state.machine.Video();
+  if (search.pendingScreen == shown.textOffset) {
+    for (const MarkedCell& marked : search.pendingMark) {
+      // Not where a link drawn again over the text that covered it stands now. (The
+      // cells found are those the text showed in once drawn, and the generated
+      // links stand on the window's last row, which page text never keeps.)
+      if (OnCoveredLink(state, marked)) continue;
+      platform::Cell cell = video.ReadCell(marked.column - 1, marked.row - 1);
+      search.drawnMark.push_back(SavedCell{marked.column, marked.row, cell});
+      cell.attribute = state.Colours.selected;  // the character, and any beside it, stay
+      video.WriteCell(marked.column - 1, marked.row - 1, cell);
+    }
+  }
+  search.pendingMark.clear();
+}
+
+void EndSearchFeedback(ViewerState& state) {
+  SearchState& search = state.Search;
+  platform::VideoState& video = state.machine.Video();
+  for (const SavedCell& saved : search.drawnMark) {
+    video.WriteCell(saved.column - 1, saved.row - 1, saved.cell);
+  }
+  search.drawnMark.clear();
+  RestoreKeyRow(state);
+}
+
+}  // namespace tessary::viewer

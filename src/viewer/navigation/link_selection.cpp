@@ -1,0 +1,174 @@
+#include "viewer/navigation/link_selection.h"
+
+#include "screen/keyboard_reader.h"
+#include "viewer/launch/program_launch.h"
+#include "viewer/navigation/browse_keys.h"
+#include "viewer/navigation/link_cells.h"
+#include "viewer/render/help_screen.h"
+#include "viewer/render/page_render.h"
+#include "viewer/render/screen_layout.h"
+
+namespace tessary::viewer {
+
+namespace {
+
+namespace keys = screen::keys;
+
+constexpr std::uint16_t kLeftButton = 0;
+constexpr std::uint16_t kRightButton = 1;
+
+void RequestEnd(LinkSelection& loop) {
+  loop.done = true;
+  loop.next = PageLoopStep::EndViewer;
+}
+
+// Up and Down move by two links, Left and Right by one; the comparisons are signed,
+// so with no links nothing moves right or down.
+void ActOnKey(ViewerState& state, LinkSelection& loop, screen::KeyCode key) {
+  const int count = state.Links.count;
+  int selection = loop.selection;
+  switch (key) {
+    case keys::Enter:
+      FollowLink(state, loop);
+      return;
+    case keys::Esc:
+    case 'q':  // as in every terminal program
+    case 'Q':
+      RequestEnd(loop);
+      return;
+    case keys::F1:
+      ShowHelp(state, loop.page);
+      return;
+    case keys::F10:
+      RunProgram(state, nullptr, true);
+      return;
+    case keys::Up:
+      if (selection > 2) selection -= 2;
+      break;
+    case keys::PgUp:
+      selection = 1;
+      break;
+    case keys::Left:
+      if (selection > 1) selection -= 1;
+      break;
+    case keys::Right:
+      if (selection < count) selection += 1;
+      break;
+    case keys::Down:
+      if (selection < count - 1) selection += 2;
+      break;
+    case keys::PgDn:
+      selection = count;
+      break;
+    default:
+      ActOnOtherKey(state, loop, key);
+      return;
+  }
+  loop.selection = static_cast<std::int16_t>(selection);
+}
+
+void FollowPageLink(ViewerState& state, LinkSelection& loop, const LinkRecord& link) {
+  RecordVisit(state, loop.page);
+  state.CurrentPageName = link.text;
+  // A name that no record covers leads to the first page, under the link's text.
+  const std::uint32_t number = state.Pages.Find(link.text.View()).value_or(0);
+  if (number < static_cast<std::uint32_t>(state.IndexFile.RecordCount())) {
+    loop.page = document::ReadPageRecord(state.IndexFile, number);
+  }
+  state.History.Clear();
+}
+
+// The wheel pages a long page: down follows the screen's "Next", up its
+// "Previous", as a click on them would; a screen without that link ignores it.
+void PageByWheel(ViewerState& state, LinkSelection& loop, int steps) {
+  const LinkKind wanted = steps > 0 ? LinkKind::NextScreen : LinkKind::PreviousScreen;
+  for (int n = 1; n <= state.Links.count; ++n) {
+    if (state.Links[n].kind != wanted) continue;
+    loop.selection = static_cast<std::int16_t>(n);
+    FollowLink(state, loop);
+    return;
+  }
+}
+
+}  // namespace
+
+void FollowLink(ViewerState& state, LinkSelection& loop) {
+  if (loop.selection < 1 || loop.selection > state.Links.count) return;
+  loop.done = true;
+  // A copy: running a program draws the screen again and so rebuilds the table.
+  const LinkRecord link = state.Links[loop.selection];
+  document::PageRecord& page = loop.page;
+  const int linesPerScreen = LayoutForRows(state.ScreenRows).linesPerScreen;
+  // lineCount counts the lines from the screen shown to the page's end, in 8 bits.
+  switch (link.kind) {
+    case LinkKind::Program:
+      RunProgram(state, &link, false);
+      return;
+    case LinkKind::NextScreen:
+      page.lineCount = static_cast<std::uint8_t>(page.lineCount - linesPerScreen);
+      state.History.Push(page.textOffset);
+      page.textOffset = link.targetOffset;
+      return;
+    case LinkKind::PreviousScreen:
+      if (state.History.Empty()) return;
+      page.lineCount = static_cast<std::uint8_t>(page.lineCount + linesPerScreen);
+      page.textOffset = state.History.Pop();
+      return;
+    case LinkKind::Page:
+      FollowPageLink(state, loop, link);
+      return;
+  }
+}
+
+std::uint8_t LinkAtMouse(ViewerState& state) {
+  std::uint16_t buttons = 0;
+  std::uint16_t column = 0;
+  std::uint16_t row = 0;
+  state.mouse.MouseState(buttons, column, row);
+  const LinkTable& links = state.Links;
+  for (int n = 1; n <= links.count; ++n) {
+    if (LinkHitAt(state.machine.Video(), state.console, state.documentEncoding, links[n], column,
+                  row)) {
+      return static_cast<std::uint8_t>(n);
+    }
+  }
+  return 0;
+}
+
+PageLoopStep RunLinkSelection(ViewerState& state, document::PageRecord& page) {
+  LinkSelection loop{page};
+  DrawLink(state, loop.selection, true);
+  ShowSearchMark(state, page);
+  // KeyWaiting waits for the next input event when there is no key, so each pass
+  // takes one event and the loop never spins. A key wins over a left press, a left
+  // press over a right one, and that over the wheel.
+  while (!loop.done) {
+    // A key that only the enhanced functions report first: KeyWaiting passes over it.
+    if (TakeEnhancedKey(state, loop)) continue;
+    if (state.console.KeyWaiting()) {
+      const screen::KeyCode key = screen::ReadKeyCode(state.machine);
+      EndSearchFeedback(state);
+      DrawLink(state, loop.selection, false);
+      ActOnKey(state, loop, key);
+      DrawLink(state, loop.selection, true);
+      // A turn of the wheel while the key showed another screen (help, the search
+      // prompt, a program) was not meant for this one.
+      state.mouse.MouseWheel();
+    } else if (state.mouse.MousePresses(kLeftButton) != 0) {
+      // A press on no link leaves selection 0 and the old highlight on screen.
+      loop.selection = LinkAtMouse(state);
+      if (loop.selection != 0) {
+        state.mouse.MouseMoveTo(1, 1);
+        FollowLink(state, loop);
+      }
+    } else if (state.mouse.MousePresses(kRightButton) != 0) {
+      RequestEnd(loop);
+    } else if (const std::int16_t steps = state.mouse.MouseWheel(); steps != 0) {
+      PageByWheel(state, loop, steps);
+    }
+  }
+  EndSearchFeedback(state);
+  return loop.next;
+}
+
+}  // namespace tessary::viewer

@@ -1,0 +1,155 @@
+#include "viewer/search/match_cells.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/cp437.h"
+#include "shared/utf8_text.h"
+
+namespace tessary::viewer {
+
+namespace {
+
+constexpr int kNoMatch = -1;
+// The byte a cell holds beside a character code page 437 lacks, and the right half
+// of a wide character.
+constexpr std::uint8_t kStandInByte = '?';
+constexpr std::uint8_t kBlank = ' ';
+
+// One cell of the window: the number of the found text's byte written there last
+// (kNoMatch for none) and the cell's byte.
+struct ModelCell {
+  int matchIndex = kNoMatch;
+  std::uint8_t byte = kBlank;
+};
+
+// The window's cells as the console fills them; the cursor moves as the console
+// moves it.
+class WindowModel {
+ public:
+  WindowModel(const WindowArea& window, bool utf8)
+      : window_(window),
+        utf8_(utf8),
+        cells_(static_cast<std::size_t>(std::max(0, window.width * window.height))) {}
+
+  void Write(std::string_view text, std::size_t matchFrom, std::size_t matchLength,
+             bool holdsMatch) {
+    const auto matchIndex = [&](std::size_t i) {
+      const bool inMatch = holdsMatch && i >= matchFrom && i < matchFrom + matchLength;
+      return inMatch ? static_cast<int>(i - matchFrom) : kNoMatch;
+    };
+    if (!utf8_) {
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        PutByte(static_cast<std::uint8_t>(text[i]), matchIndex(i));
+      }
+      return;
+    }
+    for (std::size_t i = 0; i < text.size();) {
+      const text::DecodedCharacter decoded = text::DecodeCharacter(text.substr(i));
+      PutCharacter(decoded.character, matchIndex(i));
+      i += decoded.length;
+    }
+  }
+  void LineEnd() {
+    column_ = 0;
+    LineFeed();
+  }
+
+  // The cells that still show a character of the found text, row by row.
+  std::vector<MarkedCell> Marked() const {
+    std::vector<MarkedCell> marked;
+    for (int row = 0; row < window_.height; ++row) {
+      for (int column = 0; column < window_.width; ++column) {
+        const ModelCell& cell = cells_[Index(column, row)];
+        if (cell.matchIndex == kNoMatch) continue;
+        marked.push_back(MarkedCell{window_.left + column, window_.top + row, cell.byte});
+      }
+    }
+    return marked;
+  }
+
+ private:
+  std::size_t Index(int column, int row) const {
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(window_.width) +
+           static_cast<std::size_t>(column);
+  }
+
+  // As the console's output of one byte.
+  void PutByte(std::uint8_t byte, int matchIndex) {
+    switch (byte) {
+      case 0x0D:
+        column_ = 0;
+        return;
+      case 0x0A:
+        LineFeed();
+        return;
+      case 0x08:
+        if (column_ > 0) --column_;
+        return;
+      case 0x07:
+        return;
+      default:
+        break;
+    }
+    PutCell(byte, matchIndex);
+  }
+
+  // As the console's output of one character: no control acts, a character of no
+  // width joins the cell before, a wide one takes two cells and never splits
+  // over the window's edge.
+  void PutCharacter(char32_t character, int matchIndex) {
+    const char32_t shown = text::ShownCharacter(character);
+    const int width = text::CharacterWidth(shown);
+    if (width == 0) return;
+    const std::uint8_t byte = platform::Cp437FromUnicode(shown).value_or(kStandInByte);
+    if (width == 1 || window_.width == 1) {
+      PutCell(width == 1 ? byte : kStandInByte, matchIndex);
+      return;
+    }
+    if (column_ == window_.width - 1) PutCell(kBlank, kNoMatch);
+    PutCell(kStandInByte, matchIndex);
+    PutCell(kBlank, matchIndex);
+  }
+
+  void PutCell(std::uint8_t byte, int matchIndex) {
+    cells_[Index(column_, row_)] = ModelCell{matchIndex, byte};
+    if (++column_ >= window_.width) {
+      column_ = 0;
+      LineFeed();
+    }
+  }
+  void LineFeed() {
+    if (row_ + 1 < window_.height) {
+      ++row_;
+      return;
+    }
+    // The window scrolls up one row; the new bottom row is blank.
+    std::copy(cells_.begin() + window_.width, cells_.end(), cells_.begin());
+    std::fill(cells_.end() - window_.width, cells_.end(), ModelCell{});
+  }
+
+  WindowArea window_;
+  bool utf8_;
+  std::vector<ModelCell> cells_;
+  int column_ = 0;
+  int row_ = 0;
+};
+
+}  // namespace
+
+std::vector<MarkedCell> CellsOfMatch(const WindowArea& window, std::string_view heading,
+                                     const std::vector<std::string>& lines, std::size_t lineIndex,
+                                     std::size_t column, std::size_t length, bool utf8) {
+  if (window.width <= 0 || window.height <= 0 || lineIndex >= lines.size()) return {};
+  WindowModel model(window, utf8);
+  model.Write(heading, 0, 0, false);
+  model.LineEnd();
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    model.Write(lines[n], column, length, n == lineIndex);
+    model.LineEnd();
+  }
+  if (column >= lines[lineIndex].size()) return {};
+  return model.Marked();
+}
+
+}  // namespace tessary::viewer

@@ -1,0 +1,107 @@
+#include "viewer/startup/document_files.h"
+
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "document/document_encoding.h"
+#include "document/page_index.h"
+#include "document/page_record.h"
+#include "screen/run_time_error.h"
+
+namespace tessary::viewer {
+
+namespace {
+
+// Where a load that ran out of memory after its memory test is reported from.
+constexpr std::uint32_t kPlaceLoad = 0x0001'0001;
+// Where an index in memory that found no memory is reported from.
+constexpr std::uint32_t kPlaceInputIndex = 0x0001'0003;
+
+// The document from standard input, with the count of bytes and then of pages
+// growing on the screen; the console's writes present the screen as they go.
+void ReadInputDocument(ViewerState& state) {
+  screen::TextConsole& console = state.console;
+  platform::InputStream* input = state.machine.StandardInput();
+  if (input == nullptr) {
+    StopUnableToOpen(console, kStandardInputTitle, document::LoadError::Missing);
+  }
+  const auto showCount = [&](int row, std::string_view label, std::int64_t count) {
+    console.MoveCursor(20, row);
+    console.WriteText(label);
+    console.WriteText(static_cast<long>(count));
+  };
+  showCount(7, kInputBytesLabel, 0);
+  const document::LoadOutcome outcome = state.DocumentFile.ReadAll(
+      *input, state.machine.LargestFreeBlock(), 1,
+      [&](std::int64_t bytes) { showCount(7, kInputBytesLabel, bytes); });
+  if (!outcome) StopUnableToOpen(console, kStandardInputTitle, outcome.error);
+  // A pipe delivers its bytes slower than a pass over them in memory takes.
+  state.documentEncoding = document::DocumentEncodingOf(state.DocumentFile);
+  std::vector<std::uint8_t> records;
+  try {
+    records = document::CollectPageRecords(
+        state.DocumentFile, [&](std::uint32_t pages) { showCount(9, kInputPagesLabel, pages); });
+  } catch (const std::bad_alloc&) {
+    screen::RunTimeError(console, screen::kErrorHeapExhausted, kPlaceInputIndex);
+  }
+  const document::LoadOutcome index =
+      state.IndexFile.Load(state.machine, records, document::kPageRecordSize);
+  if (!index) StopUnableToOpen(console, kStandardInputTitle, index.error);
+  state.indexInMemory = true;
+}
+
+}  // namespace
+
+void StopUnableToOpen(screen::TextConsole& console, std::string_view fileName,
+                      document::LoadError error) {
+  if (error == document::LoadError::OutOfMemory) {
+    screen::RunTimeError(console, screen::kErrorHeapExhausted, kPlaceLoad);
+  }
+  console.MoveCursor(20, 7);
+  console.WriteText("Unable to open ");
+  console.WriteText(fileName);
+  console.WriteLine();
+  std::string report(fileName);
+  report += ": ";
+  report += document::DescribeLoadError(error);
+  console.Machine().ExitWithReport(1, report);
+  std::abort();  // ExitWithReport does not return
+}
+
+void OpenDocumentOrStop(screen::TextConsole& console, std::string_view baseName,
+                        document::MemoryFile& file, std::string_view extension,
+                        std::uint16_t recordSize) {
+  std::string name(baseName);
+  name += extension;
+  const document::LoadOutcome outcome = file.Open(console.Machine(), name, recordSize);
+  if (!outcome) StopUnableToOpen(console, name, outcome.error);
+}
+
+void LoadDocumentOrStop(ViewerState& state) {
+  const std::string name = state.documentPath + ".tsy";
+  const document::LoadOutcome outcome =
+      document::OpenDocument(state.machine, name, state.DocumentFile, state.documentEncoding);
+  if (!outcome) StopUnableToOpen(state.console, name, outcome.error);
+}
+
+bool LoadDocumentAndIndex(ViewerState& state) {
+  screen::TextConsole& console = state.console;
+  if (state.documentFromInput) {
+    ReadInputDocument(state);
+    return false;
+  }
+  LoadDocumentOrStop(state);
+  // The index belongs to the document as the file system names it: one whose name
+  // differs in letter case is another document's.
+  const std::string indexName = document::IndexFileName(
+      document::DocumentFileName(state.machine.Files(), state.documentPath));
+  const document::IndexOutcome outcome = document::EnsureIndex(
+      console, indexName, state.DocumentName.View(), state.DocumentFile, state.IndexFile);
+  if (!outcome.load) StopUnableToOpen(console, state.documentPath + ".ndx", outcome.load.error);
+  state.indexInMemory = outcome.inMemory;
+  return outcome.rebuilt;
+}
+
+}  // namespace tessary::viewer
