@@ -84,6 +84,11 @@ TEST_P(ChunkingTest, HoldsWholeRecordsInChunksOfAtMostTheCapacity) {
   EXPECT_EQ(file.Position(), 0);
 }
 
+std::string ChunkName(const ::testing::TestParamInfo<ChunkCase>& chunk) {
+  return std::to_string(chunk.param.fileSize) + "BytesInRecordsOf" +
+         std::to_string(chunk.param.recordSize);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Sizes, ChunkingTest,
     ::testing::Values(ChunkCase{60000, 1, 60000, {60000}}, ChunkCase{60001, 1, 60001, {60000, 1}},
@@ -91,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // 1305 index records: 1304 fill the first chunk (59984 bytes).
                       ChunkCase{60030, 46, 1305, {59984, 46}},
                       // 100 bytes of 46-byte records: two whole ones, the rest dropped.
-                      ChunkCase{100, 46, 2, {92}}, ChunkCase{45, 46, 0, {}}));
+                      ChunkCase{100, 46, 2, {92}}, ChunkCase{45, 46, 0, {}}),
+    ChunkName);
 
 TEST_F(MemoryFileTest, ReadRecordFindsRecordsOnBothSidesOfAChunkBoundary) {
   // 1305 records, each filled with its own number.

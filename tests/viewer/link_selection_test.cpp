@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/page_record.h"
+#include "param_name.h"
 #include "viewer/page_screen_fixture.h"
 
 namespace tessary::viewer {
@@ -239,7 +240,11 @@ INSTANTIATE_TEST_SUITE_P(LinkSelection, ClickOnLink,
                                            ClickCase{7, 4, true}, ClickCase{8, 4, true},
                                            ClickCase{9, 4, true}, ClickCase{10, 4, true},
                                            ClickCase{11, 4, false}, ClickCase{7, 3, false},
-                                           ClickCase{7, 5, false}));
+                                           ClickCase{7, 5, false}),
+                         [](const ::testing::TestParamInfo<ClickCase>& click) {
+                           return "Column" + std::to_string(click.param.column) + "Row" +
+                                  std::to_string(click.param.row);
+                         });
 
 // --- Following page links ------------------------------------------------------
 
@@ -314,7 +319,10 @@ INSTANTIATE_TEST_SUITE_P(FollowLink, PageLookup,
                                            LookupCase{std::string(40, 'L'), 7},
                                            LookupCase{"r1303", 1303}, LookupCase{"r1304", -1},
                                            LookupCase{"R5", -1}, LookupCase{"r5 ", -1},
-                                           LookupCase{"r", -1}, LookupCase{"", -1}));
+                                           LookupCase{"r", -1}, LookupCase{"", -1}),
+                         [](const ::testing::TestParamInfo<LookupCase>& lookup) {
+                           return testing_names::TextName(lookup.param.name, 24);
+                         });
 
 // --- Paging through a long page ---------------------------------------------
 
@@ -459,7 +467,10 @@ TEST_P(LongestPage, NextToTheEndAndPreviousBackToTheFirstScreen) {
   ExpectSamePage(screen.state.CurrentPage, first);
 }
 
-INSTANTIATE_TEST_SUITE_P(FollowLink, LongestPage, ::testing::Values(25, 50));
+INSTANTIATE_TEST_SUITE_P(FollowLink, LongestPage, ::testing::Values(25, 50),
+                         [](const ::testing::TestParamInfo<int>& rows) {
+                           return std::to_string(rows.param) + "Rows";
+                         });
 
 }  // namespace
 }  // namespace tessary::viewer
