@@ -314,6 +314,7 @@ struct SizeFigures {
   std::uint64_t bytes = 0;
   std::uint64_t indexBytes = 0;
   std::optional<double> cat, less, fresh, kept;  // milliseconds, medians
+  std::optional<double> bare;  // spawn to the output of a program that only writes
   std::optional<double> grep, grepStart;         // milliseconds, medians
   std::optional<IndexSpeed> index;
   std::optional<std::uint64_t> keptPeak, freshPeak;  // bytes
@@ -354,6 +355,21 @@ std::optional<double> LessStart(const Setup& setup, const std::string& path) {
   return shown.milliseconds;
 }
 
+// What any program started in the harness costs: spawn to the output of one that
+// only writes two bytes (the pseudo-terminal, fork and exec, the C library). Taken
+// from a start it leaves the program's own cost. /bin/true would write nothing to
+// wait for.
+std::optional<double> BareStart(const Setup& setup) {
+  PtyOptions options;
+  options.directory = setup.directory;
+  const Clock::time_point start = Clock::now();
+  PtyTerminal terminal({"/bin/echo", "hi"}, options);
+  const Answer shown = WaitForAnswer(terminal, start, 0, Showing(terminal, "hi"), 5000);
+  terminal.WaitExit(2000);
+  if (!shown.complete) return std::nullopt;
+  return shown.milliseconds;
+}
+
 SizeFigures MeasureSize(const Setup& setup, const std::string& label, std::uint64_t bytes,
                         int runs) {
   SizeFigures figures;
@@ -363,7 +379,7 @@ SizeFigures MeasureSize(const Setup& setup, const std::string& label, std::uint6
   if (!WriteGeneratedDocument(path, bytes)) return figures;
   figures.bytes = std::filesystem::file_size(path);
 
-  std::vector<double> cat, less, fresh, kept, grep, grepStart;
+  std::vector<double> cat, less, fresh, kept, grep, grepStart, bare;
   if (setup.cat) RunToExit({*setup.cat, path}, Output::Null);  // into the page cache
   // grep's own start: the same search over a file of one line.
   const std::string oneLine = Path(setup, "one-line.txt");
@@ -372,6 +388,7 @@ SizeFigures MeasureSize(const Setup& setup, const std::string& label, std::uint6
     if (setup.cat) {
       if (const auto t = RunToExit({*setup.cat, path}, Output::Null)) cat.push_back(*t);
     }
+    if (const auto t = BareStart(setup)) bare.push_back(*t);
     if (setup.less) {
       if (const auto t = LessStart(setup, path)) less.push_back(*t);
     }
@@ -388,6 +405,7 @@ SizeFigures MeasureSize(const Setup& setup, const std::string& label, std::uint6
   }
   figures.cat = Median(cat);
   figures.less = Median(less);
+  figures.bare = Median(bare);
   figures.fresh = Median(fresh);
   figures.kept = Median(kept);
   figures.grep = Median(grep);
@@ -405,6 +423,23 @@ std::string Ratio(const char* peer, std::optional<double> peerMs, std::optional<
   if (!peerMs) return std::string(peer) + ": n/a";
   if (ours && *peerMs > 0) ratio = *ours / *peerMs;
   return std::string(peer) + ": " + Format(*peerMs, 1) + " ms";
+}
+
+// The start less the bare exec, beside less's start less the same.
+void AddOwnCost(FigureTable& table, const SizeFigures& f, const std::string& at) {
+  if (!f.bare) {
+    table.Missing("  own cost (start less a bare exec), " + at, "no bare exec", "<= less's");
+    return;
+  }
+  table.Add(Shown("  bare exec: /bin/echo hi in the same pty", *f.bare, "ms", 1));
+  const double own = *f.kept - *f.bare;
+  if (!f.less) {
+    table.Missing("  own cost (start less a bare exec), " + at, "no less", "<= less's");
+    return;
+  }
+  const double lessOwn = *f.less - *f.bare;
+  table.Add(Goal("  own cost (start less a bare exec), " + at, own, "ms", 2, "<= less's",
+                 own <= lessOwn, "less: " + Format(lessOwn, 2) + " ms"));
 }
 
 void MeasureDocuments(const Setup& setup, FigureTable& table) {
@@ -437,6 +472,7 @@ void MeasureDocuments(const Setup& setup, FigureTable& table) {
       } else {
         table.Missing("  kept index / less, " + at, "no less", "<= 1.0");
       }
+      AddOwnCost(table, f, at);
     }
     if (toCat) {
       table.Add(Goal("  kept index / cat, " + at, *toCat, "x", 2, "<= 1.5", *toCat <= 1.5));
