@@ -39,7 +39,7 @@ build: configure
 # The viewer alone: no test is built, and GoogleTest and libvterm are not needed.
 run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target tessary
-	cd docs && ../$(BUILD)/tessary tesshelp
+	cd docs && $(abspath $(BUILD))/tessary tesshelp
 
 # Configured for the tests, or one line naming each package they still need.
 test-configure:
