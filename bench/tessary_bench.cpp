@@ -314,8 +314,8 @@ struct SizeFigures {
   std::uint64_t bytes = 0;
   std::uint64_t indexBytes = 0;
   std::optional<double> cat, less, fresh, kept;  // milliseconds, medians
-  std::optional<double> bare;  // spawn to the output of a program that only writes
-  std::optional<double> grep, grepStart;         // milliseconds, medians
+  std::optional<double> bare;             // spawn to the output of a program that only writes
+  std::optional<double> grep, grepStart;  // milliseconds, medians
   std::optional<IndexSpeed> index;
   std::optional<std::uint64_t> keptPeak, freshPeak;  // bytes
 };
@@ -448,7 +448,7 @@ void MeasureDocuments(const Setup& setup, FigureTable& table) {
     std::uint64_t bytes;
     int runs;
   };
-  const Size sizes[] = {{"1", 1u << 20, 7}, {"32", 32u << 20, 5}, {"256", 256u << 20, 3}};
+  const Size sizes[] = {{"1", 1u << 20, 21}, {"32", 32u << 20, 5}, {"256", 256u << 20, 3}};
   std::vector<SizeFigures> all;
   for (const Size& size : sizes)
     all.push_back(MeasureSize(setup, size.label, size.bytes, size.runs));
