@@ -5,7 +5,8 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all configure test-configure build run test bench sanitize format format-check tidy clean install
+.PHONY: all configure test-configure build run test bench sanitize format format-check tidy clean install \
+  screenshot
 
 all: build
 
@@ -60,6 +61,11 @@ sanitize:
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && ctest --output-on-failure -j $(JOBS)
 
+# docs/screenshot.png: the guide's first screen in xterm on a virtual X display (needs
+# xterm, xvfb, imagemagick; never run by CI).
+screenshot: build
+	scripts/screenshot.sh $(BUILD)/tessary docs/screenshot.png
+
 # The benchmark drives the viewer through the end-to-end harness: it needs what
 # the tests need.
 bench:
@@ -71,7 +77,8 @@ bench:
 # the seeds in fuzz/corpus/<target>/; what they find grows build-fuzz/corpus/<target>/.
 # A crash stops the run with its report; its input is in build-fuzz/artifacts/.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = document_reader index_builder index_lookup command_tail input_decoder viewer
+FUZZ_TARGETS = document_reader index_builder index_lookup command_tail input_decoder viewer \
+  utf8_text
 .PHONY: fuzz
 fuzz:
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

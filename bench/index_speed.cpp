@@ -30,10 +30,11 @@ std::optional<IndexSpeed> MeasureIndexSpeed(const std::string& documentPath,
   platform::EmulatedMachine machine;
   screen::TextConsole console(machine);
   document::MemoryFile file;
-  if (!file.Open(console, documentPath, 1)) return std::nullopt;
+  if (!file.Open(machine, documentPath, 1)) return std::nullopt;
+  const std::string indexName = basePath + ".ndx";
 
   IndexSpeed speed;
-  std::vector<double> collect, build;
+  std::vector<double> collect, build, rename;
   for (int run = 0; run < kRuns; ++run) {
     std::vector<std::uint8_t> records;
     collect.push_back(SecondsOf([&] { records = document::CollectPageRecords(file); }));
@@ -44,9 +45,23 @@ std::optional<IndexSpeed> MeasureIndexSpeed(const std::string& documentPath,
     machine.Type(' ');  // for "Press a key to continue"
     bool saved = false;
     build.push_back(
-        SecondsOf([&] { saved = document::BuildIndex(console, basePath, "GEN", file, records); }));
+        SecondsOf([&] { saved = document::BuildIndex(console, indexName, "GEN", file, records); }));
     if (!saved) return std::nullopt;
   }
+  // The rename alone: a new file of the index's bytes, written and closed, over it.
+  const std::vector<std::uint8_t> records = document::CollectPageRecords(file);
+  platform::DosFiles& files = machine.Files();
+  for (int run = 0; run < kRuns; ++run) {
+    std::string temporary;
+    const auto handle = files.CreateNew(indexName, temporary);
+    if (!handle) return std::nullopt;
+    const bool written = files.Write(*handle, records);
+    if (!files.Close(*handle) || !written) return std::nullopt;
+    bool renamed = false;
+    rename.push_back(SecondsOf([&] { renamed = files.Rename(temporary, indexName); }));
+    if (!renamed) return std::nullopt;
+  }
+  speed.renameSeconds = SpreadOf(rename).median;
   speed.collectSeconds = SpreadOf(collect).median;
   speed.buildSeconds = SpreadOf(build).median;
   return speed;

@@ -1,10 +1,10 @@
 // Figures of the viewer in a pseudo-terminal at 80x25, side by side with less and
 // the GNU info reader on the same input in the same run: the CPU it uses while it
 // waits, the bytes it writes, how soon it answers keys, how soon it starts on big
-// documents, how fast it builds the page index, and its peak memory. Prints one
-// table with the goal beside each figure; asserts nothing.
+// documents, how fast it builds the page index and chooses the encoding, and its
+// peak memory. Prints one table with the goal beside each figure; asserts nothing.
 //
-//   tessary_bench path/to/tessary [idle|bytes|latency|documents|other]...
+//   tessary_bench path/to/tessary [idle|bytes|latency|documents|search|encoding|lookup|other]...
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -13,17 +13,22 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench_documents.h"
+#include "encoding_speed.h"
 #include "figure_table.h"
 #include "index_speed.h"
+#include "page_lookup_speed.h"
 #include "peer_programs.h"
 #include "pty_answers.h"
 #include "pty_terminal.h"
+#include "search_speed.h"
 
 namespace tessary::bench {
 namespace {
@@ -72,10 +77,15 @@ Figure Shown(std::string what, double value, std::string unit, int decimals = 0,
 
 // --- Starting and ending the programs ---------------------------------------------
 
+// Variables set in the viewer's environment, such as the palette it draws in.
+using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
 std::unique_ptr<PtyTerminal> StartTessary(const Setup& setup, const std::string& document,
                                           const std::string& term = "xterm-256color",
-                                          int columns = 80, int rows = 25) {
+                                          int columns = 80, int rows = 25,
+                                          Environment environment = {}) {
   PtyOptions options;
+  options.environment = std::move(environment);
   options.directory = setup.directory;
   options.columns = columns;
   options.rows = rows;
@@ -209,24 +219,45 @@ void MeasureBytes(const Setup& setup, FigureTable& table) {
   }
   const PeerBytes info = InfoBytes(setup);
 
-  std::unique_ptr<PtyTerminal> terminal = StartTessary(setup, "worked");
-  const Answer first =
-      WaitForAnswer(*terminal, Clock::now(), 0, Showing(*terminal, "Welcome. Pick a topic:"));
-  if (!first.complete) {
-    table.Missing("all byte figures", "the first screen did not appear");
-    return;
+  // The palettes on the same terminal: the VGA's colours as 256-colour entries (the
+  // default), the terminal's own 16, and the VGA's exact colours where COLORTERM asks
+  // for 24-bit colour (through xterm-direct, where it is installed).
+  struct PaletteRun {
+    const char* label;  // empty for the default
+    Environment environment;
+  };
+  const PaletteRun palettes[] = {
+      {"", {}},
+      {", TESSARY_PALETTE=terminal", {{"TESSARY_PALETTE", "terminal"}}},
+      {", COLORTERM=truecolor", {{"COLORTERM", "truecolor"}}},
+  };
+  std::unique_ptr<PtyTerminal> terminal;
+  for (const PaletteRun& palette : palettes) {
+    const std::string label = palette.label;
+    terminal = StartTessary(setup, "worked", "xterm-256color", 80, 25, palette.environment);
+    const Answer first =
+        WaitForAnswer(*terminal, Clock::now(), 0, Showing(*terminal, "Welcome. Pick a topic:"));
+    if (!first.complete) {
+      table.Missing("byte figures" + label, "the first screen did not appear");
+      continue;
+    }
+    table.Add(Shown("first screen" + label, static_cast<double>(first.bytes), "bytes", 0,
+                    label.empty()
+                        ? BesideBytes("less", lessFirst) + ", " + BesideBytes("info", info.first)
+                        : ""));
+    const Answer move = TypeAndAnswer(*terminal, kRight);
+    table.Add(Goal("highlight move (Right)" + label, static_cast<double>(move.bytes), "bytes", 0,
+                   "<= 80", move.complete && move.bytes <= 80,
+                   label.empty() ? BesideBytes("info Tab", info.move) : ""));
+    TypeAndAnswer(*terminal, kLeft);
+    const Answer follow =
+        TypeAndAnswer(*terminal, "\r", Showing(*terminal, "Start the viewer with"));
+    table.Add(Goal("page link followed (Enter on Getting started)" + label,
+                   static_cast<double>(follow.bytes), "bytes", 0, "<= 400",
+                   follow.complete && follow.bytes <= 400,
+                   label.empty() ? BesideBytes("info Return", info.follow) : ""));
+    EndTessary(*terminal);
   }
-  table.Add(Shown("first screen", static_cast<double>(first.bytes), "bytes", 0,
-                  BesideBytes("less", lessFirst) + ", " + BesideBytes("info", info.first)));
-  const Answer move = TypeAndAnswer(*terminal, kRight);
-  table.Add(Goal("highlight move (Right)", static_cast<double>(move.bytes), "bytes", 0, "<= 80",
-                 move.complete && move.bytes <= 80, BesideBytes("info Tab", info.move)));
-  TypeAndAnswer(*terminal, kLeft);
-  const Answer follow = TypeAndAnswer(*terminal, "\r", Showing(*terminal, "Start the viewer with"));
-  table.Add(Goal("page link followed (Enter on Getting started)", static_cast<double>(follow.bytes),
-                 "bytes", 0, "<= 400", follow.complete && follow.bytes <= 400,
-                 BesideBytes("info Return", info.follow)));
-  EndTessary(*terminal);
 
   // "Next" on the long home page of a generated document.
   std::optional<std::size_t> lessNext;
@@ -512,6 +543,8 @@ void MeasureDocuments(const Setup& setup, FigureTable& table) {
     } else {
       table.Add(Shown("BuildIndex, " + at, mbs, "MB/s", 0, beside));
     }
+    table.Add(Shown("  rename over the old index, " + at, f.index->renameSeconds * 1000.0, "ms", 2,
+                    "index " + Format(static_cast<double>(f.indexBytes) / kMiB, 1) + " MiB"));
   }
 
   table.Section("memory: peak resident (VmHWM) against document + index + 8 MiB");
@@ -531,6 +564,55 @@ void MeasureDocuments(const Setup& setup, FigureTable& table) {
       const double mib = static_cast<double>(*peak) / kMiB;
       table.Add(Goal(std::string(kind) + ", " + at, mib, "MiB", 1, goal, mib <= limit, beside));
     }
+  }
+}
+
+// --- Search ------------------------------------------------------------------------------
+
+void MeasureSearch(const Setup&, FigureTable& table) {
+  table.Section("search: FindText in-process over a document held in memory, medians");
+  const std::optional<SearchSpeed> speed = MeasureSearchSpeed();
+  if (!speed) {
+    table.Missing("search", "the document was not loaded or the search went wrong");
+    return;
+  }
+  const double mib = static_cast<double>(speed->bytes) / kMiB;
+  const std::string at = Format(mib, 0) + " MiB, " + std::to_string(speed->pages) + " pages";
+  table.Add(Shown("found on the last page, " + at, speed->foundSeconds * 1000, "ms", 1));
+  table.Add(Shown("not found, " + at, speed->notFoundSeconds * 1000, "ms", 1));
+  table.Add(Shown("  not found: rate", mib / speed->notFoundSeconds, "MiB/s", 0));
+}
+
+// --- Choosing the encoding ------------------------------------------------------------
+
+void MeasureEncoding(const Setup& setup, FigureTable& table) {
+  table.Section(
+      "encoding: EncodingDetector in-process over the loaded MemoryFile's chunks, medians; "
+      "ASCII is the whole scan, UTF-8 has an \"\u00e9\" after every 40th byte");
+  constexpr double kGoalMbs = 2000;
+  for (const auto& [label, bytes] : {std::pair{"32", 32u << 20}, std::pair{"256", 256u << 20}}) {
+    const std::string path = Path(setup, "encoding.tsy");
+    if (!WriteGeneratedDocument(path, bytes)) {
+      table.Missing(std::string("encoding, ") + label + " MB", "document not written");
+      continue;
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string ascii((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(path);
+    const auto measure = [&](const char* kind, const std::string& document) {
+      const std::string what = std::string(kind) + ", " + label + " MB";
+      const std::optional<EncodingSpeed> speed = MeasureEncodingSpeed(document);
+      if (!speed) {
+        table.Missing(what, "not loaded", ">= 2000 MB/s");
+        return;
+      }
+      const double mbs = static_cast<double>(document.size()) / kMiB / speed->seconds;
+      table.Add(
+          Goal(what, speed->seconds * 1000, "ms", 1, ">= 2000 MB/s", mbs >= kGoalMbs,
+               Format(mbs, 0) + " MB/s, read as " + (speed->utf8 ? "UTF-8" : "code page 437")));
+    };
+    measure("ASCII", ascii);
+    measure("UTF-8", WithAccents(ascii));
   }
 }
 
@@ -570,14 +652,130 @@ void MeasureOther(const Setup& setup, FigureTable& table) {
   }
 }
 
+// --- Page lookup ---------------------------------------------------------------------
+
+constexpr std::uint32_t kManyPages = 140000;
+constexpr int kLookupRuns = 9;
+
+// A document of that many one-line pages; the home page links to the last page
+// and to the second.
+bool WriteManyPages(const std::string& path, std::uint32_t pages) {
+  std::string text = "@Home\r\nTo the <Topic " + std::to_string(pages) + "> and the <Topic 2>\r\n";
+  for (std::uint32_t n = 2; n <= pages; ++n) {
+    text += "@Topic " + std::to_string(n) + "\r\nThis is page " + std::to_string(n) + ".\r\n";
+  }
+  WriteFile(path, text + "\x1a");
+  return std::filesystem::exists(path);
+}
+
+void AddLookupFigures(FigureTable& table, const std::string& at, const LookupSpeed& speed) {
+  table.Add(Shown("PageLookup::Build, " + at, speed.buildMilliseconds, "ms", 2,
+                  std::to_string(speed.records) + " pages; table " +
+                      Format(static_cast<double>(speed.tableBytes) / kMiB, 2) + " MiB"));
+  table.Add(Goal("PageLookup::Find, " + at, speed.findNanoseconds, "ns", 0, "< 1000",
+                 speed.findNanoseconds < 1000, "names from all of the index"));
+}
+
+void MeasureLookup(const Setup& setup, FigureTable& table) {
+  table.Section("page lookup: Enter on a page link to the complete screen, " +
+                std::to_string(kManyPages) + " pages, medians of " + std::to_string(kLookupRuns));
+  const std::string name = "many";
+  if (!WriteManyPages(Path(setup, name + ".tsy"), kManyPages)) {
+    table.Missing("link followed", "document not written");
+    return;
+  }
+  const std::string last = "This is page " + std::to_string(kManyPages) + ".";
+  {
+    std::unique_ptr<PtyTerminal> terminal = StartTessary(setup, name);
+    if (!terminal->WaitForText("Press a key", 60000)) {
+      table.Missing("link followed", "no index screen");
+      return;
+    }
+    terminal->Type(" ");
+    terminal->WaitForText("To the Topic", 60000);
+    terminal->WaitQuiet(100);
+    std::vector<double> far, near;
+    for (int run = 0; run < kLookupRuns; ++run) {
+      const Answer toLast = TypeAndAnswer(*terminal, "\r", Showing(*terminal, last));
+      TypeAndAnswer(*terminal, "\r", Showing(*terminal, "To the Topic"));  // the home link
+      const Answer toSecond = TypeAndAnswer(*terminal, std::string(kRight) + "\r",
+                                            Showing(*terminal, "This is page 2."));
+      TypeAndAnswer(*terminal, "\r", Showing(*terminal, "To the Topic"));
+      if (toLast.complete) far.push_back(toLast.milliseconds);
+      if (toSecond.complete) near.push_back(toSecond.milliseconds);
+    }
+    EndTessary(*terminal);
+    if (far.empty() || near.empty()) {
+      table.Missing("link to the last page", "no complete screen");
+    } else {
+      const double farMs = SpreadOf(far).median;
+      const double nearMs = SpreadOf(near).median;
+      table.Add(Goal("link to the last page", farMs, "ms", 3, "< 1", farMs < 1.0,
+                     "to the second page: " + Format(nearMs, 3) + " ms"));
+    }
+  }
+
+  table.Section(
+      "page lookup in-process: the table's build and finds, and what it adds to loading the "
+      "document and its index (kept index)");
+  if (const std::optional<LookupSpeed> speed = MeasurePageLookup(Path(setup, name + ".tsy"))) {
+    AddLookupFigures(table, std::to_string(kManyPages) + " pages", *speed);
+  }
+  std::filesystem::remove(Path(setup, name + ".tsy"));
+  std::filesystem::remove(Path(setup, name + ".ndx"));
+
+  // At 256 MB: the table's share of a start with a kept index and of its memory.
+  const std::string bigName = "lookup256";
+  const std::string big = Path(setup, bigName + ".tsy");
+  if (!WriteGeneratedDocument(big, 256u << 20)) {
+    table.Missing("at 256 MB", "document not written");
+    return;
+  }
+  std::optional<std::uint64_t> peak;
+  TessaryStart(setup, bigName, true, peak);  // builds the index kept from here on
+  std::vector<double> kept;
+  std::optional<std::uint64_t> keptPeak;
+  for (int run = 0; run < 3; ++run) {
+    if (const auto t = TessaryStart(setup, bigName, false, peak)) kept.push_back(*t);
+    if (peak) keptPeak = std::max(keptPeak.value_or(0), *peak);
+  }
+  const std::optional<LookupSpeed> speed = MeasurePageLookup(big);
+  std::filesystem::remove(big);
+  std::filesystem::remove(Path(setup, bigName + ".ndx"));
+  if (!speed || kept.empty()) {
+    table.Missing("at 256 MB", "not loaded");
+    return;
+  }
+  AddLookupFigures(table, "256 MB", *speed);
+  const double keptMs = SpreadOf(kept).median;
+  // The viewer builds the table in the background while it draws the first screen:
+  // its start waits only for the thread to be started.
+  const double startShare = 100.0 * speed->startMilliseconds / keptMs;
+  table.Add(Goal("  added to a start with a kept index, 256 MB", startShare, "%", 2, "<= 3",
+                 startShare <= 3.0,
+                 Format(speed->startMilliseconds, 3) + " ms of a " + Format(keptMs, 1) +
+                     " ms start; the whole build " +
+                     Format(100.0 * speed->buildMilliseconds / keptMs, 1) + " %"));
+  if (keptPeak) {
+    const double memoryShare =
+        100.0 * static_cast<double>(speed->tableBytes) / static_cast<double>(*keptPeak);
+    table.Add(Goal("  table / peak resident with a kept index, 256 MB", memoryShare, "%", 2, "<= 3",
+                   memoryShare <= 3.0,
+                   "peak " + Format(static_cast<double>(*keptPeak) / kMiB, 1) + " MiB"));
+  } else {
+    table.Missing("  table / peak resident, 256 MB", "no /proc figures", "<= 3");
+  }
+}
+
 // Each adds its rows to the table; a new figure is one more function here.
 struct Measurement {
   const char* name;  // to run it alone: tessary_bench BINARY NAME...
   std::function<void(const Setup&, FigureTable&)> measure;
 };
 const std::vector<Measurement> kMeasurements = {
-    {"idle", MeasureIdle},           {"bytes", MeasureBytes}, {"latency", MeasureLatency},
-    {"documents", MeasureDocuments}, {"other", MeasureOther},
+    {"idle", MeasureIdle},           {"bytes", MeasureBytes},   {"latency", MeasureLatency},
+    {"documents", MeasureDocuments}, {"search", MeasureSearch}, {"encoding", MeasureEncoding},
+    {"lookup", MeasureLookup},       {"other", MeasureOther},
 };
 
 // The worked example is built before anything is measured, so that its index is
@@ -612,7 +810,8 @@ std::string Machine() {
 int main(int argc, char** argv) {
   using namespace tessary::bench;
   if (argc < 2) {
-    std::cerr << "usage: tessary_bench path/to/tessary [idle|bytes|latency|documents|other]...\n";
+    std::cerr << "usage: tessary_bench path/to/tessary "
+                 "[idle|bytes|latency|documents|search|encoding|lookup|other]...\n";
     return 2;
   }
   const std::vector<std::string> only(argv + 2, argv + argc);

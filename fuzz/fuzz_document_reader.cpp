@@ -1,9 +1,9 @@
 // The document reader over arbitrary bytes: lines with and without terminators,
 // lone LF and 1Ah, long lines, NUL bytes, and the same bytes across the boundary
-// of the first and second chunk. Every line read must be a prefix of the bytes
-// where it starts, fit its buffer, and move the position forward by exactly what
-// ReadLine reports; seeks to any offset, before or past the data, read nothing
-// outside it.
+// of the first and second chunk. Every line read must be what the line rule,
+// stated below over the raw bytes, gives: its text and how far it moves, which is
+// what ReadLine reports; seeks to any offset, before or past the data, read
+// nothing outside it.
 //
 // Input: one layout byte (bit 0: across the chunk boundary, bit 1: starting a line
 // there), one byte of shift for that layout, four offsets to seek to, then the document.
@@ -44,11 +44,30 @@ void CheckSplit(std::string_view line) {
   }
 }
 
-// Reads line after line from the start: the walk ends, each line is the bytes at
-// its start, and the position moves by what ReadLine returned.
-void WalkLines(MemoryFile& file, std::string_view bytes) {
+// The line rule on its own, written from the bytes alone: a line runs to the first
+// LF or 1Ah (or the end of the data); its text is the bytes before that less a
+// final CR, cut to the line buffer; the reader moves just past the terminator,
+// and one byte further for a 1Ah that begins its line.
+struct ExpectedLine {
+  std::string_view text;
+  std::int32_t moved = 0;
+};
+
+ExpectedLine LineAt(std::string_view bytes, std::size_t start) {
+  const std::size_t end = bytes.find_first_of(std::string_view("\n\x1A", 2), start);
+  const std::size_t stop = end == std::string_view::npos ? bytes.size() : end;
+  std::string_view text = bytes.substr(start, stop - start);
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  std::size_t moved = stop - start;
+  if (end != std::string_view::npos) moved += (end == start && bytes[end] == '\x1A') ? 2 : 1;
+  return {text.substr(0, TextLine::kCapacity), static_cast<std::int32_t>(moved)};
+}
+
+// Reads line after line from the start: the walk ends, each line is the one the
+// rule gives, and the position moves by what ReadLine returned.
+void WalkLines(const MemoryFile& document, std::string_view bytes) {
   TextLine line;
-  file.Seek(0);
+  tessary::document::LineCursor file(document);
   std::size_t lines = 0;
   while (!file.AtEnd()) {
     const std::int32_t before = file.Position();
@@ -56,8 +75,9 @@ void WalkLines(MemoryFile& file, std::string_view bytes) {
     Require(moved > 0, "a line read inside the data did not move the position");
     Require(file.Position() == before + moved, "the position moved by another amount");
     Require(line.Length() <= TextLine::kCapacity, "a line longer than its buffer");
-    Require(bytes.substr(static_cast<std::size_t>(before), line.Length()) == line.View(),
-            "a line that is not the bytes where it starts");
+    const ExpectedLine expected = LineAt(bytes, static_cast<std::size_t>(before));
+    Require(line.View() == expected.text, "a line that is not the one the rule gives");
+    Require(moved == expected.moved, "a move that is not the one the rule gives");
     Require(!HoldsTerminator(line.View()), "a line holding its terminator");
     CheckSplit(line.View());
     Require(++lines <= bytes.size() + 1, "more lines than bytes");
@@ -65,13 +85,15 @@ void WalkLines(MemoryFile& file, std::string_view bytes) {
 }
 
 // Any seek, also one the index could give from a damaged record.
-void ReadAt(MemoryFile& file, std::int32_t offset) {
+void ReadAt(const MemoryFile& document, std::int32_t offset) {
   TextLine line;
-  file.Seek(offset);
+  tessary::document::LineCursor file(document, offset);
   const std::int32_t moved = file.ReadLine(line);
   Require(moved >= 0, "a line moved the position back");
   Require(line.Length() <= TextLine::kCapacity, "a line longer than its buffer");
-  if (offset < 0 || offset >= file.Size()) Require(line.Empty(), "text read outside the data");
+  if (offset < 0 || offset >= document.Size()) {
+    Require(line.Empty(), "text read outside the data");
+  }
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
-// The index builder over arbitrary document bytes, also across the chunk boundary.
-// The index must hold whole 46-byte records, one per page line that has a line
-// after it, in document order; each record's text offset lies inside the document
-// just after a page line, its name is that line's name cut to 40, and the records
-// survive packing, loading and reading back unchanged.
+// The index builder over arbitrary document bytes, also across the chunk boundary,
+// with each way of scanning lines. The index must be byte for byte the one that
+// reading line after line with ReadLine gives (names, line counts and offsets);
+// it holds whole 46-byte records, one per page line that has a line after it, in
+// document order; each record's text offset lies inside the document just after a
+// page line, its name is that line's name cut to 40, and the records survive
+// packing, loading and reading back unchanged, and the check of a kept index against
+// its document accepts them.
 //
 // Input: one layout byte (bit 0: across the chunk boundary, bit 1: starting a line
-// there), one byte of shift for that layout, then the document.
+// there, bits 2-3: the way of scanning), one byte of shift for that layout, then
+// the document.
 
 #include <cstdint>
 #include <span>
@@ -13,8 +17,10 @@
 #include <vector>
 
 #include "document/document_format.h"
+#include "document/index_reference.h"
 #include "document/memory_file.h"
 #include "document/page_index.h"
+#include "document/page_line_scan.h"
 #include "document/page_record.h"
 #include "fuzz_support.h"
 #include "screen/text_console.h"
@@ -33,10 +39,10 @@ struct PageLine {
   std::int32_t next = 0;
 };
 
-std::vector<PageLine> PageLines(MemoryFile& file) {
+std::vector<PageLine> PageLines(const MemoryFile& document) {
   std::vector<PageLine> pages;
   TextLine line;
-  file.Seek(0);
+  tessary::document::LineCursor file(document);
   while (!file.AtEnd()) {
     file.ReadLine(line);
     if (tessary::document::IsPageLine(line.View())) {
@@ -60,6 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   MemoryFile document;
   tessary::fuzz::LoadDocument(document, console, bytes);
+  // A way this processor lacks leaves the fastest one.
+  tessary::document::PageLineScan::UseFastestScan();
+  tessary::document::PageLineScan::UseScan(
+      static_cast<tessary::document::LineScanWay>((layout >> 2) % 3));
 
   std::uint32_t lastCount = 0;
   const std::vector<std::uint8_t> records =
@@ -70,6 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(records.size() % kPageRecordSize == 0, "a partial record");
   const std::size_t count = records.size() / kPageRecordSize;
   Require(count == lastCount, "records written and counted differ");
+  Require(records == tessary::document::IndexByReadLine(document),
+          "the index is not the one that ReadLine gives");
 
   // Every record belongs to a page line with a line after it, in order.
   const std::vector<PageLine> pages = PageLines(document);
@@ -77,8 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(count + 1 >= pages.size(), "a page line without a record before the last line");
 
   MemoryFile index;
-  Require(index.Load(console, records, kPageRecordSize), "the index did not load");
+  Require(index.Load(console.Machine(), records, kPageRecordSize), "the index did not load");
   Require(index.RecordCount() == static_cast<std::int32_t>(count), "records lost in loading");
+  Require(tessary::document::RecordsFitDocument(index, document.Size()),
+          "a built index is taken for a damaged one");
   std::int32_t previousOffset = -1;
   std::size_t page = 0;
   for (std::size_t n = 0; n < count; ++n) {

@@ -1,9 +1,10 @@
 // The index loader and the page lookup over arbitrary ".ndx" bytes: length bytes
 // above 40, negative and huge text offsets, a truncated last record, no records,
 // and indexes larger than the first chunk. Each record is looked up by its name and
-// its page drawn from a fixed document: the lookup finds a record of that name no
-// later than this one, and a page whose offset lies outside the document draws no
-// text at all.
+// its page drawn from a fixed document: the lookup finds the first record of that
+// name, which lies no later than this one, and a page whose offset lies outside the
+// document draws no text at all; and the check of a kept index against its document
+// agrees with the bytes (whole records, every offset inside the document).
 //
 // Input: one layout byte (bit 0: the records repeated past the first chunk), then
 // the index bytes.
@@ -14,9 +15,10 @@
 #include <string>
 
 #include "document/memory_file.h"
+#include "document/page_index.h"
+#include "document/page_lookup.h"
 #include "document/page_record.h"
 #include "fuzz_support.h"
-#include "viewer/link_selection.h"
 #include "viewer/page_render.h"
 #include "viewer/viewer_screen.h"
 #include "viewer/viewer_state.h"
@@ -38,8 +40,6 @@ std::string FixedDocument() {
   return text;
 }
 
-// Records held in the first chunk, which is all the lookup covers.
-constexpr std::uint32_t kFirstChunkRecords = 60000 / kPageRecordSize;
 // Pages drawn per input, so that a large index stays quick.
 constexpr std::uint32_t kPagesDrawn = 8;
 
@@ -58,13 +58,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   tessary::viewer::ViewerState state(machine);
   const auto* rawDocument = reinterpret_cast<const std::uint8_t*>(documentBytes.data());
-  Require(state.DocumentFile.Load(state.console, {rawDocument, documentBytes.size()}, 1),
+  Require(state.DocumentFile.Load(state.machine, {rawDocument, documentBytes.size()}, 1),
           "the document did not load");
   const auto* rawIndex = reinterpret_cast<const std::uint8_t*>(indexBytes.data());
-  Require(state.IndexFile.Load(state.console, {rawIndex, indexBytes.size()}, kPageRecordSize),
+  Require(state.IndexFile.Load(state.machine, {rawIndex, indexBytes.size()}, kPageRecordSize),
           "the index did not load");
   Require(state.IndexFile.RecordCount() == static_cast<std::int32_t>(indexBytes.size() / 46),
           "whole records lost, or a partial one kept");
+  // The check that decides whether a kept index is rebuilt, against the bytes.
+  const bool fits =
+      tessary::fuzz::IndexBytesFit(indexBytes, static_cast<std::size_t>(state.DocumentFile.Size()));
+  Require(tessary::document::RecordsFitDocument(state.IndexFile, state.DocumentFile.Size()) == fits,
+          "an index that does not fit taken for one that does, or the other way");
+  state.Pages.Build(state.IndexFile);
   tessary::viewer::DrawViewerScreen(state);
 
   const auto count = static_cast<std::uint32_t>(state.IndexFile.RecordCount());
@@ -78,13 +84,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const tessary::document::PageRecord record = tessary::document::UnpackPageRecord(bytes);
     Require(record.name.Length() <= 40, "a name longer than 40");
 
-    const auto found = tessary::viewer::FindPageRecord(state.IndexFile, record.name.View());
-    if (n < kFirstChunkRecords) Require(found.has_value() && *found <= n, "a record not found");
-    if (found) {
-      tessary::document::PackedPageRecord match{};
-      state.IndexFile.ReadRecord(*found, match);
-      Require(tessary::document::UnpackPageRecord(match).name == record.name,
-              "found a record of another name");
+    const auto found = state.Pages.Find(record.name.View());
+    Require(found.has_value() && *found <= n, "a record not found");
+    tessary::document::PackedPageRecord match{};
+    state.IndexFile.ReadRecord(*found, match);
+    Require(tessary::document::UnpackPageRecord(match).name == record.name,
+            "found a record of another name");
+    for (std::uint32_t earlier = 0; earlier < *found && earlier < kPagesDrawn; ++earlier) {
+      state.IndexFile.ReadRecord(earlier, match);
+      Require(tessary::document::UnpackPageRecord(match).name != record.name,
+              "found a later record of a repeated name");
     }
 
     state.CurrentPageName = record.name;

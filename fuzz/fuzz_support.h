@@ -28,6 +28,10 @@ namespace tessary::fuzz {
 inline void Require(bool holds, const char* what) {
   if (!holds) Fail(what);
 }
+// A load that must succeed.
+inline void Require(document::LoadOutcome loaded, const char* what) {
+  Require(static_cast<bool>(loaded), what);
+}
 
 // The fuzzer's input, taken from the front. Past its end every byte reads as 0 and
 // every piece is empty, so a target never needs to test what is left.
@@ -90,8 +94,24 @@ inline std::string LaidOut(std::string_view bytes, std::uint8_t layout, std::uin
 inline void LoadDocument(document::MemoryFile& file, screen::TextConsole& console,
                          std::string_view bytes) {
   const auto* raw = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  Require(file.Load(console, std::span<const std::uint8_t>(raw, bytes.size()), 1),
+  Require(file.Load(console.Machine(), std::span<const std::uint8_t>(raw, bytes.size()), 1),
           "a document held in memory did not load");
+}
+
+// Whether index bytes fit a document of that size, worked out from the bytes alone:
+// whole 46-byte records, each text offset (little-endian, signed) in 0..size. An
+// index that does not is rebuilt, however fresh.
+inline bool IndexBytesFit(std::string_view index, std::size_t documentSize) {
+  if (index.size() % 46 != 0) return false;
+  for (std::size_t at = 0; at < index.size(); at += 46) {
+    std::uint32_t offset = 0;
+    for (std::size_t i = 4; i-- > 0;) {
+      offset = offset << 8 | static_cast<std::uint8_t>(index[at + 42 + i]);
+    }
+    // A negative offset is above 2^31 when taken unsigned.
+    if (offset > documentSize) return false;
+  }
+  return true;
 }
 
 // Scripted input from bytes, for the emulated machine:

@@ -3,8 +3,9 @@
 // events, on every adapter, start-up mode and screen height, run until the input
 // is used up. Programs and the command shell are only recorded by the emulated
 // machine, never started. After the run the document is unchanged, no temporary
-// index is left, and the index on disk is either the one given (when fresh) or
-// exactly the one the document gives.
+// index is left, and the index on disk is either the one given (when fresh and its
+// records fit the document) or exactly the one that reading the document line after
+// line with ReadLine gives.
 //
 // Input: two setup bytes, a document of a 16-bit length, an index of a 16-bit
 // length, then the events (see QueueEvents).
@@ -15,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "document/index_reference.h"
 #include "document/memory_file.h"
-#include "document/page_index.h"
 #include "fuzz_support.h"
 #include "screen/text_console.h"
 #include "viewer/program_driver.h"
@@ -58,7 +59,7 @@ std::vector<std::uint8_t> IndexOf(const std::string& document) {
   static tessary::screen::TextConsole console(machine);
   tessary::document::MemoryFile file;
   tessary::fuzz::LoadDocument(file, console, document);
-  return tessary::document::CollectPageRecords(file);
+  return tessary::document::IndexByReadLine(file);
 }
 
 std::string Hex(std::uint8_t value) {
@@ -85,6 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string givenIndex(input.Take(input.Word()));
   machine.WriteFile("doc.tsy", document);
   const bool freshIndex = (options & kGivenIndex) != 0 && (options & kStaleIndex) == 0;
+  // A fresh index is kept only when its records fit the document.
+  const bool keptIndex = freshIndex && tessary::fuzz::IndexBytesFit(givenIndex, document.size());
   if ((options & kGivenIndex) != 0) {
     machine.WriteFile("doc.ndx", givenIndex);
     const auto documentTime = std::filesystem::last_write_time(machine.PathOf("doc.tsy"));
@@ -107,9 +110,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   Require(machine.ReadFile("doc.tsy") == document, "the document changed");
-  Require(!machine.Files().IsRegularFile("doc.ndx-new"), "a temporary index left behind");
-  if (freshIndex) {
-    Require(machine.ReadFile("doc.ndx") == givenIndex, "a fresh index was changed");
+  for (const auto& entry : std::filesystem::directory_iterator(machine.Directory())) {
+    Require(!entry.path().filename().string().starts_with("doc.ndx-"),
+            "a temporary index left behind");
+  }
+  if (keptIndex) {
+    Require(machine.ReadFile("doc.ndx") == givenIndex, "a fresh index that fits was changed");
   } else if (machine.Files().IsRegularFile("doc.ndx")) {
     const std::string written = machine.ReadFile("doc.ndx");
     const std::vector<std::uint8_t> expected = IndexOf(document);

@@ -4,6 +4,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/terminal/host_environment.h"
 #include "platform/terminal/terminal_machine.h"
 #include "tools/run_tool.h"
@@ -29,6 +33,13 @@ int main(int argc, char** argv) {
     }
     return status;
   }
+#if defined(__GLIBC__)
+  // A large document is read by a few threads at once. A thread's first allocation
+  // (the C library's own, as it ends) would make it a heap of its own: mapping and
+  // trimming that takes the lock of the address space and stalls the other
+  // threads' page faults for milliseconds. One heap will do.
+  ::mallopt(M_ARENA_MAX, 1);
+#endif
   tessary::platform::TerminalMachine machine;
   tessary::viewer::RunViewer(machine, tessary::viewer::CommandTailFrom(request.operands));
 }

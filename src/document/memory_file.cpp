@@ -1,9 +1,5 @@
 #include "document/memory_file.h"
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -13,17 +9,13 @@
 #include <thread>
 #include <vector>
 
-#include "screen/run_time_error.h"
-
 namespace tessary::document {
 
 namespace {
 
-// Where a failed allocation of the memory file is reported from.
-constexpr std::uint32_t kPlaceChunk = 0x0001'0001;
-
 constexpr std::int64_t kLargestFile = std::numeric_limits<std::int32_t>::max();
-constexpr std::uint8_t kCarriageReturn = 0x0D;
+
+static_assert(LineEndsAreLineFeedAndMarkOnly());
 
 // The first line feed or end-of-file mark in [begin, end), or end. Two memchr
 // passes are much faster than one test of every byte; they go a block at a time,
@@ -47,39 +39,53 @@ const std::uint8_t* FindTerminator(const std::uint8_t* begin, const std::uint8_t
 
 }  // namespace
 
-bool MemoryFile::Prepare(screen::TextConsole& console, std::int64_t bytes,
-                         std::uint16_t recordSize) {
-  if (recordSize == 0 || recordSize > kChunkLimit) return false;
+std::string_view DescribeLoadError(LoadError error) {
+  switch (error) {
+    case LoadError::None:
+      return "loaded";
+    case LoadError::Missing:
+      return "no such file";
+    case LoadError::Denied:
+      return "permission denied";
+    case LoadError::NotRegular:
+      return "not a regular file";
+    case LoadError::TooLarge:
+      return "2 GiB or more";
+    case LoadError::NoRoom:
+    case LoadError::OutOfMemory:
+      return "out of memory";
+    case LoadError::ShortRead:
+      return "could not be read whole";
+  }
+  return "cannot be read";
+}
+
+LoadError MemoryFile::Prepare(std::size_t largestFreeBlock, std::int64_t bytes,
+                              std::uint16_t recordSize) {
+  if (recordSize == 0 || recordSize > kChunkLimit) return LoadError::TooLarge;
   // Positions are 32-bit signed: a larger file could not be read.
-  if (bytes < 0 || bytes > kLargestFile) return false;
+  if (bytes < 0 || bytes > kLargestFile) return LoadError::TooLarge;
   // The whole file must fit in one block; equal is enough.
-  if (console.Machine().LargestFreeBlock() < static_cast<std::size_t>(bytes)) return false;
+  if (largestFreeBlock < static_cast<std::size_t>(bytes)) return LoadError::NoRoom;
   recordSize_ = recordSize;
   capacity_ = ChunkCapacity(recordSize);
   recordCount_ = static_cast<std::int32_t>(bytes / recordSize);
   size_ = static_cast<std::int32_t>(static_cast<std::int64_t>(recordCount_) * recordSize);
-  position_ = 0;
-  return true;
+  fileSize_ = bytes;
+  return LoadError::None;
 }
 
 std::uint8_t* MemoryFile::AppendChunk(std::uint16_t n, std::uint8_t* block) {
-  std::unique_ptr<MemoryChunk> chunk(new (std::nothrow) MemoryChunk);
-  if (!chunk) return nullptr;
+  MemoryChunk chunk;
   if (block != nullptr) {
-    chunk->data = {block, ChunkBlockRelease{false}};
+    chunk.data = {block, ChunkBlockRelease{false}};
   } else {
-    chunk->data.reset(allocator_ ? allocator_(n) : new (std::nothrow) std::uint8_t[n]);
-    if (!chunk->data) return nullptr;
+    chunk.data.reset(allocator_ ? allocator_(n) : new (std::nothrow) std::uint8_t[n]);
+    if (!chunk.data) return nullptr;
   }
-  chunk->size = n;
-  MemoryChunk* raw = chunk.get();
-  if (chunks_.empty()) {
-    firstChunk_ = std::move(chunk);
-  } else {
-    chunks_.back()->next = std::move(chunk);
-  }
-  chunks_.push_back(raw);  // room was reserved
-  return raw->data.get();
+  chunk.size = n;
+  chunks_.push_back(std::move(chunk));  // room was reserved
+  return chunks_.back().data.get();
 }
 
 namespace {
@@ -97,12 +103,6 @@ bool ReadInParts(std::uint8_t* block, std::size_t total, const MemoryFile::Conte
       std::clamp<std::size_t>(total / kPartBytes, 1, std::min(kMostParts, processors)));
   if (parts == 1) return read(0, std::span<std::uint8_t>(block, total));
   const std::size_t part = (total / parts + kPartAlignment - 1) / kPartAlignment * kPartAlignment;
-#if defined(__GLIBC__)
-  // A thread's first allocation (the C library's own, as it ends) would make it a
-  // heap of its own: mapping and trimming that takes the lock of the address space
-  // and stalls the other threads' page faults for milliseconds. One heap will do.
-  ::mallopt(M_ARENA_MAX, 1);
-#endif
   std::vector<std::thread> readers;
   std::vector<char> done(parts, 0);  // not vector<bool>: each thread writes its own
   for (unsigned n = 1; n < parts && n * part < total; ++n) {
@@ -126,12 +126,12 @@ bool ReadInParts(std::uint8_t* block, std::size_t total, const MemoryFile::Conte
 
 }  // namespace
 
-MemoryFile::FillResult MemoryFile::Fill(const ContentReader& read) {
+LoadError MemoryFile::Fill(const ContentReader& read) {
   const std::size_t count = (static_cast<std::size_t>(size_) + capacity_ - 1) / capacity_;
   try {
     chunks_.reserve(count);
   } catch (const std::bad_alloc&) {
-    return FillResult::OutOfMemory;
+    return LoadError::OutOfMemory;
   }
   const auto total = static_cast<std::size_t>(size_);
   if (allocator_) {
@@ -139,100 +139,112 @@ MemoryFile::FillResult MemoryFile::Fill(const ContentReader& read) {
     for (std::size_t at = 0; at < total;) {
       const auto n = static_cast<std::uint16_t>(std::min<std::size_t>(total - at, capacity_));
       std::uint8_t* data = AppendChunk(n, nullptr);
-      if (data == nullptr) return FillResult::OutOfMemory;
-      if (!read(at, std::span<std::uint8_t>(data, n))) return FillResult::ShortRead;
+      if (data == nullptr) return LoadError::OutOfMemory;
+      if (!read(at, std::span<std::uint8_t>(data, n))) return LoadError::ShortRead;
       at += n;
     }
-    return FillResult::Done;
+    return LoadError::None;
   }
-  if (total == 0) return FillResult::Done;
+  if (total == 0) return LoadError::None;
   // The chunks lie back to back in one block, so one read can fill them all.
-  if (!block_.Allocate(total)) return FillResult::OutOfMemory;
+  if (!block_.Allocate(total)) return LoadError::OutOfMemory;
   for (std::size_t at = 0; at < total;) {
     const auto n = static_cast<std::uint16_t>(std::min<std::size_t>(total - at, capacity_));
-    if (AppendChunk(n, block_.Data() + at) == nullptr) return FillResult::OutOfMemory;
+    AppendChunk(n, block_.Data() + at);
     at += n;
   }
-  if (!ReadInParts(block_.Data(), total, read)) return FillResult::ShortRead;
-  return FillResult::Done;
+  if (!ReadInParts(block_.Data(), total, read)) return LoadError::ShortRead;
+  return LoadError::None;
 }
 
-bool MemoryFile::Open(screen::TextConsole& console, std::string_view fileName,
-                      std::uint16_t recordSize) {
+LoadOutcome MemoryFile::LoadFrom(std::size_t largestFreeBlock, std::int64_t bytes,
+                                 const ContentReader& read, std::uint16_t recordSize) {
   Close();
-  platform::DosFiles& files = console.Machine().Files();
+  LoadError error = Prepare(largestFreeBlock, bytes, recordSize);
+  if (error == LoadError::None) error = Fill(read);
+  if (error != LoadError::None) Close();
+  return {error};
+}
+
+LoadOutcome MemoryFile::Open(platform::Machine& machine, std::string_view fileName,
+                             std::uint16_t recordSize, platform::DosFiles::Match match) {
+  Close();
+  platform::DosFiles& files = machine.Files();
   // Only read: a document that grants no writing still opens.
-  const auto handle = files.Open(fileName, platform::DosFiles::Access::Read);
-  if (!handle) return false;
-  if (!Prepare(console, files.Size(*handle), recordSize)) {
-    files.Close(*handle);
-    return false;
+  const auto handle = files.Open(fileName, platform::DosFiles::Access::Read, match);
+  if (!handle) {
+    switch (files.LastFault()) {
+      case platform::DosFiles::Fault::Missing:
+        return {LoadError::Missing};
+      case platform::DosFiles::Fault::NotRegular:
+        return {LoadError::NotRegular};
+      default:
+        return {LoadError::Denied};
+    }
   }
-  const FillResult result = Fill([&](std::size_t offset, std::span<std::uint8_t> block) {
-    // A short read leaves unread bytes, so it fails.
-    return files.ReadAt(*handle, static_cast<std::int64_t>(offset), block) == block.size();
-  });
+  const std::optional<platform::DosFiles::Times> times = files.TimesOf(*handle);
+  const LoadOutcome outcome = LoadFrom(
+      machine.LargestFreeBlock(), files.Size(*handle),
+      [&](std::size_t offset, std::span<std::uint8_t> block) {
+        // A short read leaves unread bytes, so it fails.
+        return files.ReadAt(*handle, static_cast<std::int64_t>(offset), block) == block.size();
+      },
+      recordSize);
   files.Close(*handle);
-  if (result == FillResult::Done) return true;
-  Close();
-  if (result == FillResult::OutOfMemory) {
-    screen::RunTimeError(console, screen::kErrorHeapExhausted, kPlaceChunk);
-  }
-  return false;
+  if (outcome) times_ = times;
+  return outcome;
 }
 
-bool MemoryFile::Load(screen::TextConsole& console, std::span<const std::uint8_t> bytes,
-                      std::uint16_t recordSize) {
-  Close();
-  if (!Prepare(console, static_cast<std::int64_t>(bytes.size()), recordSize)) return false;
-  const FillResult result = Fill([&](std::size_t offset, std::span<std::uint8_t> block) {
-    std::memcpy(block.data(), bytes.data() + offset, block.size());
-    return true;
-  });
-  if (result == FillResult::Done) return true;
-  Close();
-  screen::RunTimeError(console, screen::kErrorHeapExhausted, kPlaceChunk);
+LoadOutcome MemoryFile::Load(platform::Machine& machine, std::span<const std::uint8_t> bytes,
+                             std::uint16_t recordSize) {
+  return LoadFrom(
+      machine.LargestFreeBlock(), static_cast<std::int64_t>(bytes.size()),
+      [&](std::size_t offset, std::span<std::uint8_t> block) {
+        std::memcpy(block.data(), bytes.data() + offset, block.size());
+        return true;
+      },
+      recordSize);
 }
 
 void MemoryFile::Close() {
-  // One chunk at a time, so that a long chain is not released by deep recursion.
-  while (firstChunk_) firstChunk_ = std::move(firstChunk_->next);
   chunks_.clear();
   block_.Release();
   recordCount_ = 0;
   size_ = 0;
-  position_ = 0;
+  fileSize_ = 0;
+  times_.reset();
 }
 
 void MemoryFile::ReadRecord(std::uint32_t n, std::span<std::uint8_t> destination) const {
   if (recordCount_ <= 0 || n >= static_cast<std::uint32_t>(recordCount_)) return;
   const std::int64_t start = static_cast<std::int64_t>(n) * recordSize_;
-  const MemoryChunk& chunk = *chunks_[static_cast<std::size_t>(start / capacity_)];
+  const MemoryChunk& chunk = chunks_[static_cast<std::size_t>(start / capacity_)];
   const std::size_t count = std::min<std::size_t>(destination.size(), recordSize_);
   std::memcpy(destination.data(), chunk.data.get() + start % capacity_, count);
 }
 
-std::int32_t MemoryFile::ReadLine(TextLine& destination) {
+std::int32_t MemoryFile::ReadLine(std::int32_t& position, TextLine& destination) const {
   destination.Assign({});
-  if (position_ < 0) {
-    position_ = recordCount_;
+  if (position < 0) {
+    position = recordCount_;
     return 0;
   }
-  if (position_ >= size_) return 0;
+  if (position >= size_) return 0;
 
-  const std::int64_t start = position_;
-  // The first bytes of the line, one more than the text can keep: the last byte
-  // before the terminator is dropped.
+  const std::int64_t start = position;
+  // The first bytes of the line, one more than the text can keep: a final CR is
+  // dropped.
   char kept[TextLine::kCapacity + 1];
   std::size_t keptCount = 0;
   std::int64_t length = 0;  // bytes before the terminator
   std::uint8_t lastByte = 0;
+  std::uint8_t terminator = 0;
   bool terminated = false;
   std::size_t chunkIndex = static_cast<std::size_t>(start / capacity_);
   std::size_t offset = static_cast<std::size_t>(start % capacity_);
   // A line that runs over the end of a chunk goes on at the start of the next.
   for (; chunkIndex < chunks_.size(); ++chunkIndex, offset = 0) {
-    const MemoryChunk& chunk = *chunks_[chunkIndex];
+    const MemoryChunk& chunk = chunks_[chunkIndex];
     const std::uint8_t* begin = chunk.data.get() + offset;
     const std::uint8_t* end = chunk.data.get() + chunk.size;
     const std::uint8_t* stop = FindTerminator(begin, end);
@@ -243,37 +255,19 @@ std::int32_t MemoryFile::ReadLine(TextLine& destination) {
     length += static_cast<std::int64_t>(run);
     if (run > 0) lastByte = stop[-1];
     if (stop != end) {
+      terminator = *stop;
       terminated = true;
       break;
     }
   }
 
-  std::int64_t textLength = 0;
-  std::int64_t advance = 0;
-  if (terminated) {
-    textLength = std::max<std::int64_t>(length - 1, 0);
-    advance = textLength + 2;
-  } else {
-    // The data ends inside the line: it ends there, less a final CR.
-    textLength = (length > 0 && lastByte == kCarriageReturn) ? length - 1 : length;
-    advance = length;
-  }
+  const std::int64_t textLength = LineTextLength(length, lastByte);
+  // A line the data ends inside ends there.
+  const std::int64_t advance = terminated ? LineAdvance(length, terminator) : length;
   const std::size_t shown = std::min<std::size_t>(static_cast<std::size_t>(textLength), keptCount);
   destination.Assign(std::string_view(kept, shown));
-  position_ = static_cast<std::int32_t>(std::min(start + advance, kLargestFile));
+  position = static_cast<std::int32_t>(std::min(start + advance, kLargestFile));
   return static_cast<std::int32_t>(advance);
-}
-
-void OpenDocumentOrStop(screen::TextConsole& console, std::string_view baseName, MemoryFile& file,
-                        std::string_view extension, std::uint16_t recordSize) {
-  std::string name(baseName);
-  name += extension;
-  if (file.Open(console, name, recordSize)) return;
-  console.MoveCursor(20, 7);
-  console.WriteText("Unable to open ");
-  console.WriteText(name);
-  console.WriteLine();
-  console.Machine().Exit(0);
 }
 
 }  // namespace tessary::document

@@ -4,13 +4,17 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "document/file_block.h"
-#include "screen/text_console.h"
+#include "document/line_end.h"
+#include "platform/dos_files.h"
+#include "platform/machine.h"
 #include "shared/short_string.h"
 
 namespace tessary::document {
@@ -28,12 +32,31 @@ struct ChunkBlockRelease {
 struct MemoryChunk {
   std::unique_ptr<std::uint8_t[], ChunkBlockRelease> data;
   std::uint16_t size = 0;
-  std::unique_ptr<MemoryChunk> next;
 };
 
+// Why a file could not be loaded. The memory file only says so; the viewer decides
+// what the user sees and how the program ends.
+enum class LoadError {
+  None,
+  Missing,      // no such file
+  Denied,       // no permission to read it
+  NotRegular,   // a directory, FIFO, device or socket
+  TooLarge,     // 2 GiB or more, or a record size the chunks cannot hold
+  NoRoom,       // larger than the largest free memory block
+  OutOfMemory,  // an allocation failed after the memory test passed
+  ShortRead,    // fewer bytes arrived than the file's size
+};
+
+// The result of a load: true when the file is held.
+struct LoadOutcome {
+  LoadError error = LoadError::None;
+  explicit operator bool() const { return error == LoadError::None; }
+};
+
+// The words for a reason, for the line that names a file that could not be opened.
+std::string_view DescribeLoadError(LoadError error);
+
 inline constexpr std::uint16_t kChunkLimit = 60000;
-inline constexpr std::uint8_t kLineFeed = 0x0A;
-inline constexpr std::uint8_t kEndOfFileMark = 0x1A;
 
 // The bytes of every chunk but the last: 60000 rounded down to whole records.
 constexpr std::uint16_t ChunkCapacity(std::uint16_t recordSize) {
@@ -57,27 +80,32 @@ class MemoryFile {
   MemoryFile(const MemoryFile&) = delete;
   MemoryFile& operator=(const MemoryFile&) = delete;
 
-  // Loads the whole file, which is opened for reading only; false when it cannot be
-  // opened, is 2 GiB or larger, does not fit in the largest free memory block, or
-  // delivers fewer bytes than its size (nothing is kept then). A record size of 0
-  // or above 60000 fails too. A file still held is released first. An allocation
-  // that fails after the memory test ends the program with run-time error 203.
-  bool Open(screen::TextConsole& console, std::string_view fileName, std::uint16_t recordSize);
+  // Loads the whole file, which is opened for reading only and must be a regular
+  // file (or a link to one); nothing is kept when it fails. It fails when the file
+  // cannot be opened, is 2 GiB or larger, does not fit in the machine's largest
+  // free memory block, or delivers fewer bytes than its size. A record size of 0
+  // or above 60000 fails too (TooLarge). A file still held is released first.
+  LoadOutcome Open(platform::Machine& machine, std::string_view fileName, std::uint16_t recordSize,
+                   platform::DosFiles::Match match = platform::DosFiles::Match::AnyCase);
   // The same from bytes already in memory (an index that could not be saved).
-  bool Load(screen::TextConsole& console, std::span<const std::uint8_t> bytes,
-            std::uint16_t recordSize);
+  LoadOutcome Load(platform::Machine& machine, std::span<const std::uint8_t> bytes,
+                   std::uint16_t recordSize);
+  // The same from `bytes` of content delivered by `read`, when `largestFreeBlock`
+  // bytes of memory are to be had. Every call of `read` must deliver its bytes
+  // whole; one that fails fails the load, whichever part of the file it was for.
+  LoadOutcome LoadFrom(std::size_t largestFreeBlock, std::int64_t bytes, const ContentReader& read,
+                       std::uint16_t recordSize);
   // Releases every chunk; the object then holds no file.
   void Close();
 
   // Copies record n into destination (recordSize bytes, fewer when the destination
   // is smaller). A record at or beyond recordCount leaves the destination as it was.
   void ReadRecord(std::uint32_t n, std::span<std::uint8_t> destination) const;
-  void Seek(std::int32_t position) { position_ = position; }
 
-  // Delivers the line that begins at the position and moves past it. The line ends
-  // at the first line feed or end-of-file mark; its text is the bytes before that
-  // terminator less the last one (normally the CR), and the position moves by the
-  // text's full length + 2 (by 2 when the terminator stands at the position).
+  // Delivers the line that begins at `position` and moves the position past it, by the rule of
+  // line_end.h: the line ends at the first line feed or end-of-file mark, its text
+  // is the bytes before that less a final CR, and the position moves just past the
+  // terminator (by 2 for an end-of-file mark at the position itself).
   //
   // Returns that move, which is what a caller adds up to count bytes: it stays
   // exact when the text was longer than the destination and was cut to it.
@@ -85,20 +113,21 @@ class MemoryFile {
   // position then moves to the end of the data. At or beyond the end the text is
   // empty and the position stays (0 is returned); a negative position is taken to
   // the end. The scan never leaves the data and never loops.
-  std::int32_t ReadLine(TextLine& destination);
-  // Signed comparison, so a position past the end (after the empty line of a final
-  // end-of-file mark) is at the end too.
-  bool AtEnd() const { return position_ >= recordCount_; }
+  // Every reader keeps its own position (see LineCursor).
+  std::int32_t ReadLine(std::int32_t& position, TextLine& destination) const;
 
-  const MemoryChunk* FirstChunk() const { return firstChunk_.get(); }
+  const MemoryChunk* FirstChunk() const { return chunks_.empty() ? nullptr : &chunks_.front(); }
   std::uint16_t RecordSize() const { return recordSize_; }
   std::int32_t RecordCount() const { return recordCount_; }
-  std::int32_t Position() const { return position_; }
   // Bytes held: recordCount whole records.
   std::int32_t Size() const { return size_; }
+  // The size of the file as loaded, a trailing partial record included.
+  std::int64_t FileSize() const { return fileSize_; }
+  // The file's times as it was opened; nullopt for bytes loaded from memory.
+  const std::optional<platform::DosFiles::Times>& Times() const { return times_; }
   std::size_t ChunkCount() const { return chunks_.size(); }
   // Chunk number `index` (below ChunkCount), for readers that scan the bytes.
-  const MemoryChunk& Chunk(std::size_t index) const { return *chunks_[index]; }
+  const MemoryChunk& Chunk(std::size_t index) const { return chunks_[index]; }
 
   // Replaces the allocator of data blocks (tests make it fail): each chunk then gets
   // a block of its own and is read by itself. nullptr restores the default: one
@@ -106,31 +135,43 @@ class MemoryFile {
   void SetBlockAllocator(BlockAllocator allocator) { allocator_ = std::move(allocator); }
 
  private:
-  enum class FillResult { Done, OutOfMemory, ShortRead };
-  // Sets the sizes for `bytes` of content; false when they cannot be held.
-  bool Prepare(screen::TextConsole& console, std::int64_t bytes, std::uint16_t recordSize);
-  // Builds the chain for the prepared size and fills it by calls of read, each for
-  // one or more whole chunks; a large file is read by a few threads at once.
-  FillResult Fill(const ContentReader& read);
+  // Sets the sizes for `bytes` of content.
+  LoadError Prepare(std::size_t largestFreeBlock, std::int64_t bytes, std::uint16_t recordSize);
+  // Lays the chunks out for the prepared size and fills them by calls of read,
+  // each for one or more whole chunks; a large file is read by a few threads at once.
+  LoadError Fill(const ContentReader& read);
   // Appends one chunk of n bytes, its data at `block` (of its own when null), and
   // returns its data; nullptr when memory is out.
   std::uint8_t* AppendChunk(std::uint16_t n, std::uint8_t* block);
 
-  FileBlock block_;  // the chunks' data, unless an allocator is set
-  std::unique_ptr<MemoryChunk> firstChunk_;
-  // The chain again, for direct access to chunk p div C.
-  std::vector<MemoryChunk*> chunks_;
+  FileBlock block_;                  // the chunks' data, unless an allocator is set
+  std::vector<MemoryChunk> chunks_;  // chunk p div C holds byte p
   std::uint16_t recordSize_ = 1;
   std::uint16_t capacity_ = kChunkLimit;
   std::int32_t recordCount_ = 0;
-  std::int32_t position_ = 0;
   std::int32_t size_ = 0;
+  std::int64_t fileSize_ = 0;
+  std::optional<platform::DosFiles::Times> times_;
   BlockAllocator allocator_;
 };
 
-// Opens baseName + extension into file, or writes "Unable to open " with that name
-// at column 20, row 7, ends the line and ends the program with exit code 0.
-void OpenDocumentOrStop(screen::TextConsole& console, std::string_view baseName, MemoryFile& file,
-                        std::string_view extension, std::uint16_t recordSize);
+// One reader's position in a loaded file, read line by line: the renderer, the
+// search and the tools each keep their own, so none moves another's.
+class LineCursor {
+ public:
+  explicit LineCursor(const MemoryFile& file, std::int32_t position = 0)
+      : file_(&file), position_(position) {}
+  void Seek(std::int32_t position) { position_ = position; }
+  std::int32_t Position() const { return position_; }
+  // Signed comparison, so a position past the end (after the empty line of a final
+  // end-of-file mark) is at the end too.
+  bool AtEnd() const { return position_ >= file_->RecordCount(); }
+  // MemoryFile::ReadLine from this position.
+  std::int32_t ReadLine(TextLine& destination) { return file_->ReadLine(position_, destination); }
+
+ private:
+  const MemoryFile* file_;
+  std::int32_t position_;
+};
 
 }  // namespace tessary::document

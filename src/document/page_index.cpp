@@ -1,6 +1,8 @@
 #include "document/page_index.h"
 
+#include <algorithm>
 #include <new>
+#include <optional>
 
 #include "document/document_format.h"
 #include "document/page_line_scan.h"
@@ -20,30 +22,42 @@ constexpr std::size_t kRecordsPerWrite = 1424;
 
 }  // namespace
 
-std::string IndexFileName(std::string_view basePath) {
-  return std::string(basePath) + ".ndx";
+std::string IndexFileName(std::string_view documentFile) {
+  const std::size_t slash = documentFile.find_last_of('/');
+  const std::size_t leaf = slash == std::string_view::npos ? 0 : slash + 1;
+  std::size_t dot = documentFile.find_last_of('.');
+  if (dot == std::string_view::npos || dot < leaf) dot = documentFile.size();
+  const std::string_view extension = documentFile.substr(dot);
+  const bool capitals =
+      !extension.empty() &&
+      std::none_of(extension.begin(), extension.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  return std::string(documentFile.substr(0, dot)) + (capitals ? ".NDX" : ".ndx");
 }
 
-std::string TemporaryIndexName(std::string_view basePath) {
-  return std::string(basePath) + ".ndx-new";
+std::string DocumentFileName(platform::DosFiles& files, std::string_view basePath) {
+  return files.Resolve(std::string(basePath) + ".tsy");
 }
 
-bool IndexIsFresh(platform::DosFiles& files, std::string_view basePath) {
-  const std::string indexName = IndexFileName(basePath);
-  // Reading is all the viewer does with it: a read-only index is fine.
-  const auto handle = files.Open(indexName, platform::DosFiles::Access::Read);
-  if (!handle) return false;
-  files.Close(*handle);
-  const auto documentStamp = files.PackedStamp(std::string(basePath) + ".tsy");
-  const auto indexStamp = files.PackedStamp(indexName);
-  if (!documentStamp || !indexStamp) return false;
-  // Date in the high word, time in the low: unsigned order is time order. Equal
-  // stamps count as fresh.
-  return *documentStamp <= *indexStamp;
+bool IndexFitsDocument(const MemoryFile& index, const MemoryFile& document) {
+  if (!index.Times() || !document.Times()) return false;
+  const std::int64_t written = index.Times()->modified;
+  if (written < document.Times()->modified || written < document.Times()->changed) return false;
+  return RecordsFitDocument(index, document.Size());
 }
 
-void ForEachPageRecord(MemoryFile& document,
-                       const std::function<void(const PackedPageRecord&)>& take) {
+bool RecordsFitDocument(const MemoryFile& index, std::int32_t documentSize) {
+  if (index.FileSize() % kPageRecordSize != 0) return false;
+  for (std::int32_t n = 0; n < index.RecordCount(); ++n) {
+    PackedPageRecord packed{};
+    index.ReadRecord(static_cast<std::uint32_t>(n), packed);
+    const std::int32_t offset = UnpackPageRecord(packed).textOffset;
+    if (offset < 0 || offset > documentSize) return false;
+  }
+  return true;
+}
+
+std::int32_t ForEachPageRecord(MemoryFile& document,
+                               const std::function<void(const PackedPageRecord&)>& take) {
   PageLineScan scan(document);
   std::uint32_t lines = 0;
   // The preamble, up to the first page line. A page line that is the last line
@@ -59,7 +73,7 @@ void ForEachPageRecord(MemoryFile& document,
       take(PackPageRecord(record));
     }
   }
-  document.Seek(scan.Position());
+  return scan.Position();
 }
 
 std::vector<std::uint8_t> CollectPageRecords(MemoryFile& document,
@@ -74,8 +88,9 @@ std::vector<std::uint8_t> CollectPageRecords(MemoryFile& document,
   return records;
 }
 
-bool BuildIndex(screen::TextConsole& console, std::string_view basePath, std::string_view shownName,
-                MemoryFile& document, std::vector<std::uint8_t>& records) {
+bool BuildIndex(screen::TextConsole& console, std::string_view indexName,
+                std::string_view shownName, MemoryFile& document,
+                std::vector<std::uint8_t>& records) {
   console.MoveCursor(20, 7);
   console.WriteText("Building index for file ");
   console.WriteText(shownName);
@@ -84,8 +99,8 @@ bool BuildIndex(screen::TextConsole& console, std::string_view basePath, std::st
   console.WriteText("Keys: ");
 
   platform::DosFiles& files = console.Machine().Files();
-  const std::string temporary = TemporaryIndexName(basePath);
-  const std::optional<platform::DosFiles::Handle> handle = files.Create(temporary);
+  std::string temporary;
+  const std::optional<platform::DosFiles::Handle> handle = files.CreateNew(indexName, temporary);
   bool written = handle.has_value();
   records.clear();
   try {
@@ -107,17 +122,19 @@ bool BuildIndex(screen::TextConsole& console, std::string_view basePath, std::st
     });
     if (handle) written = written && files.Write(*handle, pending);
   } catch (const std::bad_alloc&) {
+    if (handle) {
+      files.Close(*handle);
+      files.Remove(temporary);
+    }
     screen::RunTimeError(console, screen::kErrorHeapExhausted, kPlaceIndexRecords);
   }
 
   bool saved = false;
   if (handle) {
     const bool closed = files.Close(*handle);
-    // The old index goes first: renaming over an existing file makes the file
-    // system write the new one out at once, which costs more than the build.
-    // Should the rename fail then, the index is missing and built at the next start.
-    if (written && closed) files.Remove(IndexFileName(basePath));
-    saved = written && closed && files.Rename(temporary, IndexFileName(basePath));
+    // Renamed over the old index, which stays in place until then: there is no
+    // moment without a whole index.
+    saved = written && closed && files.Rename(temporary, indexName);
     if (!saved) {
       files.Remove(temporary);
       // The index is needed from memory after all: read it again.
@@ -138,17 +155,28 @@ bool BuildIndex(screen::TextConsole& console, std::string_view basePath, std::st
   return saved;
 }
 
-bool EnsureIndex(screen::TextConsole& console, std::string_view basePath,
-                 std::string_view shownName, MemoryFile& document, MemoryFile& index) {
-  if (IndexIsFresh(console.Machine().Files(), basePath)) return false;
-  std::vector<std::uint8_t> records;
-  if (BuildIndex(console, basePath, shownName, document, records)) return false;
-  // The index is tiny beside the document already held; if even it does not fit,
-  // memory is exhausted.
-  if (!index.Load(console, records, kPageRecordSize)) {
-    screen::RunTimeError(console, screen::kErrorHeapExhausted, kPlaceIndexRecords);
+IndexOutcome EnsureIndex(screen::TextConsole& console, std::string_view indexName,
+                         std::string_view shownName, MemoryFile& document, MemoryFile& index) {
+  platform::Machine& machine = console.Machine();
+  IndexOutcome outcome;
+  outcome.load = index.Open(machine, indexName, kPageRecordSize, platform::DosFiles::Match::Exact);
+  if (outcome.load && IndexFitsDocument(index, document)) return outcome;
+  // A FIFO or device in the index's place, or no memory, is not rebuilt over.
+  if (outcome.load.error == LoadError::NotRegular || outcome.load.error == LoadError::NoRoom ||
+      outcome.load.error == LoadError::OutOfMemory) {
+    return outcome;
   }
-  return true;
+  index.Close();
+  outcome.rebuilt = true;
+  std::vector<std::uint8_t> records;
+  if (BuildIndex(console, indexName, shownName, document, records)) {
+    outcome.load =
+        index.Open(machine, indexName, kPageRecordSize, platform::DosFiles::Match::Exact);
+    return outcome;
+  }
+  outcome.inMemory = true;
+  outcome.load = index.Load(machine, records, kPageRecordSize);
+  return outcome;
 }
 
 }  // namespace tessary::document

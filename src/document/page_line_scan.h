@@ -7,12 +7,17 @@
 
 namespace tessary::document {
 
+// The ways of counting lines: byte by byte, 16 bytes at a time (SSE2), 32 bytes
+// at a time (AVX2).
+enum class LineScanWay { Portable, Sse2, Wide };
+
 // Reads a loaded document's lines from its start exactly as ReadLine does, stopping
 // at each page line. The lines in between are only counted, 64 bytes at a time
 // from the chunks' memory, never copied: only a line that could be a page line,
-// one that begins with a terminator (ReadLine then skips a byte), and the line
-// that runs over the end of a chunk go through ReadLine itself. So the index is
-// built at the speed of memory, and its result is ReadLine's by construction.
+// one after which the next line does not start right away (an end-of-file mark at
+// its start), and the line that runs over the end of a chunk go through ReadLine
+// itself. Both follow line_end.h. So the index is built at the speed of memory,
+// and its result is ReadLine's by construction.
 class PageLineScan {
  public:
   explicit PageLineScan(MemoryFile& document) : document_(document) {}
@@ -26,9 +31,11 @@ class PageLineScan {
   std::int32_t Position() const { return position_; }
   bool AtEnd() const { return position_ >= document_.RecordCount(); }
 
-  // Whether the count may take 32 bytes at a time where the processor can (it
-  // may, unless a test says otherwise); true when it does so now.
-  static bool AllowWideScan(bool allowed);
+  // Counts that way from now on, for every scan, when this build and processor
+  // have it (true); otherwise keeps the way it had (false). The fastest way the
+  // processor has is the default.
+  static bool UseScan(LineScanWay way);
+  static void UseFastestScan();
 
  private:
   // From a line start, counts the lines that are certainly not page lines and moves

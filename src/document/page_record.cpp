@@ -24,10 +24,6 @@ PageRecord UnpackPageRecord(std::span<const std::uint8_t, kPageRecordSize> bytes
   std::uint32_t offset = 0;
   for (int i = 0; i < 4; ++i) offset |= static_cast<std::uint32_t>(bytes[42 + i]) << (8 * i);
   record.textOffset = static_cast<std::int32_t>(offset);
-  // No page starts at -1, and the viewer takes a current page at -1 as the request
-  // to end. A damaged record's -1 is read as the lowest offset instead: like every
-  // offset before the document, it shows an empty page.
-  if (record.textOffset == kEndRequestOffset) record.textOffset = kBeforeDocumentOffset;
   return record;
 }
 

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <span>
 
 #include "document/memory_file.h"
@@ -24,13 +23,8 @@ using PackedPageRecord = std::array<std::uint8_t, kPageRecordSize>;
 
 // The record's 46 bytes; the bytes after the name's last character are zero.
 PackedPageRecord PackPageRecord(const PageRecord& record);
-// The current page's offset that asks the viewer to end, and what a record's -1
-// is read as.
-inline constexpr std::int32_t kEndRequestOffset = -1;
-inline constexpr std::int32_t kBeforeDocumentOffset = std::numeric_limits<std::int32_t>::min();
-
-// Reads 46 bytes back. A length byte above 40 is read as 40 characters, and a text
-// offset of -1 as kBeforeDocumentOffset.
+// Reads 46 bytes back. A length byte above 40 is read as 40 characters. An offset
+// before the document (which only a damaged index holds) shows an empty page.
 PageRecord UnpackPageRecord(std::span<const std::uint8_t, kPageRecordSize> bytes);
 
 // Record n of a loaded index. Precondition: n < index.RecordCount().

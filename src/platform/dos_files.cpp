@@ -2,17 +2,32 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <random>
+
+#include "platform/cleanup_paths.h"
 
 namespace tessary::platform {
 
 namespace {
+
+// The name a file created here is known by to the cleanup at a fatal signal: whole,
+// so that it still names the file if the current directory is not the same then.
+std::string CleanupName(const std::string& path) {
+  if (!path.empty() && path.front() == '/') return path;
+  char here[4096];
+  if (::getcwd(here, sizeof here) == nullptr) return path;
+  return std::string(here) + "/" + path;
+}
 
 char Lower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -24,6 +39,19 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     if (Lower(a[i]) != Lower(b[i])) return false;
   }
   return true;
+}
+
+// Alphabetical order ignoring letter case; names equal but for case in the order
+// of their bytes, so that the order is total and the same on every run.
+bool ComesBeforeByName(std::string_view a, std::string_view b) {
+  const auto folded = [](char c) { return static_cast<unsigned char>(Lower(c)); };
+  const bool before =
+      std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                   [&](char x, char y) { return folded(x) < folded(y); });
+  if (before || !EqualIgnoringCase(a, b)) return before;
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+  });
 }
 
 int DosErrorFromErrno(int error) {
@@ -51,6 +79,38 @@ bool PathIsDirectory(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
+
+// Eight letters and digits from the system's random source: a name that nobody
+// can plant in advance.
+std::string RandomSuffix() {
+  static constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::array<std::uint8_t, 8> random{};
+  if (::getrandom(random.data(), random.size(), 0) != static_cast<ssize_t>(random.size())) {
+    std::random_device device;
+    for (std::uint8_t& byte : random) byte = static_cast<std::uint8_t>(device());
+  }
+  std::string suffix = "-";
+  for (const std::uint8_t byte : random) suffix += kLetters[byte % kLetters.size()];
+  return suffix;
+}
+
+// While a file is written: a file-size limit makes the write fail with EFBIG, as a
+// full disk does, instead of ending the process.
+class IgnoredFileSizeSignal {
+ public:
+  IgnoredFileSizeSignal() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, &saved_);
+  }
+  ~IgnoredFileSizeSignal() { ::sigaction(SIGXFSZ, &saved_, nullptr); }
+  IgnoredFileSizeSignal(const IgnoredFileSizeSignal&) = delete;
+  IgnoredFileSizeSignal& operator=(const IgnoredFileSizeSignal&) = delete;
+
+ private:
+  struct sigaction saved_ {};
+};
 
 }  // namespace
 
@@ -120,20 +180,44 @@ std::string DosFiles::Resolve(std::string_view name) const {
   return slash == std::string::npos ? best : directory + best;
 }
 
-std::optional<DosFiles::Handle> DosFiles::Open(std::string_view name, Access access) {
-  const std::string path = Resolve(name);
-  if (path.empty() || PathIsDirectory(path)) {
-    lastError_ = path.empty() ? kDosFileNotFound : kDosAccessDenied;
+std::optional<DosFiles::Handle> DosFiles::Open(std::string_view name, Access access, Match match) {
+  const std::string path = match == Match::Exact ? Join(name) : Resolve(name);
+  lastFault_ = Fault::None;
+  if (path.empty()) {
+    lastError_ = kDosFileNotFound;
+    lastFault_ = Fault::Missing;
     return std::nullopt;
   }
-  const int flags = (access == Access::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+  // Without O_NONBLOCK the open of a FIFO waits for a writer, for good.
+  const int flags = (access == Access::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK;
   const int handle = ::open(path.c_str(), flags);
   if (handle < 0) {
-    lastError_ = DosErrorFromErrno(errno);
+    const int error = errno;
+    lastError_ = DosErrorFromErrno(error);
+    lastFault_ = error == ENOENT || error == ENOTDIR ? Fault::Missing
+                 : error == EISDIR || error == ENXIO ? Fault::NotRegular
+                                                     : Fault::Denied;
+    return std::nullopt;
+  }
+  struct stat info {};
+  if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode) ||
+      ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK) != 0) {
+    ::close(handle);
+    lastError_ = kDosAccessDenied;
+    lastFault_ = Fault::NotRegular;
     return std::nullopt;
   }
   open_.push_back(handle);
   return handle;
+}
+
+std::optional<DosFiles::Times> DosFiles::TimesOf(Handle handle) const {
+  struct stat info {};
+  if (::fstat(handle, &info) != 0) return std::nullopt;
+  constexpr std::int64_t kNanoseconds = 1'000'000'000;
+  return Times{
+      static_cast<std::int64_t>(info.st_mtim.tv_sec) * kNanoseconds + info.st_mtim.tv_nsec,
+      static_cast<std::int64_t>(info.st_ctim.tv_sec) * kNanoseconds + info.st_ctim.tv_nsec};
 }
 
 std::int64_t DosFiles::Size(Handle handle) {
@@ -177,7 +261,28 @@ std::optional<DosFiles::Handle> DosFiles::Create(std::string_view name) {
   return handle;
 }
 
+std::optional<DosFiles::Handle> DosFiles::CreateNew(std::string_view prefix, std::string& created) {
+  constexpr int kTries = 16;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    created = std::string(prefix) + (suffixes_ ? suffixes_() : RandomSuffix());
+    const int handle =
+        ::open(Join(created).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (handle >= 0) {
+      open_.push_back(handle);
+      // Until it is renamed into place or removed, a fatal signal removes it too.
+      RegisterCleanupPath(CleanupName(Join(created)).c_str());
+      return handle;
+    }
+    if (errno == EINTR || errno == EEXIST) continue;
+    lastError_ = DosErrorFromErrno(errno);
+    return std::nullopt;
+  }
+  lastError_ = kDosAccessDenied;
+  return std::nullopt;
+}
+
 bool DosFiles::Write(Handle handle, std::span<const std::uint8_t> bytes) {
+  const IgnoredFileSizeSignal ignored;
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(handle, bytes.data() + done, bytes.size() - done);
@@ -206,8 +311,9 @@ bool DosFiles::Close(Handle handle) {
 }
 
 bool DosFiles::Rename(std::string_view from, std::string_view to) {
-  const std::string source = Resolve(from);
-  const std::string target = Resolve(to);
+  const std::string source = Join(from);
+  const std::string target = Join(to);
+  ClearCleanupPath(CleanupName(source).c_str());
   if (std::rename(source.c_str(), target.c_str()) != 0) {
     lastError_ = DosErrorFromErrno(errno);
     return false;
@@ -216,7 +322,8 @@ bool DosFiles::Rename(std::string_view from, std::string_view to) {
 }
 
 bool DosFiles::Remove(std::string_view name) {
-  const std::string path = Resolve(name);
+  const std::string path = Join(name);
+  ClearCleanupPath(CleanupName(path).c_str());
   if (::unlink(path.c_str()) != 0) {
     lastError_ = DosErrorFromErrno(errno);
     return false;
@@ -254,7 +361,7 @@ std::vector<std::string> DosFiles::Search(std::string_view pattern) {
     if (::stat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode)) names.emplace_back(name);
   }
   ::closedir(dir);
-  std::sort(names.begin(), names.end());
+  std::sort(names.begin(), names.end(), ComesBeforeByName);
   return names;
 }
 

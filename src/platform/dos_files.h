@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tessary::platform {
@@ -28,6 +30,16 @@ class DosFiles {
  public:
   using Handle = int;
   enum class Access { Read, ReadWrite };
+  // Whether a name may match an entry that differs from it in letter case.
+  enum class Match { AnyCase, Exact };
+  // Why the last Open failed.
+  enum class Fault { None, Missing, Denied, NotRegular };
+  // A file's times in nanoseconds since the epoch, at the file system's precision.
+  struct Times {
+    std::int64_t modified = 0;
+    std::int64_t changed = 0;  // status change: no copy tool can set it back
+    friend bool operator==(const Times&, const Times&) = default;
+  };
 
   // An empty base means the current directory of the process.
   explicit DosFiles(std::string baseDirectory = {});
@@ -35,8 +47,12 @@ class DosFiles {
   DosFiles(const DosFiles&) = delete;
   DosFiles& operator=(const DosFiles&) = delete;
 
-  // Open an existing file; nullopt on failure, with the DOS error in lastError.
-  std::optional<Handle> Open(std::string_view name, Access access);
+  // Open an existing regular file (or a link to one); nullopt on failure, with the
+  // DOS error in lastError and the reason in LastFault. The open never blocks (a
+  // FIFO or a device is refused before anything is read from it).
+  std::optional<Handle> Open(std::string_view name, Access access, Match match = Match::AnyCase);
+  // The times of an open file.
+  std::optional<Times> TimesOf(Handle handle) const;
   // Size in bytes of an open file.
   std::int64_t Size(Handle handle);
   // Reads up to out.size() bytes at the file position; returns the count read.
@@ -46,10 +62,20 @@ class DosFiles {
   std::size_t ReadAt(Handle handle, std::int64_t offset, std::span<std::uint8_t> out) const;
   // Create a file, or empty an existing one, for writing.
   std::optional<Handle> Create(std::string_view name);
-  // Writes all of the bytes or fails.
+  // Creates a new file named `prefix` and a suffix, never one that exists and never
+  // through a link: the name is tried exactly, with O_CREAT | O_EXCL | O_NOFOLLOW.
+  // Each try takes a new suffix (eight random letters and digits after "-"); after
+  // a few names that exist it gives up. `created` receives the name made.
+  std::optional<Handle> CreateNew(std::string_view prefix, std::string& created);
+  // Where CreateNew takes its suffixes from (tests plant names); nullptr: random.
+  using SuffixSource = std::function<std::string()>;
+  void SetSuffixSource(SuffixSource source) { suffixes_ = std::move(source); }
+  // Writes all of the bytes or fails. A file-size limit fails the write (EFBIG)
+  // rather than ending the process with SIGXFSZ.
   bool Write(Handle handle, std::span<const std::uint8_t> bytes);
   bool Close(Handle handle);
-  // Replaces `to` by `from` in one step.
+  // Replaces `to` by `from` in one step. Both names are taken exactly as written:
+  // an entry that differs in letter case belongs to someone else.
   bool Rename(std::string_view from, std::string_view to);
   bool Remove(std::string_view name);
 
@@ -58,7 +84,8 @@ class DosFiles {
   std::optional<std::uint32_t> PackedStamp(std::string_view name);
 
   // The regular files (and links to them) of a directory whose names match a DOS
-  // pattern with "*" and "?", ignoring letter case, sorted by name. Hidden names
+  // pattern with "*" and "?", ignoring letter case, in alphabetical order ignoring
+  // letter case (names equal but for case by byte value). Hidden names
   // (beginning with ".") are included; directories never are.
   std::vector<std::string> Search(std::string_view pattern);
 
@@ -75,12 +102,15 @@ class DosFiles {
 
   const std::string& BaseDirectory() const { return base_; }
   int LastError() const { return lastError_; }
+  Fault LastFault() const { return lastFault_; }
 
  private:
   std::string Join(std::string_view name) const;
   std::vector<Handle> open_;
   std::string base_;
   int lastError_ = 0;
+  Fault lastFault_ = Fault::None;
+  SuffixSource suffixes_;
 };
 
 // Packs a broken-down local time as DOS does: date in the high word

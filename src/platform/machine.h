@@ -41,11 +41,28 @@ class Machine {
   // The DOS idle call (interrupt 28h): the same wait.
   void Idle() { WaitForInput(); }
 
+  // Called as the console writes. A machine that presents the screen only at its
+  // waits presents it here too once a while (100 ms) has passed since it last did,
+  // so that long work between two waits, such as reading a document and building
+  // its index, shows its progress. Cheap when nothing is due.
+  virtual void PresentIfDue() {}
+
+  // The console's active window, in 1-based screen cells. The terminal machine
+  // counts a mouse press only inside it: a click on the frame or rows round the
+  // window the program writes in acts on nothing.
+  virtual void SetActiveWindow(int left, int top, int right, int bottom) {
+    (void)left, (void)top, (void)right, (void)bottom;
+  }
+
   // Sound the bell (the console's 07h).
   virtual void Bell() = 0;
 
   // The value of an environment variable; the name is compared ignoring case.
   virtual std::optional<std::string> Environment(std::string_view name) = 0;
+
+  // The full path of the running program's file, as DOS gives it after the
+  // environment block; nullopt where the machine cannot tell.
+  virtual std::optional<std::string> ProgramFile() { return std::nullopt; }
 
   // Runs a program with an argument vector (never through a shell's parsing) and
   // returns when it ends; the child gets a normal terminal meanwhile. Returns the
@@ -59,6 +76,9 @@ class Machine {
   // terminal first and leaves what the screen showed readable; the emulated one
   // throws ProgramExit.
   [[noreturn]] virtual void Exit(int code) = 0;
+  // The same, and once the terminal is back, `report` as one line on standard error
+  // (the emulated machine keeps it in ProgramExit).
+  [[noreturn]] virtual void ExitWithReport(int code, const std::string& report) = 0;
 
  protected:
   // True, once, when a keystroke was taken or a press count read since the last
@@ -81,6 +101,7 @@ class Machine {
 struct ProgramExit {
   int code = 0;
   bool inputExhausted = false;
+  std::string report;  // the line for standard error, if any
 };
 
 }  // namespace tessary::platform

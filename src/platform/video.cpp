@@ -59,6 +59,7 @@ void VideoState::SetMode(std::uint8_t mode, bool font8x8) {
     memory_[i] = ' ';
     memory_[i + 1] = 0x07;
   }
+  extras_.fill(kNoExtraCharacter);
   cursor_ = CursorShape{};
   cursorColumn_ = 0;
   cursorRow_ = 0;
@@ -80,7 +81,10 @@ void VideoState::WriteBytes(std::uint16_t segment, std::uint16_t offset,
   const std::size_t pageBytes = static_cast<std::size_t>(rows_) * kScreenColumns * 2;
   for (std::size_t i = 0; i < in.size(); ++i) {
     const std::size_t at = offset + i;
-    if (at < pageBytes) memory_[at] = in[i];
+    if (at >= pageBytes) continue;
+    memory_[at] = in[i];
+    // A character byte written as a byte shows as its glyph.
+    if (at % 2 == 0) extras_[at / 2] = kNoExtraCharacter;
   }
   ++generation_;
 }
@@ -88,7 +92,7 @@ void VideoState::WriteBytes(std::uint16_t segment, std::uint16_t offset,
 Cell VideoState::ReadCell(int column, int row) const {
   if (column < 0 || column >= kScreenColumns || row < 0 || row >= rows_) return Cell{};
   const std::size_t at = (static_cast<std::size_t>(row) * kScreenColumns + column) * 2;
-  return Cell{memory_[at], memory_[at + 1]};
+  return Cell{memory_[at], memory_[at + 1], extras_[at / 2]};
 }
 
 void VideoState::WriteCell(int column, int row, Cell cell) {
@@ -96,6 +100,22 @@ void VideoState::WriteCell(int column, int row, Cell cell) {
   const std::size_t at = (static_cast<std::size_t>(row) * kScreenColumns + column) * 2;
   memory_[at] = cell.character;
   memory_[at + 1] = cell.attribute;
+  extras_[at / 2] = cell.extra;
+  ++generation_;
+}
+
+void VideoState::ReadExtraCharacters(int column, int row, std::span<char32_t> out) const {
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    out[i] = ReadCell(column + static_cast<int>(i), row).extra;
+  }
+}
+
+void VideoState::WriteExtraCharacters(int column, int row, std::span<const char32_t> in) {
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const int at = column + static_cast<int>(i);
+    if (at < 0 || at >= kScreenColumns || row < 0 || row >= rows_) continue;
+    extras_[static_cast<std::size_t>(row) * kScreenColumns + static_cast<std::size_t>(at)] = in[i];
+  }
   ++generation_;
 }
 

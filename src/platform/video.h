@@ -11,10 +11,20 @@ inline constexpr int kMaxScreenRows = 50;
 inline constexpr std::uint16_t kMonochromeSegment = 0xB000;
 inline constexpr std::uint16_t kColourSegment = 0xB800;
 
-// One text cell as video memory holds it: the character byte, then the attribute byte.
+// A character a cell shows beside its byte, for text beyond code page 437.
+// kNoExtraCharacter: the cell shows its byte's code page 437 glyph, as every cell
+// written as a byte does. kWideContinuation: the cell is the right half of the wide
+// character in the cell before it on the row.
+inline constexpr char32_t kNoExtraCharacter = 0;
+inline constexpr char32_t kWideContinuation = 0x110000;  // beyond every Unicode value
+
+// One text cell: the character byte and the attribute byte as video memory holds
+// them, and the extra character carried beside them. Video memory's bytes are all
+// that the byte services see; writing a cell's character byte clears its extra.
 struct Cell {
   std::uint8_t character = ' ';
   std::uint8_t attribute = 0x07;
+  char32_t extra = kNoExtraCharacter;
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
@@ -81,9 +91,15 @@ class VideoState {
   // or in the other segment read as zero and take no writes.
   void ReadBytes(std::uint16_t segment, std::uint16_t offset, std::span<std::uint8_t> out) const;
   void WriteBytes(std::uint16_t segment, std::uint16_t offset, std::span<const std::uint8_t> in);
-  // Zero-based cell access; positions off the screen read as a 07h blank and are ignored.
+  // Zero-based cell access, extra character included; positions off the screen read
+  // as a 07h blank and are ignored.
   Cell ReadCell(int column, int row) const;
   void WriteCell(int column, int row, Cell cell);
+  // The extra characters of `count` cells of a row from a column (zero-based), as
+  // a save-under copies them beside the bytes; cells off the screen read as none
+  // and take no writes.
+  void ReadExtraCharacters(int column, int row, std::span<char32_t> out) const;
+  void WriteExtraCharacters(int column, int row, std::span<const char32_t> in);
 
   // Counts every change of cells, mode, cursor or border, so a presenter can tell
   // cheaply whether anything needs drawing.
@@ -93,6 +109,7 @@ class VideoState {
   static constexpr std::size_t kBytes = kScreenColumns * kMaxScreenRows * 2;
   VideoBiosAnswers answers_;
   std::array<std::uint8_t, kBytes> memory_{};
+  std::array<char32_t, kBytes / 2> extras_{};  // one per cell, beside memory_
   std::uint8_t mode_ = 3;
   bool font8x8_ = false;
   int rows_ = 25;

@@ -35,6 +35,7 @@ void PopupWindow::Init(int left, int top, int right, int bottom, std::uint8_t ba
     }
     try {
       savedCells.resize(bytes);
+      savedExtras.resize(bytes / 2);
     } catch (const std::bad_alloc&) {
       RunTimeError(console_, kErrorHeapExhausted, kPlaceSaveBuffer);
     }
@@ -59,6 +60,7 @@ void PopupWindow::Show() {
       WaitForRetrace();
       const std::span<std::uint8_t> into(savedCells.data() + row * rowBytes, rowBytes);
       video.ReadBytes(console_.VideoSegment(), ScreenOffset(x1, y1 + row), into);
+      video.ReadExtraCharacters(x1, y1 + row, ExtrasOfRow(row));
     }
   }
   // The whole rectangle, frame cells included, becomes black on the background.
@@ -79,12 +81,21 @@ void PopupWindow::Hide() {
     WaitForRetrace();
     const std::span<const std::uint8_t> from(savedCells.data() + row * rowBytes, rowBytes);
     video.WriteBytes(console_.VideoSegment(), ScreenOffset(x1, y1 + row), from);
+    // After the bytes, whose writing clears the extra characters.
+    video.WriteExtraCharacters(x1, y1 + row, ExtrasOfRow(row));
   }
+}
+
+std::span<char32_t> PopupWindow::ExtrasOfRow(int row) {
+  const auto columns = static_cast<std::size_t>(Columns());
+  return std::span<char32_t>(savedExtras).subspan(static_cast<std::size_t>(row) * columns, columns);
 }
 
 void PopupWindow::Done() {
   savedCells.clear();
   savedCells.shrink_to_fit();
+  savedExtras.clear();
+  savedExtras.shrink_to_fit();
 }
 
 }  // namespace tessary::screen

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "screen/frame.h"
@@ -51,13 +52,17 @@ class PopupWindow {
   // The covered cells row after row, each as video memory holds it (character,
   // attribute); owned by the window.
   std::vector<std::uint8_t> savedCells;
+  // The covered cells' extra characters in the same order, kept beside savedCells.
+  std::vector<char32_t> savedExtras;
   // The display adapter found by Init; on a CGA every row copy waits for retrace.
   std::uint8_t adapter = 0;
 
  private:
   int Rows() const { return y2 - y1 + 1; }
-  int RowBytes() const { return (x2 - x1 + 1) * 2; }
+  int Columns() const { return x2 - x1 + 1; }
+  int RowBytes() const { return Columns() * 2; }
   void WaitForRetrace() const;
+  std::span<char32_t> ExtrasOfRow(int row);
 
   TextConsole& console_;
 };

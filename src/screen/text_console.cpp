@@ -1,10 +1,18 @@
 #include "screen/text_console.h"
 
+#include <optional>
 #include <string>
+
+#include "platform/cp437.h"
+#include "shared/utf8_text.h"
 
 namespace tessary::screen {
 
 namespace {
+// The byte of a cell whose character code page 437 lacks: what the byte services
+// see of it.
+constexpr std::uint8_t kStandInByte = '?';
+
 bool IsTextMode(std::uint8_t mode) {
   return mode <= 3 || mode == 7;
 }
@@ -45,6 +53,7 @@ void TextConsole::SetWindow(int x1, int y1, int x2, int y2) {
   cursorColumn_ = windowX1_;
   cursorRow_ = windowY1_;
   SyncCursor();
+  machine_.SetActiveWindow(x1, y1, x2, y2);
 }
 
 void TextConsole::ClearWindow() {
@@ -67,6 +76,7 @@ void TextConsole::WriteText(std::string_view text) {
   CheckBreak();
   for (char c : text) Put(static_cast<std::uint8_t>(c));
   SyncCursor();
+  machine_.PresentIfDue();
 }
 
 void TextConsole::WriteText(long number) {
@@ -101,6 +111,7 @@ void TextConsole::SetTextMode(std::uint16_t mode) {
   cursorRow_ = 0;
   CurrentAttribute = startAttribute_;
   SyncCursor();
+  machine_.SetActiveWindow(1, 1, platform::kScreenColumns, video.Rows());
 }
 
 bool TextConsole::KeyWaiting() {
@@ -127,11 +138,55 @@ void TextConsole::Put(std::uint8_t byte) {
     default:
       break;
   }
-  machine_.Video().WriteCell(cursorColumn_, cursorRow_, platform::Cell{byte, CurrentAttribute});
+  PutCell(byte, platform::kNoExtraCharacter);
+}
+
+void TextConsole::PutCell(std::uint8_t byte, char32_t extra) {
+  machine_.Video().WriteCell(cursorColumn_, cursorRow_,
+                             platform::Cell{byte, CurrentAttribute, extra});
   if (++cursorColumn_ > windowX2_) {
     cursorColumn_ = windowX1_;
     LineFeed();
   }
+}
+
+void TextConsole::WriteCharacter(char32_t character) {
+  CheckBreak();
+  const char32_t shown = text::ShownCharacter(character);
+  const int width = text::CharacterWidth(shown);
+  if (width == 0) {
+    JoinMark(shown);
+  } else if (width == 1) {
+    const std::optional<std::uint8_t> byte = platform::Cp437FromUnicode(shown);
+    if (byte) {
+      PutCell(*byte, platform::kNoExtraCharacter);
+    } else {
+      PutCell(kStandInByte, shown);
+    }
+  } else if (windowX2_ == windowX1_) {
+    PutCell(kStandInByte, text::kReplacementCharacter);  // a window one cell wide
+  } else {
+    if (cursorColumn_ == windowX2_) PutCell(' ', platform::kNoExtraCharacter);
+    PutCell(kStandInByte, shown);
+    PutCell(' ', platform::kWideContinuation);
+  }
+  SyncCursor();
+}
+
+void TextConsole::JoinMark(char32_t mark) {
+  if (cursorColumn_ == windowX1_) return;
+  platform::VideoState& video = machine_.Video();
+  platform::Cell before = video.ReadCell(cursorColumn_ - 1, cursorRow_);
+  if (before.extra == platform::kWideContinuation) return;
+  const char32_t base = before.extra != platform::kNoExtraCharacter
+                            ? before.extra
+                            : platform::Cp437Glyph(before.character);
+  const std::optional<char32_t> composed = text::ComposeCharacters(base, mark);
+  if (!composed || text::CharacterWidth(*composed) != 1) return;
+  const std::optional<std::uint8_t> byte = platform::Cp437FromUnicode(*composed);
+  before.character = byte ? *byte : kStandInByte;
+  before.extra = byte ? platform::kNoExtraCharacter : *composed;
+  video.WriteCell(cursorColumn_ - 1, cursorRow_, before);
 }
 
 void TextConsole::LineFeed() {

@@ -36,6 +36,16 @@ class TextConsole {
   void WriteText(long number);  // in decimal
   void WriteChar(char character);
   void WriteLine();
+  // One character of UTF-8 text, drawn as it shows (text::ShownCharacter: never a
+  // control) in CurrentAttribute, with no control acted on. A character that code
+  // page 437 has is written as its byte; any other goes beside a '?' byte as the
+  // cell's extra character. A wide character takes two cells, the second marked
+  // kWideContinuation; where only one cell is left on the window's row, that cell
+  // is blanked and the character goes to the next row, wrapping and scrolling as
+  // any write. A character of no width (a combining mark) joins the cell before
+  // the cursor when Unicode composes the two into one character, and is dropped
+  // otherwise; the cursor does not move.
+  void WriteCharacter(char32_t character);
 
   // The attribute of everything written; callers read and set it directly.
   TextAttribute CurrentAttribute = 0x07;
@@ -73,6 +83,9 @@ class TextConsole {
 
  private:
   void Put(std::uint8_t byte);
+  // The cell at the cursor in CurrentAttribute, the cursor moved on as by a byte.
+  void PutCell(std::uint8_t byte, char32_t extra);
+  void JoinMark(char32_t mark);
   void LineFeed();
   void ScrollUp();
   void SyncCursor();

@@ -13,7 +13,6 @@
 #include "tools/screen_walk.h"
 #include "tools/text_utf8.h"
 #include "tools/tool_viewer.h"
-#include "viewer/link_selection.h"
 
 namespace tessary::tools {
 
@@ -33,10 +32,9 @@ class Checker {
         diagnostics_(diagnostics) {}
 
   void Run() {
-    CheckLineEnds();
     if (!CheckHasPages()) return;
     CheckPageLines();
-    const LineCheckScope scope{viewer_.state.IndexFile, viewer_.machine};
+    const LineCheckScope scope{viewer_.state.Pages, viewer_.machine};
     for (const DocumentPage& page : outline_.pages) {
       for (std::size_t n = page.firstText; n < page.endText; ++n) {
         CheckTextLine(scope, outline_.lines[n], diagnostics_);
@@ -70,19 +68,8 @@ class Checker {
     return false;
   }
 
-  void CheckLineEnds() {
-    const auto bare = [](const DocumentLine& line) { return line.bareLineFeed; };
-    const auto first = std::find_if(outline_.lines.begin(), outline_.lines.end(), bare);
-    if (first == outline_.lines.end()) return;
-    const auto count = std::count_if(outline_.lines.begin(), outline_.lines.end(), bare);
-    Add(*first, static_cast<int>(first->rawLength) + 1, Severity::Error,
-        "line ends with a line feed alone, without CR, so the viewer drops a character here (" +
-            std::to_string(count) + (count == 1 ? " line ends" : " lines end") + " like this)");
-  }
-
   void CheckPageLines() {
-    const document::MemoryFile& index = viewer_.state.IndexFile;
-    const std::uint32_t reachable = ReachableRecordCount(index);
+    const document::PageLookup& pages = viewer_.state.Pages;
     for (const DocumentPage& page : outline_.pages) {
       const DocumentLine& line = outline_.lines[page.pageLine];
       const std::string name = Quoted(page.index.name.View());
@@ -91,21 +78,7 @@ class Checker {
             "page name is " + std::to_string(line.rawLength - 1) +
                 " characters long; only its first 40 count");
       }
-      if (page.record >= reachable) {
-        if (page.record == reachable) {
-          const std::size_t after = outline_.pages.size() - reachable - 1;
-          const std::string others =
-              after == 0   ? std::string(" lies")
-              : after == 1 ? std::string(" and the page after it lie")
-                           : " and the " + std::to_string(after) + " pages after it lie";
-          std::string message = "page " + name;
-          message += others;
-          message += " beyond the first 1304 pages, which are all that links can reach";
-          Add(line, 1, Severity::Error, std::move(message));
-        }
-        continue;
-      }
-      const auto first = viewer::FindPageRecord(index, page.index.name.View());
+      const auto first = pages.Find(page.index.name.View());
       if (first && *first != page.record) {
         const DocumentLine& earlier = outline_.lines[PageOf(*first).pageLine];
         // Names that differ only past their 40th character are the same name.
@@ -175,7 +148,7 @@ class Checker {
     for (std::size_t s = 0; s < screens.size(); ++s) {
       const ScreenCapture& screen = screens[s];
       int generated = hasHomeLink ? 1 : 0;
-      for (int n = 1; n <= screen.links.count; ++n) generated += screen.links[n].isNavigation;
+      for (int n = 1; n <= screen.links.count; ++n) generated += viewer::IsPaging(screen.links[n]);
       const std::size_t first = LineAt(screen.startOffset);
       const int text = TextLinks(first, screen.linesShown);
       if (text + generated <= kMaxLinks) continue;
@@ -221,7 +194,7 @@ class Checker {
   // Pages that no chain of page links from the home page reaches, following the
   // links the viewer lets the reader choose.
   void CheckReachable() {
-    const document::MemoryFile& index = viewer_.state.IndexFile;
+    const document::PageLookup& pages = viewer_.state.Pages;
     std::set<std::uint32_t> reached = {0};
     std::deque<std::uint32_t> pending = {0};
     while (!pending.empty()) {
@@ -230,16 +203,15 @@ class Checker {
       for (const ScreenCapture& screen : firstScreens_[record]) {
         for (int n = 1; n <= screen.links.count; ++n) {
           const viewer::LinkRecord& link = screen.links[n];
-          if (link.isProgram || link.isNavigation) continue;
-          const std::uint32_t target = ResolvePageLink(index, link.text.View()).record.value_or(0);
+          if (link.kind != viewer::LinkKind::Page) continue;
+          const std::uint32_t target = ResolvePageLink(pages, link.text.View()).record.value_or(0);
           if (reached.insert(target).second) pending.push_back(target);
         }
       }
     }
-    const std::uint32_t reachable = ReachableRecordCount(index);
     for (const DocumentPage& page : outline_.pages) {
-      if (reached.contains(page.record) || page.record >= reachable) continue;
-      const auto first = viewer::FindPageRecord(index, page.index.name.View());
+      if (reached.contains(page.record)) continue;
+      const auto first = pages.Find(page.index.name.View());
       if (first && *first != page.record) continue;  // reported as a duplicate
       Add(page.pageLine, 1, Severity::Warning,
           "page " + Quoted(page.index.name.View()) +

@@ -21,8 +21,8 @@ struct CheckReport {
 // reader. Writes nothing: the index is collected in memory only.
 //
 // Errors (the viewer shows something else than the text says): page links that
-// find no page, pages that no link can reach (a duplicate name, beyond the 1304
-// records of the lookup), lines past 80 characters, pages past 255 text lines and
+// find no page, pages that no link can reach (a duplicate name), lines past 80
+// characters, pages past 255 text lines and
 // lines that "Next" never reaches, screens of more than 40 links, lines ended by a
 // line feed alone, a document without a page.
 // Warnings (legal, but rarely what was meant): link markup that the splitting rule

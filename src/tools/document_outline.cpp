@@ -3,30 +3,23 @@
 #include <unordered_map>
 
 #include "document/document_format.h"
+#include "document/line_end.h"
 
 namespace tessary::tools {
 
 namespace {
 
-constexpr char kCarriageReturn = '\r';
-constexpr char kLineFeed = '\n';
-constexpr char kEndOfFileMark = '\x1A';
-
 // What the raw bytes of the line that starts at `start` say about it.
 void ReadRawLine(std::string_view bytes, DocumentLine& line) {
-  const std::size_t start = static_cast<std::size_t>(line.start);
-  const std::size_t end = bytes.find_first_of(std::string_view("\n\x1A", 2), start);
-  if (end == std::string_view::npos) {
-    // The last line has no terminator: it runs to the end, less a final CR.
-    std::size_t length = bytes.size() - start;
-    if (length > 0 && bytes.back() == kCarriageReturn) --length;
-    line.rawLength = length;
-    return;
-  }
-  const std::size_t length = end - start;
-  line.rawLength = length > 0 ? length - 1 : 0;
-  line.bareLineFeed = bytes[end] == kLineFeed && (length == 0 || bytes[end - 1] != kCarriageReturn);
-  line.endOfFileLine = length == 0 && bytes[end] == kEndOfFileMark && end + 1 == bytes.size();
+  const auto start = static_cast<std::size_t>(line.start);
+  std::size_t end = start;
+  while (end < bytes.size() && !document::IsLineEnd(static_cast<std::uint8_t>(bytes[end]))) ++end;
+  const std::size_t before = end - start;
+  const auto last = static_cast<std::uint8_t>(before > 0 ? bytes[end - 1] : 0);
+  line.rawLength =
+      static_cast<std::size_t>(document::LineTextLength(static_cast<std::int64_t>(before), last));
+  line.endOfFileLine = before == 0 && end + 1 == bytes.size() &&
+                       static_cast<std::uint8_t>(bytes[end]) == document::kEndOfFileMark;
 }
 
 }  // namespace
@@ -36,12 +29,12 @@ DocumentOutline OutlineDocument(ToolViewer& viewer) {
   document::MemoryFile& file = viewer.state.DocumentFile;
   const std::string_view bytes = viewer.Bytes();
   std::unordered_map<std::int32_t, std::size_t> lineAt;
-  file.Seek(0);
-  while (!file.AtEnd()) {
+  document::LineCursor cursor(file);
+  while (!cursor.AtEnd()) {
     DocumentLine line;
     line.number = static_cast<int>(outline.lines.size()) + 1;
-    line.start = file.Position();
-    file.ReadLine(line.text);
+    line.start = cursor.Position();
+    cursor.ReadLine(line.text);
     ReadRawLine(bytes, line);
     lineAt.emplace(line.start, outline.lines.size());
     if (!outline.firstPageLine && document::IsPageLine(line.text.View())) {

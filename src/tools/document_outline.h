@@ -19,9 +19,6 @@ struct DocumentLine {
   std::int32_t start = 0;     // document offset of its first byte
   TextLine text;              // as read: at most 80 characters
   std::size_t rawLength = 0;  // characters before its line end, however many
-  // Ended by a line feed without a carriage return before it, so the reader drops
-  // a character that is not a CR.
-  bool bareLineFeed = false;
   // The empty line that a final end-of-file mark forms.
   bool endOfFileLine = false;
 };

@@ -15,7 +15,7 @@ namespace {
 
 std::string PageLink(ToolViewer& viewer, std::string_view text) {
   const PageName stored(text);  // the link table keeps 40 characters
-  const PageLinkTarget target = ResolvePageLink(viewer.state.IndexFile, stored.View());
+  const PageLinkTarget target = ResolvePageLink(viewer.state.Pages, stored.View());
   if (!target.record) {
     // The viewer shows the home page for a name it does not find.
     return "<a class=\"missing\" href=\"index.html\" title=\"no such page: the home page\">" +

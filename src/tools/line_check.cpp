@@ -99,17 +99,10 @@ void CheckLinkMarks(std::string_view line, const LineSegment& segment, LineRepor
 
 void CheckPageLink(const LineCheckScope& scope, std::size_t column, std::string_view text,
                    LineReport& report) {
-  const PageLinkTarget target = ResolvePageLink(scope.index, text);
+  const PageLinkTarget target = ResolvePageLink(scope.pages, text);
   if (target.record) return;
-  if (target.beyondReach) {
-    report.Add(column, Severity::Error,
-               "page link " + Quoted(text) +
-                   " leads to a page beyond the first 1304, which no link can reach; following "
-                   "it shows the home page");
-  } else {
-    report.Add(column, Severity::Error,
-               "page link " + Quoted(text) + " names no page; following it shows the home page");
-  }
+  report.Add(column, Severity::Error,
+             "page link " + Quoted(text) + " names no page; following it shows the home page");
 }
 
 void CheckProgramLink(const LineCheckScope& scope, std::size_t column, std::string_view text,
@@ -126,6 +119,32 @@ void CheckProgramLink(const LineCheckScope& scope, std::size_t column, std::stri
                "program link " + Quoted(text) + " finds " + Quoted(target.found) +
                    ", which would not start: a batch file needs COMSPEC or SHELL, and a full "
                    "path may have at most 80 characters");
+  }
+}
+
+// Bytes the console acts on instead of showing them: they move the cursor back over
+// text already drawn, or ring the bell every time the screen is drawn. (A carriage
+// return before the line feed belongs to the line end and is not in the text.)
+void CheckControlBytes(std::string_view line, LineReport& report) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    switch (line[i]) {
+      case '\b':
+        report.Add(i + 1, Severity::Warning,
+                   "backspace moves the cursor back, so the text after it is drawn over "
+                   "text already shown");
+        break;
+      case '\r':
+        report.Add(i + 1, Severity::Warning,
+                   "carriage return without a line feed moves the cursor to the row's start, "
+                   "so the text after it is drawn over text already shown");
+        break;
+      case '\a':
+        report.Add(i + 1, Severity::Warning,
+                   "bell character rings the bell each time the screen is drawn");
+        break;
+      default:
+        break;
+    }
   }
 }
 
@@ -158,6 +177,7 @@ void CheckTextLine(const LineCheckScope& scope, const DocumentLine& line,
     }
   }
   CheckLength(line, shownWidth, report);
+  CheckControlBytes(text, report);
 }
 
 }  // namespace tessary::tools

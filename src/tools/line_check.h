@@ -2,24 +2,25 @@
 
 #include <vector>
 
-#include "document/memory_file.h"
+#include "document/page_lookup.h"
 #include "platform/machine.h"
 #include "tools/diagnostic.h"
 #include "tools/document_outline.h"
 
 namespace tessary::tools {
 
-// What one text line's checks look things up in: the page index, for page links,
+// What one text line's checks look things up in: the page lookup, for page links,
 // and the machine whose current directory and PATH the program search uses.
 struct LineCheckScope {
-  const document::MemoryFile& index;
+  const document::PageLookup& pages;
   platform::Machine& machine;
 };
 
 // Checks a text line of a page: its length against the reader's 80 characters and
 // the window's 76 columns, link markup that the splitting rule reads otherwise than
 // it looks, link texts past 40 characters, page links that find no page and program
-// links whose program the launch search does not find.
+// links whose program the launch search does not find, and bytes that move the
+// cursor back over text already shown or ring the bell.
 void CheckTextLine(const LineCheckScope& scope, const DocumentLine& line,
                    std::vector<Diagnostic>& diagnostics);
 

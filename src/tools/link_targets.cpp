@@ -1,25 +1,12 @@
 #include "tools/link_targets.h"
 
-#include "document/page_record.h"
-#include "tools/tool_viewer.h"
 #include "viewer/document_name.h"
-#include "viewer/link_selection.h"
 #include "viewer/program_search.h"
 
 namespace tessary::tools {
 
-PageLinkTarget ResolvePageLink(const document::MemoryFile& index, std::string_view text) {
-  PageLinkTarget target;
-  target.record = viewer::FindPageRecord(index, text);
-  if (target.record) return target;
-  const auto records = static_cast<std::uint32_t>(index.RecordCount());
-  for (std::uint32_t n = ReachableRecordCount(index); n < records; ++n) {
-    if (document::ReadPageRecord(index, n).name == text) {
-      target.beyondReach = true;
-      break;
-    }
-  }
-  return target;
+PageLinkTarget ResolvePageLink(const document::PageLookup& pages, std::string_view text) {
+  return PageLinkTarget{pages.Find(text)};
 }
 
 ProgramLinkTarget ResolveProgramLink(platform::Machine& machine, std::string_view text) {

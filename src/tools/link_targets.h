@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "document/memory_file.h"
+#include "document/page_lookup.h"
 #include "platform/machine.h"
 #include "viewer/launch_command.h"
 
@@ -14,14 +14,11 @@ namespace tessary::tools {
 // Where a page link leads, by the viewer's lookup.
 struct PageLinkTarget {
   // The record the lookup finds; none means the link leads to the home page.
-  std::optional<std::uint16_t> record;
-  // No record is found, but a page of that name lies beyond the records the lookup
-  // searches.
-  bool beyondReach = false;
+  std::optional<std::uint32_t> record;
 };
 
 // text is the link's text as the link table keeps it (cut to 40 characters).
-PageLinkTarget ResolvePageLink(const document::MemoryFile& index, std::string_view text);
+PageLinkTarget ResolvePageLink(const document::PageLookup& pages, std::string_view text);
 
 // What a program link would start, by the viewer's program search from the
 // machine's current directory and along its PATH.

@@ -31,12 +31,15 @@ class OffscreenMachine : public platform::Machine {
   platform::MouseHardware& Mouse() override { return mouse_; }
   platform::DosFiles& Files() override { return files_; }
   // Nothing is ever typed here: a wait would never end, so it ends the run.
-  void WaitForInput() override { throw platform::ProgramExit{0, true}; }
+  void WaitForInput() override { throw platform::ProgramExit{0, true, {}}; }
   void Bell() override {}
   std::optional<std::string> Environment(std::string_view name) override;
   int Execute(const std::string& program, const std::vector<std::string>& arguments) override;
   std::size_t LargestFreeBlock() override;
-  [[noreturn]] void Exit(int code) override { throw platform::ProgramExit{code, false}; }
+  [[noreturn]] void Exit(int code) override { throw platform::ProgramExit{code, false, {}}; }
+  [[noreturn]] void ExitWithReport(int code, const std::string& report) override {
+    throw platform::ProgramExit{code, false, report};
+  }
 
  private:
   platform::VideoState video_;

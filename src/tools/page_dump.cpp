@@ -34,11 +34,9 @@ std::string RowText(const std::vector<platform::Cell>& cells, const viewer::Link
 }
 
 std::string DescribePageLink(ToolViewer& viewer, const viewer::LinkRecord& link) {
-  const PageLinkTarget target = ResolvePageLink(viewer.state.IndexFile, link.text.View());
+  const PageLinkTarget target = ResolvePageLink(viewer.state.Pages, link.text.View());
   std::string line = "page " + Quoted(link.text.View());
-  if (target.beyondReach) {
-    line += " (beyond the first 1304 pages: shows the home page)";
-  } else if (!target.record) {
+  if (!target.record) {
     line += " (no such page: shows the home page)";
   }
   return line;
@@ -60,16 +58,22 @@ std::string DescribeProgramLink(ToolViewer& viewer, const viewer::LinkRecord& li
 }
 
 std::string DescribeLink(ToolViewer& viewer, const viewer::LinkRecord& link, std::size_t screen) {
-  if (link.isProgram) return DescribeProgramLink(viewer, link);
-  if (!link.isNavigation) return DescribePageLink(viewer, link);
-  const bool next = link.text == std::string_view("Next");
-  return std::string(next ? "next screen (screen " : "previous screen (screen ") +
-         std::to_string(next ? screen + 1 : screen - 1) + ')';
+  switch (link.kind) {
+    case viewer::LinkKind::Program:
+      return DescribeProgramLink(viewer, link);
+    case viewer::LinkKind::Page:
+      return DescribePageLink(viewer, link);
+    case viewer::LinkKind::NextScreen:
+      return "next screen (screen " + std::to_string(screen + 1) + ')';
+    case viewer::LinkKind::PreviousScreen:
+      return "previous screen (screen " + std::to_string(screen - 1) + ')';
+  }
+  return {};
 }
 
 }  // namespace
 
-std::string DumpPage(ToolViewer& viewer, std::uint16_t record, PageName heading) {
+std::string DumpPage(ToolViewer& viewer, std::uint32_t record, PageName heading) {
   const std::vector<ScreenCapture> screens =
       WalkScreens(viewer.state, viewer.Page(record), heading);
   std::string text;
@@ -109,12 +113,9 @@ int RunDump(const ToolContext& context, std::string_view name,
     return 0;
   }
   const PageName heading(*page);
-  const PageLinkTarget target = ResolvePageLink(viewer.state.IndexFile, heading.View());
+  const PageLinkTarget target = ResolvePageLink(viewer.state.Pages, heading.View());
   if (!target.record) {
-    err << "tessary: " << viewer.FileName() << ": "
-        << (target.beyondReach ? "the page " + Quoted(heading.View()) +
-                                     " lies beyond the first 1304, which the viewer cannot show"
-                               : "no page is named " + Quoted(heading.View()))
+    err << "tessary: " << viewer.FileName() << ": no page is named " << Quoted(heading.View())
         << '\n';
     return 1;
   }

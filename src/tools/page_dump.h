@@ -18,7 +18,7 @@ namespace tessary::tools {
 //
 // The page is the one a link with the text `heading` leads to (the home page when
 // none is given). Precondition: the document has a page.
-std::string DumpPage(ToolViewer& viewer, std::uint16_t record, PageName heading);
+std::string DumpPage(ToolViewer& viewer, std::uint32_t record, PageName heading);
 
 // --dump: returns 0; 1 when the document has no page or no page of that name can
 // be shown; 2 when it cannot be read.

@@ -5,6 +5,7 @@
 
 #include "tools/document_check.h"
 #include "tools/html_export.h"
+#include "tools/index_export.h"
 #include "tools/page_dump.h"
 #include "viewer/viewer_state.h"
 
@@ -21,6 +22,12 @@ of the .tsy files here to choose from) full-screen. The switches give the
 colours of the page text (/N), links (/L), the highlighted link (/S) and the
 border (/B) as hexadecimal attributes; /43 asks for 43 or 50 rows.
 
+A DOCUMENT named without a "/" that is not in the current directory is looked
+for in the directories of TESSARYPATH (":"-separated, in order), then in the
+guide directory of this installation (BINDIR/../share/tessary, which holds the
+guide "tesshelp"). Its index is kept beside it, or built in memory where that
+directory cannot be written.
+
 Author tools: they write to standard output and standard error only, and never
 write a document's index. DOC is a file name; ".tsy" may be left out.
   --check DOC...     report what a reader would run into, one message a line:
@@ -36,7 +43,7 @@ write a document's index. DOC is a file name; ".tsy" may be left out.
 
 --check errors (the viewer shows something else than the text says):
   a page link that names no page; a page that links cannot reach (a second page
-  of the same name, or one beyond the first 1304); a line past 80 characters; a
+  of the same name); a line past 80 characters; a
   page past 255 text lines, or lines that "Next" never reaches; a screen of more
   than 40 links at 25, 43 or 50 rows; a line ended by LF alone; no page at all.
 --check warnings (legal, but rarely what was meant):
@@ -74,6 +81,8 @@ int RunTool(const ToolRequest& request, const ToolContext& context, std::ostream
                        out, err);
       case Tool::Html:
         return RunHtml(context, operands[0], operands[1], err);
+      case Tool::WriteIndex:
+        return RunWriteIndex(context, operands[0], operands[1], err);
       case Tool::Help:
         out << kHelpText;
         return 0;

@@ -2,6 +2,8 @@
 
 #include "viewer/link_selection.h"
 #include "viewer/page_render.h"
+#include "viewer/screen_layout.h"
+#include "viewer/screen_reader.h"
 
 namespace tessary::tools {
 
@@ -29,7 +31,7 @@ std::vector<std::vector<platform::Cell>> WindowCells(viewer::ViewerState& state)
 
 int NextLinkNumber(const viewer::LinkTable& links) {
   for (int n = 1; n <= links.count; ++n) {
-    if (links[n].isNavigation && links[n].text == std::string_view("Next")) return n;
+    if (links[n].kind == viewer::LinkKind::NextScreen) return n;
   }
   return 0;
 }
@@ -42,8 +44,10 @@ std::vector<ScreenCapture> WalkScreens(viewer::ViewerState& state, document::Pag
   while (static_cast<int>(screens.size()) < kMostScreens) {
     ScreenCapture screen;
     screen.startOffset = page.textOffset;
-    // The renderer's own measure of the screen; ShowPage clears and draws it again.
-    viewer::RenderScreenText(state, page.textOffset, screen.bytesShown, screen.linesShown);
+    const viewer::ScreenExtent extent = viewer::MeasureScreen(
+        state.DocumentFile, viewer::LayoutForRows(state.ScreenRows), page.textOffset);
+    screen.bytesShown = extent.bytesShown;
+    screen.linesShown = extent.linesShown;
     viewer::ShowPage(state, page);
     screen.rows = WindowCells(state);
     screen.links = state.Links;

@@ -19,6 +19,8 @@ constexpr ToolOption kOptions[] = {
     {"--check", Tool::Check, 1, static_cast<std::size_t>(-1), "DOC..."},
     {"--dump", Tool::Dump, 1, 2, "DOC [PAGE]"},
     {"--html", Tool::Html, 2, 2, "DOC DIR"},
+    // The build's step that prepares the installed guide's index; not in --help.
+    {"--write-index", Tool::WriteIndex, 2, 2, "DOC NDX"},
     {"--help", Tool::Help, 0, 0, ""},
     {"--version", Tool::Version, 0, 0, ""},
 };

@@ -5,6 +5,7 @@
 
 #include "document/page_index.h"
 #include "viewer/document_name.h"
+#include "viewer/screen_layout.h"
 #include "viewer/viewer_screen.h"
 
 namespace tessary::tools {
@@ -15,9 +16,9 @@ namespace {
 std::string ContentsOf(const document::MemoryFile& file) {
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(file.Size()));
-  for (const document::MemoryChunk* chunk = file.FirstChunk(); chunk != nullptr;
-       chunk = chunk->next.get()) {
-    bytes.append(reinterpret_cast<const char*>(chunk->data.get()), chunk->size);
+  for (std::size_t n = 0; n < file.ChunkCount(); ++n) {
+    const document::MemoryChunk& chunk = file.Chunk(n);
+    bytes.append(reinterpret_cast<const char*>(chunk.data.get()), chunk.size);
   }
   return bytes;
 }
@@ -32,23 +33,24 @@ std::string ReasonNotRead(platform::DosFiles& files, const std::string& name) {
 
 ToolViewer::ToolViewer(const ToolContext& context, int rows) : machine(context, rows) {
   state.ScreenRows = static_cast<std::uint8_t>(rows);
-  state.BottomLinkRow = static_cast<std::uint8_t>(rows - 5);
+  state.BottomLinkRow = static_cast<std::uint8_t>(viewer::LayoutForRows(rows).bottomLinkRow);
 }
 
 bool ToolViewer::Load(std::string_view name, std::string& reason) {
   platform::DosFiles& files = machine.Files();
   fileName_ = std::string(name);
   if (!files.IsRegularFile(fileName_)) {
-    const std::string viewerName = viewer::WithoutExtension(name) + ".tsy";
+    const std::string viewerName = viewer::DocumentBaseName(files, name) + ".tsy";
     if (files.IsRegularFile(viewerName)) fileName_ = viewerName;
   }
-  if (!state.DocumentFile.Open(state.console, fileName_, 1)) {
+  if (!state.DocumentFile.Open(state.machine, fileName_, 1)) {
     reason = ReasonNotRead(files, fileName_);
     return false;
   }
   bytes_ = ContentsOf(state.DocumentFile);
   const std::vector<std::uint8_t> records = document::CollectPageRecords(state.DocumentFile);
-  state.IndexFile.Load(state.console, records, document::kPageRecordSize);
+  state.IndexFile.Load(state.machine, records, document::kPageRecordSize);
+  state.Pages.Build(state.IndexFile);
   state.documentPath = viewer::WithoutExtension(fileName_);
   state.DocumentName.Assign(state.documentPath);
   viewer::DrawViewerScreen(state);
@@ -79,11 +81,6 @@ std::optional<int> LoadPagesOrSay(ToolViewer& viewer, std::string_view name, std
     return 1;
   }
   return std::nullopt;
-}
-
-std::uint32_t ReachableRecordCount(const document::MemoryFile& index) {
-  const document::MemoryChunk* chunk = index.FirstChunk();
-  return chunk == nullptr ? 0 : chunk->size / document::kPageRecordSize;
 }
 
 }  // namespace tessary::tools

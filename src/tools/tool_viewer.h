@@ -23,7 +23,7 @@ class ToolViewer {
   ToolViewer& operator=(const ToolViewer&) = delete;
 
   // Loads the named document. The name is the file itself when one has that name,
-  // otherwise what the viewer makes of it: cut at the first "." of its last
+  // otherwise what the viewer makes of it: cut at the last "." of its last
   // component, with ".tsy" added. False when it cannot be read; reason then says
   // why, in a few words.
   bool Load(std::string_view name, std::string& reason);
@@ -48,9 +48,5 @@ class ToolViewer {
 // Loads the named document for a tool that shows its pages. When it cannot be read
 // or has no page, says so on err and returns the exit status: 2 and 1.
 std::optional<int> LoadPagesOrSay(ToolViewer& viewer, std::string_view name, std::ostream& err);
-
-// How many index records the page lookup searches: those held in the index's first
-// memory chunk, 1304 at most.
-std::uint32_t ReachableRecordCount(const document::MemoryFile& index);
 
 }  // namespace tessary::tools

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "viewer/page_render.h"
 #include "viewer/page_search.h"
 #include "viewer/search_prompt.h"
 
@@ -79,6 +80,14 @@ void SearchAgain(ViewerState& state, LinkSelection& loop) {
   }
 }
 
+bool OnCoveredLink(const ViewerState& state, const MarkedCell& marked) {
+  for (int n = 1; n <= state.Links.count; ++n) {
+    const LinkRecord& link = state.Links[n];
+    if (link.overdrawn && LinkCovers(state.console, link, marked.column, marked.row)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void ActOnOtherKey(ViewerState& state, LinkSelection& loop, screen::KeyCode key) {
@@ -116,9 +125,11 @@ void ShowSearchMark(ViewerState& state, const document::PageRecord& shown) {
   platform::VideoState& video = state.machine.Video();
   if (search.pendingScreen == shown.textOffset) {
     for (const MarkedCell& marked : search.pendingMark) {
+      // Not where a link drawn again over the text that covered it stands now. (The
+      // cells found are those the text showed in once drawn, and the generated
+      // links stand on the window's last row, which page text never keeps.)
+      if (OnCoveredLink(state, marked)) continue;
       const platform::Cell cell = video.ReadCell(marked.column - 1, marked.row - 1);
-      // Only where the text was drawn: a generated link may stand over it.
-      if (cell.character != marked.character) continue;
       search.drawnMark.push_back(SavedCell{marked.column, marked.row, cell});
       video.WriteCell(marked.column - 1, marked.row - 1,
                       platform::Cell{cell.character, state.Colours.selected});

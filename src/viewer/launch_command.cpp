@@ -22,15 +22,16 @@ std::optional<CommandInterpreter> FindCommandInterpreter(platform::Machine& mach
   } else if (std::optional<std::string> shell = NonEmptyVariable(machine, "SHELL")) {
     interpreter = CommandInterpreter{std::move(*shell), false};
   }
-  if (interpreter && interpreter->path.size() > kLaunchNameLimit) return std::nullopt;
+  if (interpreter && interpreter->path.front() != '/') {
+    interpreter->path =
+        SearchAbsoluteDirectories(machine.Files(), interpreter->path, ReadSearchList(machine));
+    if (interpreter->path.empty()) return std::nullopt;
+  }
   return interpreter;
 }
 
 std::string ReadSearchList(platform::Machine& machine) {
-  std::string list = machine.Environment("PATH").value_or(std::string());
-  // A directory cut here is searched under its cut name.
-  if (list.size() > kLaunchNameLimit) list.resize(kLaunchNameLimit);
-  return list;
+  return machine.Environment("PATH").value_or(std::string());
 }
 
 std::optional<LaunchCommand> ShellCommand(const std::optional<CommandInterpreter>& interpreter) {
@@ -42,9 +43,8 @@ std::optional<LaunchCommand> ProgramCommand(platform::DosFiles& files, std::stri
                                             std::string_view searchList,
                                             const std::optional<CommandInterpreter>& interpreter) {
   const std::string found = FindProgram(files, WithoutExtension(linkText), searchList);
-  if (found.empty() || found.size() > kLaunchNameLimit) return std::nullopt;
+  if (found.empty()) return std::nullopt;
   const std::string path = FullPath(files, found);
-  if (path.size() > kLaunchNameLimit) return std::nullopt;
   if (!IsBatchFile(path)) return LaunchCommand{path, {path}};
   if (!interpreter) return std::nullopt;
   if (interpreter->fromComspec) {

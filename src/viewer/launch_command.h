@@ -10,19 +10,19 @@
 namespace tessary::viewer {
 
 // The command interpreter that F10 and batch files run: COMSPEC when it is set,
-// otherwise SHELL (the same thing under its POSIX name).
+// otherwise SHELL (the same thing under its POSIX name). A value without a leading
+// "/" is looked up along PATH's absolute directories, never in the current one.
 struct CommandInterpreter {
   std::string path;
   // COMSPEC takes a batch file after "/c"; a SHELL takes it as its script.
   bool fromComspec = true;
 };
 
-// None when neither variable is set (or both are empty), or when the value is
-// longer than the 80 characters a launch keeps: its first 80 characters could name
-// another program.
+// None when neither variable is set (or both are empty), or when a relative value
+// names no executable file along PATH.
 std::optional<CommandInterpreter> FindCommandInterpreter(platform::Machine& machine);
 
-// PATH, cut to its first 80 characters; empty when it is not set.
+// PATH, whole; empty when it is not set.
 std::string ReadSearchList(platform::Machine& machine);
 
 // A program to start and its whole argument vector, argument 0 included. It is
@@ -39,9 +39,8 @@ std::optional<LaunchCommand> ShellCommand(const std::optional<CommandInterpreter
 
 // A program link: the program its text names (FindProgram on the text without its
 // extension), by its full path; a batch file through the interpreter, as
-// {COMSPEC, "/c", path} or {SHELL, path}. None when nothing is found, when a batch
-// file has no interpreter, or when the full path is longer than 80 characters
-// (cut, it would name another file).
+// {COMSPEC, "/c", path} or {SHELL, path}. None when nothing is found or when a
+// batch file has no interpreter.
 std::optional<LaunchCommand> ProgramCommand(platform::DosFiles& files, std::string_view linkText,
                                             std::string_view searchList,
                                             const std::optional<CommandInterpreter>& interpreter);

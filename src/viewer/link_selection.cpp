@@ -1,12 +1,11 @@
 #include "viewer/link_selection.h"
 
-#include <algorithm>
-
 #include "screen/keyboard_reader.h"
 #include "viewer/browse_keys.h"
 #include "viewer/help_screen.h"
 #include "viewer/page_render.h"
 #include "viewer/program_launch.h"
+#include "viewer/screen_layout.h"
 
 namespace tessary::viewer {
 
@@ -19,7 +18,14 @@ constexpr std::uint16_t kRightButton = 1;
 
 void RequestEnd(LinkSelection& loop) {
   loop.done = true;
-  loop.page.textOffset = -1;
+  loop.next = PageLoopStep::EndViewer;
+}
+
+// Whether the screen cell (1-based) shows the character: a link covered there by a
+// later link is not what a click on that cell means.
+bool ShowsCharacter(ViewerState& state, int column, int row, char character) {
+  const platform::Cell cell = state.machine.Video().ReadCell(column - 1, row - 1);
+  return cell.character == static_cast<std::uint8_t>(character);
 }
 
 // Up and Down move by two links, Left and Right by one; the comparisons are signed,
@@ -69,8 +75,8 @@ void FollowPageLink(ViewerState& state, LinkSelection& loop, const LinkRecord& l
   RecordVisit(state, loop.page);
   state.CurrentPageName = link.text;
   // A name that no record covers leads to the first page, under the link's text.
-  const std::uint16_t number = FindPageRecord(state.IndexFile, link.text.View()).value_or(0);
-  if (number < state.IndexFile.RecordCount()) {
+  const std::uint32_t number = state.Pages.Find(link.text.View()).value_or(0);
+  if (number < static_cast<std::uint32_t>(state.IndexFile.RecordCount())) {
     loop.page = document::ReadPageRecord(state.IndexFile, number);
   }
   state.History.Clear();
@@ -78,42 +84,31 @@ void FollowPageLink(ViewerState& state, LinkSelection& loop, const LinkRecord& l
 
 }  // namespace
 
-std::optional<std::uint16_t> FindPageRecord(const document::MemoryFile& index,
-                                            std::string_view name) {
-  const document::MemoryChunk* chunk = index.FirstChunk();
-  if (chunk == nullptr) return std::nullopt;
-  const std::size_t records = chunk->size / document::kPageRecordSize;
-  for (std::size_t n = 0; n < records; ++n) {
-    const std::uint8_t* record = chunk->data.get() + n * document::kPageRecordSize;
-    // A length byte above 40 still names at most the 40 characters the record has.
-    const std::size_t length = std::min<std::size_t>(record[0], PageName::kCapacity);
-    const std::string_view recordName(reinterpret_cast<const char*>(record + 1), length);
-    if (recordName == name) return static_cast<std::uint16_t>(n);
-  }
-  return std::nullopt;
-}
-
 void FollowLink(ViewerState& state, LinkSelection& loop) {
   if (loop.selection < 1 || loop.selection > state.Links.count) return;
   loop.done = true;
   // A copy: running a program draws the screen again and so rebuilds the table.
   const LinkRecord link = state.Links[loop.selection];
   document::PageRecord& page = loop.page;
-  const int linesPerScreen = state.ScreenRows - 7;
-  if (link.isProgram) {
-    RunProgram(state, &link, false);
-  } else if (link.isNavigation) {
-    // lineCount counts the lines from the screen shown to the page's end, in 8 bits.
-    if (link.text == kNextText) {
+  const int linesPerScreen = LayoutForRows(state.ScreenRows).linesPerScreen;
+  // lineCount counts the lines from the screen shown to the page's end, in 8 bits.
+  switch (link.kind) {
+    case LinkKind::Program:
+      RunProgram(state, &link, false);
+      return;
+    case LinkKind::NextScreen:
       page.lineCount = static_cast<std::uint8_t>(page.lineCount - linesPerScreen);
       state.History.Push(page.textOffset);
       page.textOffset = link.targetOffset;
-    } else if (link.text == kPreviousText && !state.History.Empty()) {
+      return;
+    case LinkKind::PreviousScreen:
+      if (state.History.Empty()) return;
       page.lineCount = static_cast<std::uint8_t>(page.lineCount + linesPerScreen);
       page.textOffset = state.History.Pop();
-    }
-  } else {
-    FollowPageLink(state, loop, link);
+      return;
+    case LinkKind::Page:
+      FollowPageLink(state, loop, link);
+      return;
   }
 }
 
@@ -128,15 +123,17 @@ std::uint8_t LinkAtMouse(ViewerState& state) {
   const LinkTable& links = state.Links;
   for (int n = 1; n <= links.count; ++n) {
     const LinkRecord& link = links[n];
-    const int last = link.column + static_cast<int>(link.text.Length());
-    if (link.row == windowRow && link.column <= windowColumn && windowColumn <= last) {
+    if (link.row != windowRow || windowColumn < link.column) continue;
+    const auto at = static_cast<std::size_t>(windowColumn - link.column);
+    if (at < link.text.Length() ? ShowsCharacter(state, column, row, link.text[at])
+                                : at == link.text.Length() && !link.overdrawn) {
       return static_cast<std::uint8_t>(n);
     }
   }
   return 0;
 }
 
-void RunLinkSelection(ViewerState& state, document::PageRecord& page) {
+PageLoopStep RunLinkSelection(ViewerState& state, document::PageRecord& page) {
   LinkSelection loop{page};
   DrawLink(state, loop.selection, true);
   ShowSearchMark(state, page);
@@ -164,6 +161,7 @@ void RunLinkSelection(ViewerState& state, document::PageRecord& page) {
     }
   }
   EndSearchFeedback(state);
+  return loop.next;
 }
 
 }  // namespace tessary::viewer

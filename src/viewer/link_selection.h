@@ -10,18 +10,25 @@
 
 namespace tessary::viewer {
 
+// What the page loop does once the selection loop has returned.
+enum class PageLoopStep {
+  ShowPage,   // draw the screen of the page, as the loop left it
+  EndViewer,  // the user asked to end
+};
+
 // One run of the selection loop: the highlighted link (a number of the link table,
-// which may lie outside 1..count) and whether the loop has ended.
+// which may lie outside 1..count), whether the loop has ended and how.
 struct LinkSelection {
   document::PageRecord& page;
   std::int16_t selection = 1;
   bool done = false;
+  PageLoopStep next = PageLoopStep::ShowPage;
 };
 
 // Moves the highlight among the links of the screen last drawn and acts on keys and
-// clicks until a link is followed (the caller then draws the page again) or the
-// user asks to end, which sets the page's textOffset to -1. Given CurrentPage.
-void RunLinkSelection(ViewerState& state, document::PageRecord& page);
+// clicks until a link is followed (the page then says which screen to draw) or the
+// user asks to end. Given CurrentPage.
+PageLoopStep RunLinkSelection(ViewerState& state, document::PageRecord& page);
 
 // Acts on the selected link: runs a program link, pages with "Next" and "Previous",
 // or makes the page a page link names the current page. Ends the loop; a selection
@@ -29,11 +36,9 @@ void RunLinkSelection(ViewerState& state, document::PageRecord& page);
 void FollowLink(ViewerState& state, LinkSelection& loop);
 
 // The number of the link under the mouse pointer, 0 for none. A link's hit area runs
-// from its first character to the cell just after its last one.
+// from its first character to the cell just after its last one; of those, only the
+// cells that show the link's own characters count, and the cell after it only while
+// no page text was drawn over the link.
 std::uint8_t LinkAtMouse(ViewerState& state);
-
-// The first index record held in the index's first chunk whose name is exactly name.
-std::optional<std::uint16_t> FindPageRecord(const document::MemoryFile& index,
-                                            std::string_view name);
 
 }  // namespace tessary::viewer

@@ -8,15 +8,31 @@
 
 namespace tessary::viewer {
 
+// What following a link does.
+enum class LinkKind : std::uint8_t {
+  Page,            // shows the page the text names
+  Program,         // runs the program the text names
+  NextScreen,      // the generated "Next": the page's next screen
+  PreviousScreen,  // the generated "Previous": the screen before
+};
+
 // One link on the screen shown.
 struct LinkRecord {
-  PageName text;              // as shown; the page name or the program name
-  std::uint8_t column = 0;    // text-window column of its first character
-  std::uint8_t row = 0;       // text-window row
-  bool isNavigation = false;  // the generated "Next" and "Previous"
+  PageName text;            // as shown; the page name or the program name
+  std::uint8_t column = 0;  // text-window column of its first character
+  std::uint8_t row = 0;     // text-window row
+  LinkKind kind = LinkKind::Page;
+  // Where NextScreen and PreviousScreen lead; the other kinds carry none.
   std::int32_t targetOffset = 0;
-  bool isProgram = false;
+  // Page text was drawn over the link before it was drawn again, so the cell after
+  // it shows that text and not the link's end.
+  bool overdrawn = false;
 };
+
+// The generated "Next" and "Previous".
+constexpr bool IsPaging(const LinkRecord& link) {
+  return link.kind == LinkKind::NextScreen || link.kind == LinkKind::PreviousScreen;
+}
 
 inline constexpr int kMaxLinks = 40;
 

@@ -1,10 +1,12 @@
 #include "viewer/page_render.h"
 
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "document/document_format.h"
-#include "viewer/screen_lines.h"
+#include "viewer/screen_layout.h"
+#include "viewer/screen_reader.h"
 
 namespace tessary::viewer {
 
@@ -26,7 +28,9 @@ void DrawTextLine(ViewerState& state, std::string_view line, ScrollMarks& marks)
     } else {
       const std::uint32_t scrolls = console.ScrollCount();
       const int before = state.Links.count;
-      AddLink(state, segment.text, false, 0, segment.kind == document::SegmentKind::ProgramLink);
+      AddLink(
+          state, segment.text,
+          segment.kind == document::SegmentKind::ProgramLink ? LinkKind::Program : LinkKind::Page);
       if (state.Links.count > before) marks[static_cast<std::size_t>(before)] = scrolls;
     }
   }
@@ -46,37 +50,62 @@ void FollowScrolledLinks(LinkTable& links, const ScrollMarks& scrolls, std::uint
   links.count = static_cast<std::int16_t>(kept);
 }
 
+// Whether the cells of a link still show its text in the link colour.
+bool ShowsItself(ViewerState& state, const LinkRecord& link) {
+  const screen::TextConsole& console = state.console;
+  const platform::VideoState& video = state.machine.Video();
+  for (std::size_t i = 0; i < link.text.Length(); ++i) {
+    const ScreenCell at = LinkCharacterCell(console, link, i);
+    if (at.row > console.WindowBottom()) break;  // nothing is drawn below the window
+    const platform::Cell shown = video.ReadCell(at.column - 1, at.row - 1);
+    if (shown.character != static_cast<std::uint8_t>(link.text[i]) ||
+        shown.attribute != state.Colours.link) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Page text can move the cursor back over a link and write over it. Drawing the
+// links again, in table order from the first one covered, shows every link as what
+// Enter or a click acts on. The cursor is left where the text ended.
+void DrawLinksAgain(ViewerState& state) {
+  LinkTable& links = state.Links;
+  int firstCovered = 0;
+  for (int n = links.count; n >= 1; --n) {
+    links[n].overdrawn = !ShowsItself(state, links[n]);
+    if (links[n].overdrawn) firstCovered = n;
+  }
+  if (firstCovered == 0) return;
+  screen::TextConsole& console = state.console;
+  const int column = console.CursorColumn();
+  const int row = console.CursorRow();
+  for (int n = firstCovered; n <= links.count; ++n) DrawLink(state, n, false);
+  console.MoveCursor(column, row);
+}
+
 }  // namespace
 
 void RenderScreenText(ViewerState& state, std::int32_t startOffset, std::int32_t& bytesShown,
                       std::uint8_t& linesShown) {
   screen::TextConsole& console = state.console;
-  document::MemoryFile& file = state.DocumentFile;
-  file.Seek(startOffset);
   console.CurrentAttribute = state.Colours.normal;
-  bytesShown = 0;
   state.Links.count = 0;
-  linesShown = 0;
-
-  TextLine line;
 
   // A line that fills the window's width takes two rows, so on a full screen the
   // last line end scrolls the window up. The links drawn before a scroll are then
   // one row higher than where they were written; the table follows them.
   ScrollMarks scrollsWhenAdded{};
 
-  const int linesPerScreen = state.ScreenRows - 7;
-  // The first line of a screen is shown as read, uncut.
-  std::int32_t lineBytes = ReadScreenLine(file, line);
-  while (!document::IsPageLine(line.View()) && linesShown < linesPerScreen) {
-    bytesShown += lineBytes;
-    DrawTextLine(state, line.View(), scrollsWhenAdded);
+  ScreenReader reader(state.DocumentFile, LayoutForRows(state.ScreenRows), startOffset);
+  while (const std::optional<ScreenLine> line = reader.NextLine()) {
+    DrawTextLine(state, line->text, scrollsWhenAdded);
     console.WriteLine();
-    ++linesShown;
-    lineBytes = ReadScreenLine(file, line);
-    CutToWindow(line);
   }
+  bytesShown = reader.BytesShown();
+  linesShown = reader.LinesShown();
   FollowScrolledLinks(state.Links, scrollsWhenAdded, console.ScrollCount());
+  DrawLinksAgain(state);
 }
 
 void ShowPage(ViewerState& state, const document::PageRecord& page) {
@@ -105,26 +134,25 @@ void ShowPage(ViewerState& state, const document::PageRecord& page) {
 
   if (hasNext) {
     console.MoveCursor(kNextColumn, state.BottomLinkRow);
-    AddLink(state, kNextText, true, OffsetPlus(page.textOffset, bytesShown), false);
+    AddLink(state, kNextText, LinkKind::NextScreen, OffsetPlus(page.textOffset, bytesShown));
   }
   if (hasPrevious) {
     console.MoveCursor(kPreviousColumn, state.BottomLinkRow);
-    AddLink(state, kPreviousText, true, state.History.Top(), false);
+    AddLink(state, kPreviousText, LinkKind::PreviousScreen, state.History.Top());
     // "Previous" stands left of "Next" on the screen, so it comes first in the table.
     const int last = links.count;
-    if (last >= 2 && links[last - 1].isNavigation && links[last - 1].text == kNextText) {
+    if (last >= 2 && links[last - 1].kind == LinkKind::NextScreen) {
       std::swap(links[last - 1], links[last]);
     }
   }
   if (hasHome) {
     const int column = kHomeLinkEnd - static_cast<int>(state.HomePageName.Length());
     console.MoveCursor(column, state.BottomLinkRow);
-    AddLink(state, state.HomePageName.View(), false, 0, false);
+    AddLink(state, state.HomePageName.View(), LinkKind::Page);
   }
 }
 
-void AddLink(ViewerState& state, std::string_view text, bool isNavigation,
-             std::int32_t targetOffset, bool isProgram) {
+void AddLink(ViewerState& state, std::string_view text, LinkKind kind, std::int32_t targetOffset) {
   screen::TextConsole& console = state.console;
   LinkTable& links = state.Links;
   const PageName shown(text);
@@ -134,12 +162,28 @@ void AddLink(ViewerState& state, std::string_view text, bool isNavigation,
     record.text = shown;
     record.column = static_cast<std::uint8_t>(console.CursorColumn());
     record.row = static_cast<std::uint8_t>(console.CursorRow());
-    record.isNavigation = isNavigation;
+    record.kind = kind;
     record.targetOffset = targetOffset;
-    record.isProgram = isProgram;
+    record.overdrawn = false;
   }
   console.CurrentAttribute = state.Colours.link;
   console.WriteText(shown.View());
+}
+
+ScreenCell LinkCharacterCell(const screen::TextConsole& console, const LinkRecord& link,
+                             std::size_t i) {
+  const int width = console.WindowRight() - console.WindowLeft() + 1;
+  const int cell = link.column - 1 + static_cast<int>(i);
+  return ScreenCell{console.WindowLeft() + cell % width,
+                    console.WindowTop() + link.row - 1 + cell / width};
+}
+
+bool LinkCovers(const screen::TextConsole& console, const LinkRecord& link, int column, int row) {
+  for (std::size_t i = 0; i < link.text.Length(); ++i) {
+    const ScreenCell at = LinkCharacterCell(console, link, i);
+    if (at.column == column && at.row == row) return true;
+  }
+  return false;
 }
 
 void DrawLink(ViewerState& state, int number, bool selected) {

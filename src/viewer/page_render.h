@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "document/page_record.h"
+#include "viewer/link_table.h"
 #include "viewer/viewer_state.h"
 
 namespace tessary::viewer {
@@ -14,18 +16,32 @@ namespace tessary::viewer {
 // is not changed.
 void ShowPage(ViewerState& state, const document::PageRecord& page);
 
-// Draws up to ScreenRows - 7 page lines from startOffset, stopping at the next page
-// line or the document's end, and collects their links. bytesShown is the number of
-// document bytes the shown lines take, so startOffset + bytesShown is the first line
-// not shown.
+// Draws the page lines of the screen at startOffset (as ScreenReader reads them)
+// and collects their links. bytesShown is the number of document bytes the shown
+// lines take, so startOffset + bytesShown is the first line not shown. Once the
+// text is drawn, its links are drawn again where they stand, so that no text a
+// line moved the cursor back over (backspace, carriage return) hides one.
 void RenderScreenText(ViewerState& state, std::int32_t startOffset, std::int32_t& bytesShown,
                       std::uint8_t& linesShown);
 
 // Appends a link at the cursor (its text cut to 40 characters) and writes that text
 // in the link colour; the cursor stays after it. With the table full the text is
-// still written but the link is not kept.
-void AddLink(ViewerState& state, std::string_view text, bool isNavigation,
-             std::int32_t targetOffset, bool isProgram);
+// still written but the link is not kept. targetOffset is where a NextScreen or
+// PreviousScreen link leads.
+void AddLink(ViewerState& state, std::string_view text, LinkKind kind,
+             std::int32_t targetOffset = 0);
+
+// The screen cell (1-based) that shows character i of a link: its text runs on at
+// the start of the next row where it meets the window's right edge.
+struct ScreenCell {
+  int column = 0;
+  int row = 0;
+};
+ScreenCell LinkCharacterCell(const screen::TextConsole& console, const LinkRecord& link,
+                             std::size_t i);
+
+// Whether the screen cell (1-based) is one of a link's characters.
+bool LinkCovers(const screen::TextConsole& console, const LinkRecord& link, int column, int row);
 
 // Redraws link number (1-based) in the selected or the link colour. A number outside
 // 1..count draws nothing.

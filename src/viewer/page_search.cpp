@@ -7,7 +7,8 @@
 
 #include "document/document_format.h"
 #include "viewer/match_cells.h"
-#include "viewer/screen_lines.h"
+#include "viewer/screen_layout.h"
+#include "viewer/screen_reader.h"
 
 namespace tessary::viewer {
 
@@ -36,7 +37,7 @@ char Folded(char c) {
 class PageSearch {
  public:
   PageSearch(ViewerState& state, std::string_view text)
-      : file_(state.DocumentFile), linesPerScreen_(state.ScreenRows - 7) {
+      : file_(state.DocumentFile), layout_(LayoutForRows(state.ScreenRows)) {
     for (const char c : text) folded_.push_back(Folded(c));
     const screen::TextConsole& console = state.console;
     window_ = WindowArea{console.WindowLeft(), console.WindowTop(),
@@ -51,83 +52,65 @@ class PageSearch {
     SearchMatch walk;
     walk.page = page;
     walk.heading = page.name;
-    TextLine line;
-    TextLine drawn;
     for (;;) {
-      // One screen, read as RenderScreenText reads it: the first line uncut.
-      file_.Seek(walk.page.textOffset);
-      std::int32_t bytesShown = 0;
-      int linesShown = 0;
-      std::int32_t lineBytes = ReadScreenLine(file_, line);
-      while (!document::IsPageLine(line.View()) && linesShown < linesPerScreen_) {
-        const std::int32_t lineOffset = OffsetPlus(walk.page.textOffset, bytesShown);
-        if (!from || lineOffset >= from->lineOffset) {
-          const std::size_t firstColumn = from && lineOffset == from->lineOffset ? from->column : 0;
-          DrawnText(line.View(), drawn);
-          if (FindInLine(walk, lineOffset, linesShown, drawn.View(), firstColumn)) return walk;
-        }
-        bytesShown += lineBytes;
-        ++linesShown;
-        lineBytes = ReadScreenLine(file_, line);
-        CutToWindow(line);
+      const ScreenExtent screen = ReadScreen(walk.page.textOffset);
+      for (std::size_t n = 0; n < offsets_.size(); ++n) {
+        const std::int32_t lineOffset = offsets_[n];
+        if (from && lineOffset < from->lineOffset) continue;
+        const std::size_t firstColumn = from && lineOffset == from->lineOffset ? from->column : 0;
+        if (FindInLine(walk, n, firstColumn)) return walk;
       }
       // Next leads on only from a full screen that is not the page's last.
-      if (linesShown < linesPerScreen_ || linesShown >= walk.page.lineCount) return std::nullopt;
-      walk.page.lineCount = static_cast<std::uint8_t>(walk.page.lineCount - linesPerScreen_);
+      if (screen.linesShown < layout_.linesPerScreen || screen.linesShown >= walk.page.lineCount) {
+        return std::nullopt;
+      }
+      walk.page.lineCount = static_cast<std::uint8_t>(walk.page.lineCount - layout_.linesPerScreen);
       walk.screens.Push(walk.page.textOffset);
-      walk.page.textOffset = OffsetPlus(walk.page.textOffset, bytesShown);
+      walk.page.textOffset = OffsetPlus(walk.page.textOffset, screen.bytesShown);
     }
   }
 
  private:
-  // Takes the first place of the line from firstColumn on whose text shows on the
-  // screen into the match.
-  bool FindInLine(SearchMatch& walk, std::int32_t lineOffset, int lineIndex, std::string_view drawn,
-                  std::size_t firstColumn) {
+  // Reads the screen at offset into the lines as drawn and their offsets. Each
+  // screen is read once, and every place found on it is placed among these lines.
+  ScreenExtent ReadScreen(std::int32_t offset) {
+    drawnLines_.clear();
+    offsets_.clear();
+    ScreenReader reader(file_, layout_, offset);
+    TextLine drawn;
+    while (const std::optional<ScreenLine> line = reader.NextLine()) {
+      DrawnText(line->text, drawn);
+      drawnLines_.push_back(drawn.Str());
+      offsets_.push_back(line->offset);
+    }
+    return ScreenExtent{reader.BytesShown(), reader.LinesShown()};
+  }
+
+  // Takes the first place of line n of the screen read last, from firstColumn on,
+  // whose text shows on the screen into the match.
+  bool FindInLine(SearchMatch& walk, std::size_t n, std::size_t firstColumn) {
+    const std::string& drawn = drawnLines_[n];
     std::array<char, TextLine::kCapacity> buffer{};
     for (std::size_t i = 0; i < drawn.size(); ++i) buffer[i] = Folded(drawn[i]);
     const std::string_view folded(buffer.data(), drawn.size());
-    const std::int32_t resume = file_.Position();
-    bool found = false;
-    std::size_t at = folded.find(folded_, firstColumn);
-    while (!found && at != std::string_view::npos) {
-      walk.cells = CellsOfMatch(window_, walk.heading.View(), ScreenLines(walk.page.textOffset),
-                                static_cast<std::size_t>(lineIndex), at, folded_.size());
-      walk.at = TextPosition{lineOffset, at};
-      found = !walk.cells.empty();
-      at = folded.find(folded_, at + 1);
+    for (std::size_t at = folded.find(folded_, firstColumn); at != std::string_view::npos;
+         at = folded.find(folded_, at + 1)) {
+      walk.cells = CellsOfMatch(window_, walk.heading.View(), drawnLines_, n, at, folded_.size());
+      if (!walk.cells.empty()) {
+        walk.at = TextPosition{offsets_[n], at};
+        return true;
+      }
     }
-    file_.Seek(resume);
-    return found;
-  }
-
-  // The lines of the screen at offset as the renderer draws them. Every place found
-  // on one screen needs them, so they are read once per screen.
-  const std::vector<std::string>& ScreenLines(std::int32_t offset) {
-    if (screenOffset_ == offset) return screenLines_;
-    screenOffset_ = offset;
-    std::vector<std::string>& lines = screenLines_;
-    lines.clear();
-    TextLine line;
-    TextLine drawn;
-    file_.Seek(offset);
-    ReadScreenLine(file_, line);
-    while (!document::IsPageLine(line.View()) && static_cast<int>(lines.size()) < linesPerScreen_) {
-      DrawnText(line.View(), drawn);
-      lines.push_back(drawn.Str());
-      ReadScreenLine(file_, line);
-      CutToWindow(line);
-    }
-    return lines;
+    return false;
   }
 
   document::MemoryFile& file_;
-  int linesPerScreen_;
+  ScreenLayout layout_;
   WindowArea window_;
   std::string folded_;
-  // The screen whose lines ScreenLines read last.
-  std::optional<std::int32_t> screenOffset_;
-  std::vector<std::string> screenLines_;
+  // The screen read last: its lines as drawn and where each starts.
+  std::vector<std::string> drawnLines_;
+  std::vector<std::int32_t> offsets_;
 };
 
 }  // namespace
@@ -155,10 +138,9 @@ std::optional<SearchMatch> FindText(ViewerState& state, std::string_view text, T
 }
 
 TextPosition AfterTopLine(ViewerState& state, const document::PageRecord& screen) {
-  document::MemoryFile& file = state.DocumentFile;
-  file.Seek(screen.textOffset);
-  TextLine line;
-  return TextPosition{OffsetPlus(screen.textOffset, ReadScreenLine(file, line)), 0};
+  ScreenReader reader(state.DocumentFile, LayoutForRows(state.ScreenRows), screen.textOffset);
+  const std::optional<ScreenLine> top = reader.NextLine();
+  return TextPosition{OffsetPlus(screen.textOffset, top ? top->bytes : 0), 0};
 }
 
 }  // namespace tessary::viewer

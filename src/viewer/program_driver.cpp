@@ -3,14 +3,16 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "document/memory_file.h"
-#include "document/page_index.h"
+#include "document/page_record.h"
 #include "screen/display_adapter.h"
 #include "screen/keyboard_reader.h"
 #include "viewer/closing_notice.h"
+#include "viewer/document_files.h"
 #include "viewer/document_name.h"
+#include "viewer/document_search.h"
 #include "viewer/link_selection.h"
 #include "viewer/page_render.h"
+#include "viewer/screen_layout.h"
 #include "viewer/settings.h"
 #include "viewer/viewer_screen.h"
 
@@ -41,8 +43,14 @@ void StartViewer(ViewerState& state) {
   LoadSettings(state);
 
   // The name loses its extension; extensions are added as files are opened.
-  state.documentPath = WithoutExtension(state.documentPath);
-  state.DocumentName.Assign(WithoutExtension(state.DocumentName.View()));
+  const std::string base = DocumentBaseName(state.machine.Files(), state.documentPath);
+  if (base.size() != state.documentPath.size()) {
+    state.DocumentName.Assign(WithoutExtension(state.DocumentName.View()));
+  }
+  state.documentPath = base;
+  // A bare name that is not here is looked for along the document path; the
+  // title keeps the name as typed.
+  state.documentPath = FindDocument(state.machine, state.documentPath);
 
   console.SetWindow(1, 1, platform::kScreenColumns, state.ScreenRows);
   console.MoveCursor(20, 5);
@@ -50,22 +58,16 @@ void StartViewer(ViewerState& state) {
   console.WriteText(state.DocumentName.View());
   console.WriteText(".TSY");
 
-  document::OpenDocumentOrStop(console, state.documentPath, state.DocumentFile, ".tsy", 1);
-  const bool indexInMemory = document::EnsureIndex(
-      console, state.documentPath, state.DocumentName.View(), state.DocumentFile, state.IndexFile);
-  state.indexInMemory = indexInMemory;
-  if (!indexInMemory) {
-    document::OpenDocumentOrStop(console, state.documentPath, state.IndexFile, ".ndx",
-                                 document::kPageRecordSize);
-  }
+  LoadDocumentAndIndex(state);
+  state.Pages.BuildInBackground(state.IndexFile);
 
   DrawViewerScreen(state);
-  state.mouse.MouseStart(1, 1, 78, static_cast<std::uint16_t>(state.ScreenRows - 3), 0, 0,
-                         static_cast<std::uint16_t>(state.Colours.border * 256 + kFullBlock));
+  state.mouse.MouseStart(1, 1, 78,
+                         static_cast<std::uint16_t>(LayoutForRows(state.ScreenRows).windowBottom),
+                         0, 0, static_cast<std::uint16_t>(state.Colours.border * 256 + kFullBlock));
 
   if (state.IndexFile.RecordCount() == 0) {
     ShowNoPages(state);
-    state.CurrentPage.textOffset = -1;
     return;
   }
   state.CurrentPage = document::ReadPageRecord(state.IndexFile, 0);
@@ -75,10 +77,11 @@ void StartViewer(ViewerState& state) {
 }
 
 void RunPageLoop(ViewerState& state) {
-  while (state.CurrentPage.textOffset != -1) {
+  // Without pages StartViewer has said so, and the user has chosen to leave.
+  if (state.IndexFile.RecordCount() == 0) return;
+  do {
     ShowPage(state, state.CurrentPage);
-    RunLinkSelection(state, state.CurrentPage);
-  }
+  } while (RunLinkSelection(state, state.CurrentPage) == PageLoopStep::ShowPage);
 }
 
 void ShutDownViewer(ViewerState& state) {

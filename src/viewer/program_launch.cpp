@@ -9,7 +9,9 @@
 #include "document/page_index.h"
 #include "document/page_record.h"
 #include "screen/run_time_error.h"
+#include "viewer/document_files.h"
 #include "viewer/launch_command.h"
+#include "viewer/link_selection.h"
 #include "viewer/page_render.h"
 #include "viewer/viewer_screen.h"
 
@@ -22,20 +24,31 @@ constexpr int kLaunchRows = 25;  // also in 43- and 50-row mode
 constexpr TextAttribute kLaunchAttribute = 0x07;
 
 // Both files as they now stand on disk; a file that is gone ends the program with
-// "Unable to open ". An index that could not be saved at start is built in memory
-// again, from the document as it now is.
+// "Unable to open ". The index is checked against the document as at start and
+// rebuilt when it no longer fits; one that could not be saved at start is built in
+// memory again, from the document as it now is.
 void ReloadFiles(ViewerState& state) {
   screen::TextConsole& console = state.console;
-  document::OpenDocumentOrStop(console, state.documentPath, state.DocumentFile, ".tsy", 1);
   if (!state.indexInMemory) {
-    document::OpenDocumentOrStop(console, state.documentPath, state.IndexFile, ".ndx",
-                                 document::kPageRecordSize);
+    LoadDocumentAndIndex(state);
     return;
   }
+  OpenDocumentOrStop(console, state.documentPath, state.DocumentFile, ".tsy", 1);
   const std::vector<std::uint8_t> records = document::CollectPageRecords(state.DocumentFile);
-  if (!state.IndexFile.Load(console, records, document::kPageRecordSize)) {
+  if (!state.IndexFile.Load(state.machine, records, document::kPageRecordSize)) {
     screen::RunTimeError(console, screen::kErrorHeapExhausted, kPlaceIndexReload);
   }
+}
+
+// After the document changed, the screen shown may start anywhere in the new text:
+// the page of the same name is shown from its start, or the home page when it is gone.
+void FindPageAgain(ViewerState& state) {
+  if (state.IndexFile.RecordCount() == 0) return;
+  const std::uint32_t found = state.Pages.Find(state.CurrentPageName.View()).value_or(0);
+  state.CurrentPage = document::ReadPageRecord(state.IndexFile, found);
+  state.CurrentPageName = state.CurrentPage.name;
+  state.HomePageName = document::ReadPageRecord(state.IndexFile, 0).name;
+  state.History.Clear();
 }
 
 }  // namespace
@@ -45,6 +58,8 @@ void RunProgram(ViewerState& state, const LinkRecord* link, bool shellOnly) {
   screen::TextConsole& console = state.console;
 
   // The child gets the memory that held both files; they are read again afterwards.
+  const std::optional<platform::DosFiles::Times> documentTimes = state.DocumentFile.Times();
+  state.Pages.Clear();
   state.DocumentFile.Close();
   state.IndexFile.Close();
 
@@ -65,6 +80,8 @@ void RunProgram(ViewerState& state, const LinkRecord* link, bool shellOnly) {
   if (command) machine.Execute(command->program, command->arguments);
 
   ReloadFiles(state);
+  state.Pages.BuildInBackground(state.IndexFile);
+  if (state.DocumentFile.Times() != documentTimes) FindPageAgain(state);
   DrawViewerScreen(state);
   ShowPage(state, state.CurrentPage);
 }

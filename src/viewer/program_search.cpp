@@ -102,12 +102,36 @@ std::string FullPath(const platform::DosFiles& files, std::string_view name) {
   return SameFile(normalised, joined) ? normalised : joined;
 }
 
-bool IsBatchFile(std::string_view fullPath) {
-  std::string upper(fullPath);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+std::string SearchAbsoluteDirectories(platform::DosFiles& files, std::string_view name,
+                                      std::string_view searchList) {
+  if (name.empty()) return {};
+  std::size_t start = 0;
+  while (start < searchList.size()) {
+    std::size_t end = searchList.find(':', start);
+    if (end == std::string_view::npos) end = searchList.size();
+    const std::string_view directory = searchList.substr(start, end - start);
+    if (!directory.empty() && directory.front() == '/') {
+      std::string candidate = JoinDirectory(directory, name);
+      if (files.IsRegularFile(candidate, /*executable=*/true)) return candidate;
+    }
+    start = end + 1;
   }
-  return upper.find(".BAT") != std::string::npos;
+  return {};
+}
+
+bool IsBatchFile(std::string_view fullPath) {
+  constexpr std::string_view kBatch = ".BAT";
+  const std::size_t slash = fullPath.find_last_of('/');
+  const std::string_view leaf =
+      slash == std::string_view::npos ? fullPath : fullPath.substr(slash + 1);
+  if (leaf.size() < kBatch.size()) return false;
+  const std::string_view ending = leaf.substr(leaf.size() - kBatch.size());
+  for (std::size_t i = 0; i < kBatch.size(); ++i) {
+    char c = ending[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != kBatch[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace tessary::viewer

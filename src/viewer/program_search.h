@@ -8,9 +8,6 @@
 
 namespace tessary::viewer {
 
-// The longest command interpreter, search list and found path a launch keeps.
-inline constexpr std::size_t kLaunchNameLimit = 80;
-
 // Searches for a file: first the name itself (taken from the current directory
 // unless it is absolute), then each directory of the list in order, the list's
 // entries separated by ":" and joined to the name with a "/" unless they already
@@ -36,8 +33,15 @@ std::string FindProgram(platform::DosFiles& files, std::string_view baseName,
 // would leave the file (through a linked directory), the joined path is kept.
 std::string FullPath(const platform::DosFiles& files, std::string_view name);
 
-// True when the path names a batch file: ".BAT" anywhere in it, ignoring case,
-// a directory name included.
+// The executable file of that name in the first absolute directory of the search
+// list that holds one, or empty. Relative entries, the empty one included, name
+// the current directory and are passed over, as is the name itself: a program
+// named without a directory never comes from wherever the viewer happens to be.
+std::string SearchAbsoluteDirectories(platform::DosFiles& files, std::string_view name,
+                                      std::string_view searchList);
+
+// True when the path names a batch file: its last component ends in ".BAT",
+// ignoring case. A directory whose name holds ".BAT" does not count.
 bool IsBatchFile(std::string_view fullPath);
 
 }  // namespace tessary::viewer

@@ -4,6 +4,7 @@
 
 #include "screen/display_adapter.h"
 #include "screen/keyboard_reader.h"
+#include "viewer/screen_layout.h"
 
 namespace tessary::viewer {
 
@@ -18,7 +19,7 @@ constexpr screen::KeyCode kLastTyped = 0x7E;
 constexpr int kRowWidth = platform::kScreenColumns - 1;
 
 int KeyRow(const ViewerState& state) {
-  return state.ScreenRows - 1;
+  return LayoutForRows(state.ScreenRows).keyRow - 1;
 }  // zero-based
 
 void SaveKeyRow(ViewerState& state) {

@@ -3,6 +3,7 @@
 #include "screen/display_adapter.h"
 #include "screen/file_picker.h"
 #include "viewer/document_name.h"
+#include "viewer/screen_layout.h"
 
 namespace tessary::viewer {
 
@@ -45,7 +46,7 @@ std::uint8_t TallScreenRows(const ViewerState& state) {
 // without its extension and with ".tsy".
 bool NamesDocument(platform::DosFiles& files, std::string_view name) {
   const std::string_view trimmed = WithoutTrailingBlanks(name);
-  return !trimmed.empty() && files.IsRegularFile(WithoutExtension(trimmed) + ".tsy");
+  return !trimmed.empty() && files.IsRegularFile(DocumentBaseName(files, trimmed) + ".tsy");
 }
 
 // Here "/" also separates directories. A first word that was ended by a "/" is
@@ -182,7 +183,7 @@ void LoadSettings(ViewerState& state) {
   if (tail.size() > kWorkingTailLength) tail.resize(kWorkingTailLength);
   while (!tail.empty()) ApplySwitch(state, NextCommandWord(tail));
 
-  state.BottomLinkRow = static_cast<std::uint8_t>(state.ScreenRows - 5);
+  state.BottomLinkRow = static_cast<std::uint8_t>(LayoutForRows(state.ScreenRows).bottomLinkRow);
   console.ClearWindow();
 
   if (state.DocumentName.Empty()) {

@@ -5,6 +5,7 @@
 
 #include "screen/display_adapter.h"
 #include "screen/frame.h"
+#include "viewer/screen_layout.h"
 
 namespace tessary::viewer {
 
@@ -29,9 +30,9 @@ constexpr std::size_t kLongestTitleName = kScreenWidth - 2;
 
 void DrawViewerScreen(ViewerState& state) {
   screen::TextConsole& console = state.console;
-  const int rows = state.ScreenRows;
+  const ScreenLayout layout = LayoutForRows(state.ScreenRows);
 
-  console.SetWindow(1, 1, kScreenWidth, rows);
+  console.SetWindow(1, 1, kScreenWidth, layout.screenRows);
   screen::HideCursor(state.machine);
   console.SetBackground(state.Colours.border);
   console.ClearWindow();
@@ -39,12 +40,12 @@ void DrawViewerScreen(ViewerState& state) {
     screen::SetBorderColour(state.machine, state.Colours.border);
 
   console.SetForeground(kBrightWhite);
-  console.MoveCursor(1, rows);
+  console.MoveCursor(1, layout.keyRow);
   console.WriteText(kKeySummaryStart);
   console.WriteText(kKeySummaryArrows);
   console.WriteText(kKeySummaryEnd);
 
-  screen::DrawFrame(console, 1, 1, kScreenWidth, static_cast<std::uint8_t>(rows - 1),
+  screen::DrawFrame(console, 1, 1, kScreenWidth, static_cast<std::uint8_t>(layout.frameBottomRow),
                     screen::kSolidBlockFrame, kFrameAttribute);
 
   // The name is centred on column 40. A name too long for the top row starts at its
@@ -57,16 +58,16 @@ void DrawViewerScreen(ViewerState& state) {
   console.WriteText(name);
   console.WriteChar(' ');
 
-  console.MoveCursor(16, rows - 1);
+  console.MoveCursor(16, layout.frameBottomRow);
   console.WriteChar(' ');
   console.WriteText(kProgramTitle);
   console.WriteText(kMakerNotice);
   console.WriteChar(' ');
 
-  console.SetWindow(2, 2, kScreenWidth - 1, rows - 2);
+  console.SetWindow(2, 2, kScreenWidth - 1, layout.pageAreaBottom);
   console.CurrentAttribute = state.Colours.normal;
   console.ClearWindow();
-  console.SetWindow(3, 3, kScreenWidth - 2, rows - 3);
+  console.SetWindow(layout.windowLeft, layout.windowTop, layout.windowRight, layout.windowBottom);
 }
 
 }  // namespace tessary::viewer

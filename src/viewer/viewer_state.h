@@ -5,6 +5,7 @@
 #include <string>
 
 #include "document/memory_file.h"
+#include "document/page_lookup.h"
 #include "document/page_record.h"
 #include "mouse/mouse_driver.h"
 #include "platform/machine.h"
@@ -53,6 +54,8 @@ struct ViewerState {
   std::string documentPath;
   document::MemoryFile DocumentFile;
   document::MemoryFile IndexFile;
+  // Finds pages by name in IndexFile; built again whenever the index is loaded.
+  document::PageLookup Pages;
   // The index could not be written and was built in memory instead.
   bool indexInMemory = false;
   document::PageRecord CurrentPage;

@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/emulated/emulated_machine.h"
@@ -16,8 +19,6 @@ namespace tessary::document {
 namespace {
 
 using platform::EmulatedMachine;
-using platform::ProgramExit;
-using screen::TextConsole;
 
 // Bytes that differ from position to position, so that a misplaced chunk shows.
 std::string Pattern(std::size_t size) {
@@ -30,35 +31,35 @@ class MemoryFileTest : public ::testing::Test {
  protected:
   bool OpenBytes(std::string_view bytes, std::uint16_t recordSize = 1) {
     machine.WriteFile("file.bin", bytes);
-    return file.Open(console, "file.bin", recordSize);
+    return static_cast<bool>(file.Open(machine, "file.bin", recordSize));
   }
   std::vector<std::size_t> ChunkSizes() const {
     std::vector<std::size_t> sizes;
-    for (const MemoryChunk* chunk = file.FirstChunk(); chunk != nullptr; chunk = chunk->next.get())
-      sizes.push_back(chunk->size);
+    for (std::size_t n = 0; n < file.ChunkCount(); ++n) sizes.push_back(file.Chunk(n).size);
     return sizes;
   }
   std::string HeldBytes() const {
     std::string bytes;
-    for (const MemoryChunk* chunk = file.FirstChunk(); chunk != nullptr; chunk = chunk->next.get())
-      bytes.append(reinterpret_cast<const char*>(chunk->data.get()), chunk->size);
+    for (std::size_t n = 0; n < file.ChunkCount(); ++n) {
+      bytes.append(reinterpret_cast<const char*>(file.Chunk(n).data.get()), file.Chunk(n).size);
+    }
     return bytes;
   }
 
   EmulatedMachine machine;
-  TextConsole console{machine};
   MemoryFile file;
+  LineCursor cursor{file};
 };
 
 TEST_F(MemoryFileTest, EmptyFileOpensWithNoChunksAndIsAtEndAtOnce) {
   ASSERT_TRUE(OpenBytes(""));
   EXPECT_EQ(file.RecordCount(), 0);
   EXPECT_EQ(file.FirstChunk(), nullptr);
-  EXPECT_TRUE(file.AtEnd());
+  EXPECT_TRUE(cursor.AtEnd());
   TextLine line("stale");
-  EXPECT_EQ(file.ReadLine(line), 0);
+  EXPECT_EQ(cursor.ReadLine(line), 0);
   EXPECT_TRUE(line.Empty());
-  EXPECT_EQ(file.Position(), 0);
+  EXPECT_EQ(cursor.Position(), 0);
 }
 
 struct ChunkCase {
@@ -81,7 +82,6 @@ TEST_P(ChunkingTest, HoldsWholeRecordsInChunksOfAtMostTheCapacity) {
   EXPECT_EQ(ChunkSizes(), c.chunkSizes);
   // In file order, without gaps; a trailing partial record is not loaded.
   EXPECT_EQ(HeldBytes(), bytes.substr(0, static_cast<std::size_t>(c.recordCount) * c.recordSize));
-  EXPECT_EQ(file.Position(), 0);
 }
 
 std::string ChunkName(const ::testing::TestParamInfo<ChunkCase>& chunk) {
@@ -137,19 +137,19 @@ void PrintTo(const LineCase& c, std::ostream* out) {
 
 class ReadLineTest : public MemoryFileTest, public ::testing::WithParamInterface<LineCase> {};
 
-TEST_P(ReadLineTest, DeliversEachLineAndMovesByItsFullLengthPlusTwo) {
+TEST_P(ReadLineTest, DeliversEachLineAndMovesJustPastItsEnd) {
   const LineCase& c = GetParam();
   ASSERT_TRUE(OpenBytes(c.bytes));
   std::vector<Line> lines;
   TextLine text;
-  while (!file.AtEnd() && lines.size() < c.lines.size() + 1) {
-    const std::int32_t before = file.Position();
-    const std::int32_t moved = file.ReadLine(text);
-    EXPECT_EQ(file.Position(), before + moved);
+  while (!cursor.AtEnd() && lines.size() < c.lines.size() + 1) {
+    const std::int32_t before = cursor.Position();
+    const std::int32_t moved = cursor.ReadLine(text);
+    EXPECT_EQ(cursor.Position(), before + moved);
     lines.push_back({text.Str(), moved});
   }
   EXPECT_EQ(lines, c.lines);
-  EXPECT_EQ(file.Position(), c.endPosition);
+  EXPECT_EQ(cursor.Position(), c.endPosition);
 }
 
 const std::string kLong100(100, 'x');
@@ -159,20 +159,20 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, ReadLineTest,
     ::testing::Values(
         LineCase{"CrLf", "abc\r\n", {{"abc", 5}}, 5},
-        // The byte before a bare LF is dropped as if it were the CR.
-        LineCase{"BareLf", "abc\n", {{"ab", 4}}, 4},
-        // An empty bare-LF line moves by 2 and so skips the next line's first byte.
-        LineCase{"EmptyBareLf", "\nxyz\r\n", {{"", 2}, {"yz", 4}}, 6},
-        LineCase{"EndOfFileMark", "ab\x1A", {{"a", 3}}, 3},
+        // Only a CR before the line feed is dropped: a bare LF keeps the line whole.
+        LineCase{"BareLf", "abc\n", {{"abc", 4}}, 4},
+        // An empty bare-LF line moves by 1, so the next line keeps its first byte.
+        LineCase{"EmptyBareLf", "\nxyz\r\n", {{"", 1}, {"xyz", 5}}, 6},
+        LineCase{"EndOfFileMark", "ab\x1A", {{"ab", 3}}, 3},
         LineCase{"MarkAtPosition", "\x1A", {{"", 2}}, 2},
         // A document ending in CR LF and the mark: the mark is one more, empty line,
         // after which the position is one past the size.
         LineCase{"CrLfThenMark", "abc\r\n\x1A", {{"abc", 5}, {"", 2}}, 7},
-        // A mark inside a line ends it, dropping the byte before it.
+        // A mark inside a line ends it; the byte before it stays, not being a CR.
         LineCase{"MarkInsideLine",
                  "ab\x1A"
                  "cd\r\n",
-                 {{"a", 3}, {"cd", 4}},
+                 {{"ab", 3}, {"cd", 4}},
                  7},
         // No terminator: the line ends with the data, and a final CR is dropped.
         LineCase{"NoTerminator", "one\r\ntwo", {{"one", 5}, {"two", 3}}, 8},
@@ -196,16 +196,16 @@ TEST_F(MemoryFileTest, ALineCrossingTheChunkBoundaryComesBackWhole) {
   ASSERT_TRUE(OpenBytes(bytes));
   ASSERT_EQ(ChunkSizes().size(), 2u);
   TextLine line;
-  file.Seek(59992);
-  EXPECT_EQ(file.ReadLine(line), 9);
+  cursor.Seek(59992);
+  EXPECT_EQ(cursor.ReadLine(line), 9);
   EXPECT_EQ(line, "abcdefg");
-  EXPECT_EQ(file.Position(), 60001);
-  file.ReadLine(line);
+  EXPECT_EQ(cursor.Position(), 60001);
+  cursor.ReadLine(line);
   EXPECT_EQ(line, "next");
 
   // A line whose text itself runs across the boundary.
-  file.Seek(59995);
-  file.ReadLine(line);
+  cursor.Seek(59995);
+  cursor.ReadLine(line);
   EXPECT_EQ(line, "defg");
 }
 
@@ -215,31 +215,31 @@ TEST_F(MemoryFileTest, ALineAtByte60000IsReadFromTheSecondChunk) {
   ASSERT_TRUE(OpenBytes(bytes));
   TextLine line;
   // The very long first line is cut to the destination and still ends at 60000.
-  EXPECT_EQ(file.ReadLine(line), 60000);
+  EXPECT_EQ(cursor.ReadLine(line), 60000);
   EXPECT_EQ(line.Length(), 80u);
-  EXPECT_EQ(file.Position(), 60000);
-  file.ReadLine(line);
+  EXPECT_EQ(cursor.Position(), 60000);
+  cursor.ReadLine(line);
   EXPECT_EQ(line, "second");
-  EXPECT_TRUE(file.AtEnd());
+  EXPECT_TRUE(cursor.AtEnd());
 }
 
 TEST_F(MemoryFileTest, ReadingOutsideTheDataGivesAnEmptyLineAndEndsAnyReadingLoop) {
   ASSERT_TRUE(OpenBytes("abc\r\n"));
   TextLine line("stale");
-  file.Seek(1000);
-  EXPECT_EQ(file.ReadLine(line), 0);
+  cursor.Seek(1000);
+  EXPECT_EQ(cursor.ReadLine(line), 0);
   EXPECT_TRUE(line.Empty());
-  EXPECT_EQ(file.Position(), 1000);
-  EXPECT_TRUE(file.AtEnd());
+  EXPECT_EQ(cursor.Position(), 1000);
+  EXPECT_TRUE(cursor.AtEnd());
 
   // A negative position is not at the end by the signed comparison; reading there
   // takes it to the end instead of going round for ever.
-  file.Seek(-1);
-  EXPECT_FALSE(file.AtEnd());
+  cursor.Seek(-1);
+  EXPECT_FALSE(cursor.AtEnd());
   line.Assign("stale");
-  file.ReadLine(line);
+  cursor.ReadLine(line);
   EXPECT_TRUE(line.Empty());
-  EXPECT_TRUE(file.AtEnd());
+  EXPECT_TRUE(cursor.AtEnd());
 }
 
 TEST_F(MemoryFileTest, TheMemoryTestComparesTheFileSizeWithTheLargestFreeBlock) {
@@ -253,53 +253,118 @@ TEST_F(MemoryFileTest, TheMemoryTestComparesTheFileSizeWithTheLargestFreeBlock) 
   EXPECT_EQ(HeldBytes(), bytes);
 }
 
-TEST_F(MemoryFileTest, AnAllocationFailingAfterTheMemoryTestIsRunTimeError203) {
+TEST_F(MemoryFileTest, EachCursorKeepsItsOwnPosition) {
+  ASSERT_TRUE(OpenBytes("one\r\ntwo\r\nthree\r\n"));
+  LineCursor other(file, 5);
+  TextLine line;
+  cursor.ReadLine(line);
+  EXPECT_EQ(line.View(), "one");
+  other.ReadLine(line);
+  EXPECT_EQ(line.View(), "two");
+  other.ReadLine(line);
+  EXPECT_EQ(line.View(), "three");
+  // The first reader goes on where it was, whatever the other read meanwhile.
+  cursor.ReadLine(line);
+  EXPECT_EQ(line.View(), "two");
+  EXPECT_EQ(cursor.Position(), 10);
+  EXPECT_TRUE(other.AtEnd());
+}
+
+TEST_F(MemoryFileTest, AnAllocationFailingAfterTheMemoryTestIsOutOfMemory) {
   // The first block is given, the second refused.
   int blocks = 0;
   file.SetBlockAllocator([&blocks](std::size_t bytes) -> std::uint8_t* {
     return blocks++ == 0 ? new std::uint8_t[bytes] : nullptr;
   });
   machine.WriteFile("big.tsy", Pattern(70000));
-  try {
-    file.Open(console, "big.tsy", 1);
-    FAIL() << "Open returned";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 203);
-    EXPECT_FALSE(exit.inputExhausted);
-  }
-  EXPECT_EQ(machine.RowBytes(1, 1, 30), "Runtime error 203 at 0001:0001");
+  EXPECT_EQ(file.Open(machine, "big.tsy", 1).error, LoadError::OutOfMemory);
   EXPECT_EQ(file.FirstChunk(), nullptr);
+  // The memory file writes nothing: the viewer decides what the user sees.
+  EXPECT_EQ(machine.RowBytes(1), std::string(80, ' '));
 }
 
-TEST_F(MemoryFileTest, AMissingFileStopsWithItsNameAtColumn20Row7AndExitCode0) {
-  console.CurrentAttribute = 0x1E;
-  try {
-    OpenDocumentOrStop(console, "MANUAL", file, ".tsy", 1);
-    FAIL() << "OpenDocumentOrStop returned";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 0);
-    EXPECT_FALSE(exit.inputExhausted);
+struct RefusalCase {
+  const char* name;
+  LoadError error;
+};
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class RefusedFileTest : public MemoryFileTest, public ::testing::WithParamInterface<RefusalCase> {
+ protected:
+  // Makes "refused.tsy" a file that must not load, for the reason of the case.
+  void Plant() {
+    const std::string path = machine.PathOf("refused.tsy");
+    switch (GetParam().error) {
+      case LoadError::Missing:
+        break;
+      case LoadError::NotRegular:
+        ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+        break;
+      case LoadError::NoRoom:
+        machine.WriteFile("refused.tsy", Pattern(1000));
+        machine.SetLargestFreeBlock(999);
+        break;
+      default:
+        FAIL() << "no way to plant this case";
+    }
   }
-  const std::string message = "Unable to open MANUAL.tsy";
-  EXPECT_EQ(machine.RowBytes(7, 1, 19), std::string(19, ' '));
-  EXPECT_EQ(machine.RowBytes(7, 20, 26), message + " ");
-  EXPECT_EQ(machine.RowAttributes(7, 20, 25), std::vector<std::uint8_t>(25, 0x1E));
-  // The line was ended.
-  EXPECT_EQ(console.CursorColumn(), 1);
-  EXPECT_EQ(console.CursorRow(), 8);
+};
+
+TEST_P(RefusedFileTest, SaysWhyAndKeepsNothing) {
+  Plant();
+  EXPECT_EQ(file.Open(machine, "refused.tsy", 1).error, GetParam().error);
+  EXPECT_EQ(file.FirstChunk(), nullptr);
+  EXPECT_EQ(file.RecordCount(), 0);
+  EXPECT_FALSE(file.Times().has_value());
 }
 
-TEST_F(MemoryFileTest, AFileTooLargeForMemoryStopsWithTheSameMessage) {
-  machine.WriteFile("MANUAL.ndx", Pattern(460));
-  machine.SetLargestFreeBlock(459);
-  EXPECT_THROW(OpenDocumentOrStop(console, "MANUAL", file, ".ndx", 46), ProgramExit);
-  EXPECT_EQ(machine.RowBytes(7, 20, 25), "Unable to open MANUAL.ndx");
+INSTANTIATE_TEST_SUITE_P(Reasons, RefusedFileTest,
+                         ::testing::Values(RefusalCase{"Missing", LoadError::Missing},
+                                           // A FIFO would block an open without a writer.
+                                           RefusalCase{"Fifo", LoadError::NotRegular},
+                                           RefusalCase{"BeyondFreeMemory", LoadError::NoRoom}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(MemoryFileTest, ADirectoryIsNotARegularFile) {
+  ASSERT_EQ(::mkdir(machine.PathOf("dir.tsy").c_str(), 0755), 0);
+  EXPECT_EQ(file.Open(machine, "dir.tsy", 1).error, LoadError::NotRegular);
 }
 
-TEST_F(MemoryFileTest, AnExistingFileOpensThroughOpenDocumentOrStop) {
-  machine.WriteFile("MANUAL.tsy", "@Home\r\n");
-  OpenDocumentOrStop(console, "MANUAL", file, ".tsy", 1);
+TEST_F(MemoryFileTest, ALinkToARegularFileOpens) {
+  machine.WriteFile("target.tsy", "@Home\r\n");
+  ASSERT_EQ(::symlink("target.tsy", machine.PathOf("link.tsy").c_str()), 0);
+  EXPECT_TRUE(file.Open(machine, "link.tsy", 1));
   EXPECT_EQ(file.RecordCount(), 7);
+}
+
+TEST_F(MemoryFileTest, AShortReadInALaterPartFailsTheLoad) {
+  // Large enough to be read in parts, by several threads where there are several
+  // processors; the part that holds the last byte comes back short.
+  constexpr std::size_t kBytes = std::size_t{24} << 20;
+  std::vector<std::size_t> offsets;
+  std::mutex lock;
+  const LoadOutcome outcome = file.LoadFrom(
+      kBytes, static_cast<std::int64_t>(kBytes),
+      [&](std::size_t offset, std::span<std::uint8_t> bytes) {
+        const std::lock_guard<std::mutex> hold(lock);
+        offsets.push_back(offset);
+        std::fill(bytes.begin(), bytes.end(), std::uint8_t{0x41});
+        return offset + bytes.size() < kBytes;
+      },
+      1);
+  EXPECT_EQ(outcome.error, LoadError::ShortRead);
+  EXPECT_EQ(file.FirstChunk(), nullptr);
+  EXPECT_EQ(file.RecordCount(), 0);
+  // The same reads, all whole, load.
+  EXPECT_TRUE(file.LoadFrom(
+      kBytes, static_cast<std::int64_t>(kBytes),
+      [](std::size_t, std::span<std::uint8_t>) { return true; }, 1));
+  EXPECT_EQ(file.Size(), static_cast<std::int32_t>(kBytes));
+  if (std::thread::hardware_concurrency() > 1) {
+    EXPECT_GT(offsets.size(), 1u);
+  }
 }
 
 TEST_F(MemoryFileTest, AFileOf2GiBIsRefusedBecausePositionsAre32BitSigned) {
@@ -308,16 +373,14 @@ TEST_F(MemoryFileTest, AFileOf2GiBIsRefusedBecausePositionsAre32BitSigned) {
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::ftruncate(fd, std::int64_t{1} << 31), 0);  // sparse: takes no disk
   ::close(fd);
-  EXPECT_FALSE(file.Open(console, "huge.tsy", 1));
+  EXPECT_EQ(file.Open(machine, "huge.tsy", 1).error, LoadError::TooLarge);
   EXPECT_EQ(file.FirstChunk(), nullptr);
-  EXPECT_THROW(OpenDocumentOrStop(console, "huge", file, ".tsy", 1), ProgramExit);
-  EXPECT_EQ(machine.RowBytes(7, 20, 23), "Unable to open huge.tsy");
 }
 
 TEST_F(MemoryFileTest, AFileThatCannotBeWrittenStillOpens) {
   // A running program cannot be opened for writing, not even by the superuser
   // (ETXTBSY), so this holds wherever the tests run.
-  EXPECT_TRUE(file.Open(console, "/proc/self/exe", 1));
+  EXPECT_TRUE(file.Open(machine, "/proc/self/exe", 1));
   struct stat info {};
   ASSERT_EQ(::stat("/proc/self/exe", &info), 0);
   EXPECT_EQ(file.RecordCount(), info.st_size);
@@ -332,7 +395,7 @@ TEST_F(MemoryFileTest, AShortReadWhileLoadingFailsAndKeepsNothing) {
   if (::stat(path, &info) != 0 || static_cast<std::size_t>(info.st_size) <= content.size()) {
     GTEST_SKIP() << "no file here whose size exceeds what it delivers";
   }
-  EXPECT_FALSE(file.Open(console, path, 1));
+  EXPECT_EQ(file.Open(machine, path, 1).error, LoadError::ShortRead);
   EXPECT_EQ(file.FirstChunk(), nullptr);
   EXPECT_EQ(file.RecordCount(), 0);
 }
@@ -351,13 +414,13 @@ TEST_F(MemoryFileTest, ALargeFileReadByPartsAtOnceIsHeldWholeInOrder) {
 TEST_F(MemoryFileTest, LoadFromBytesChunksLikeAFile) {
   std::vector<std::uint8_t> bytes(60030);
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i / 46);
-  ASSERT_TRUE(file.Load(console, bytes, 46));
+  ASSERT_TRUE(file.Load(machine, bytes, 46));
   EXPECT_EQ(ChunkSizes(), (std::vector<std::size_t>{59984, 46}));
   std::vector<std::uint8_t> record(46);
   file.ReadRecord(1304, record);
   EXPECT_EQ(record, std::vector<std::uint8_t>(46, 1304 % 256));
   machine.SetLargestFreeBlock(60029);
-  EXPECT_FALSE(file.Load(console, bytes, 46));
+  EXPECT_FALSE(file.Load(machine, bytes, 46));
   EXPECT_EQ(file.FirstChunk(), nullptr);
 }
 

@@ -5,8 +5,11 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -84,14 +87,27 @@ class PageIndexTest : public ::testing::Test {
  protected:
   void LoadDocument(std::string_view bytes) {
     machine.WriteFile("guide.tsy", bytes);
-    ASSERT_TRUE(document.Open(console, "guide.tsy", 1));
+    ASSERT_TRUE(document.Open(console.Machine(), "guide.tsy", 1));
   }
   // EnsureIndex as the driver calls it, with a key ready for the key wait.
-  bool Ensure() {
+  IndexOutcome Ensure() {
     machine.Type(' ');
-    return EnsureIndex(console, "guide", "GUIDE", document, index);
+    return EnsureIndex(console, machine.PathOf("guide.ndx"), "GUIDE", document, index);
+  }
+  // No new index file was left beside the document.
+  bool NoTemporaryLeft() const {
+    for (const auto& entry : std::filesystem::directory_iterator(machine.Directory())) {
+      if (entry.path().filename().string().starts_with("guide.ndx-")) return false;
+    }
+    return true;
   }
   std::string IndexBytes() const { return machine.ReadFile("guide.ndx"); }
+  // Every name a new index could take is a directory, as a read-only directory
+  // refuses new files (and this holds for the superuser too).
+  void BlockNewFiles() {
+    ASSERT_EQ(::mkdir(machine.PathOf("guide.ndx-new").c_str(), 0755), 0);
+    machine.Files().SetSuffixSource([] { return std::string("-new"); });
+  }
   bool Exists(std::string_view name) const {
     struct stat info {};
     return ::stat(machine.PathOf(name).c_str(), &info) == 0;
@@ -107,7 +123,10 @@ TEST_F(PageIndexTest, TheWorkedExampleGivesItsThreeRecordsByteForByte) {
   const std::string text = WorkedExample(true);
   ASSERT_EQ(text.size(), 253u);
   LoadDocument(text);
-  EXPECT_FALSE(Ensure());  // written: the caller loads the file
+  const IndexOutcome outcome = Ensure();
+  EXPECT_TRUE(outcome.load);
+  EXPECT_TRUE(outcome.rebuilt);
+  EXPECT_FALSE(outcome.inMemory);  // written, and loaded from the file
   const std::string expected = RecordBytes("Main menu", 3, 41) +
                                RecordBytes("Getting started", 2, 145) + RecordBytes("Keys", 1, 220);
   ASSERT_EQ(expected.size(), 138u);
@@ -115,9 +134,7 @@ TEST_F(PageIndexTest, TheWorkedExampleGivesItsThreeRecordsByteForByte) {
   // Record 0: length byte 09, the name, lineCount 03 at 41, 29 00 00 00 at 42.
   EXPECT_EQ(IndexBytes().substr(0, 10), "\x09Main menu");
   EXPECT_EQ(IndexBytes().substr(41, 5), std::string("\x03\x29\x00\x00\x00", 5));
-  EXPECT_FALSE(Exists(TemporaryIndexName("guide")));
-
-  OpenDocumentOrStop(console, "guide", index, ".ndx", kPageRecordSize);
+  EXPECT_TRUE(NoTemporaryLeft());
   EXPECT_EQ(Decode(index), kWorkedExampleRecords);
 }
 
@@ -179,7 +196,7 @@ TEST_F(PageIndexTest, BuildIndexShowsItsProgressAndWaitsForAKey) {
   console.CurrentAttribute = 0x1E;
   std::vector<std::uint8_t> records;
   machine.Type('q');
-  ASSERT_TRUE(BuildIndex(console, "guide", "GUIDE", document, records));
+  ASSERT_TRUE(BuildIndex(console, machine.PathOf("guide.ndx"), "GUIDE", document, records));
 
   EXPECT_EQ(machine.RowBytes(7, 1, 19), std::string(19, ' '));
   EXPECT_EQ(machine.RowBytes(7, 20, 34), "Building index for file GUIDE.TSY ");
@@ -200,7 +217,7 @@ TEST_F(PageIndexTest, TheKeyWaitReallyWaits) {
   LoadDocument(WorkedExample(true));
   std::vector<std::uint8_t> records;
   try {
-    BuildIndex(console, "guide", "GUIDE", document, records);
+    BuildIndex(console, machine.PathOf("guide.ndx"), "GUIDE", document, records);
     FAIL() << "BuildIndex returned without a key";
   } catch (const ProgramExit& exit) {
     EXPECT_TRUE(exit.inputExhausted);
@@ -211,7 +228,7 @@ TEST_F(PageIndexTest, TheKeyWaitReallyWaits) {
 
 TEST_F(PageIndexTest, ADocumentWithoutPagesWritesAnEmptyIndexAndShowsNoNumber) {
   LoadDocument("no pages here\r\n\x1A");
-  EXPECT_FALSE(Ensure());
+  EXPECT_FALSE(Ensure().inMemory);
   EXPECT_TRUE(Exists("guide.ndx"));
   EXPECT_EQ(IndexBytes(), "");
   EXPECT_EQ(machine.RowBytes(9, 20, 8), "Keys:   ");
@@ -223,7 +240,7 @@ TEST_F(PageIndexTest, MoreThan65535PagesAreAllIndexedAndCounted) {
   std::string text;
   for (int page = 0; page < kPages; ++page) text += "@P" + std::to_string(page) + "\r\n";
   LoadDocument(text + "\x1A");
-  EXPECT_FALSE(Ensure());
+  EXPECT_FALSE(Ensure().inMemory);
   const std::string bytes = IndexBytes();
   ASSERT_EQ(bytes.size(), std::size_t{kPages} * kPageRecordSize);
   const std::vector<Record> records = Decode(bytes);
@@ -232,9 +249,34 @@ TEST_F(PageIndexTest, MoreThan65535PagesAreAllIndexedAndCounted) {
   EXPECT_EQ(machine.RowBytes(9, 20, 12), "Keys: 70000 ");
 }
 
+void SetTimes(const std::string& path, timespec accessed, timespec modified) {
+  const timespec times[2] = {accessed, modified};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+// Now, by the clock the file system stamps files with.
+timespec FileSystemNow(const std::string& directory) {
+  const std::string probe = directory + "/now";
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  struct stat info {};
+  ::fstat(fd, &info);
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return info.st_mtim;
+}
+
+timespec Plus(timespec at, std::int64_t nanoseconds) {
+  std::int64_t total = at.tv_sec * std::int64_t{1'000'000'000} + at.tv_nsec + nanoseconds;
+  return {static_cast<std::time_t>(total / 1'000'000'000),
+          static_cast<long>(total % 1'000'000'000)};
+}
+
 struct StampCase {
   const char* name;
-  int documentSecondsAfterIndex;
+  // The document's modification time and the index's, from the document's last
+  // status change (its copy into place), in nanoseconds.
+  std::int64_t documentModified;
+  std::int64_t indexModified;
   bool rebuilt;
 };
 void PrintTo(const StampCase& c, std::ostream* out) {
@@ -243,46 +285,169 @@ void PrintTo(const StampCase& c, std::ostream* out) {
 
 class IndexStampTest : public PageIndexTest, public ::testing::WithParamInterface<StampCase> {};
 
-TEST_P(IndexStampTest, RebuildsOnlyWhenTheDocumentIsLaterAtTwoSecondResolution) {
-  LoadDocument(WorkedExample(true));
+TEST_P(IndexStampTest, KeepsOnlyAnIndexWrittenAfterTheLastChange) {
+  machine.WriteFile("guide.tsy", WorkedExample(true));
   const std::string oldIndex = RecordBytes("Old", 0, 0);
   machine.WriteFile("guide.ndx", oldIndex);
-  SetModified(machine.PathOf("guide.ndx"), kLongAgo);
-  SetModified(machine.PathOf("guide.tsy"), kLongAgo + GetParam().documentSecondsAfterIndex);
+  // The document's status changes now; its modification time may be set anywhere.
+  const timespec changed = FileSystemNow(machine.Directory());
+  SetTimes(machine.PathOf("guide.tsy"), changed, Plus(changed, GetParam().documentModified));
+  struct stat info {};
+  ASSERT_EQ(::stat(machine.PathOf("guide.tsy").c_str(), &info), 0);
+  SetTimes(machine.PathOf("guide.ndx"), changed, Plus(info.st_ctim, GetParam().indexModified));
+  ASSERT_TRUE(document.Open(machine, "guide.tsy", 1));
 
-  EXPECT_FALSE(Ensure());
+  const IndexOutcome outcome = Ensure();
+  EXPECT_TRUE(outcome.load);
+  EXPECT_EQ(outcome.rebuilt, GetParam().rebuilt);
   if (GetParam().rebuilt) {
     EXPECT_EQ(Decode(IndexBytes()), kWorkedExampleRecords);
     EXPECT_EQ(machine.RowBytes(7, 20, 24), "Building index for file ");
     EXPECT_EQ(machine.PendingEvents(), 0u);
   } else {
     EXPECT_EQ(IndexBytes(), oldIndex);
+    EXPECT_EQ(Decode(index), (std::vector<Record>{{"Old", 0, 0}}));
     EXPECT_EQ(machine.RowBytes(7), std::string(80, ' '));
     EXPECT_EQ(machine.PendingEvents(), 1u);  // no key wait
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stamps, IndexStampTest,
-                         ::testing::Values(StampCase{"Equal", 0, false},
-                                           StampCase{"OneSecondLater", 1, false},
-                                           StampCase{"TwoSecondsLater", 2, true},
-                                           StampCase{"DaysLater", 3 * 86400, true},
-                                           StampCase{"Earlier", -3600, false}),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
+constexpr std::int64_t kSecond = 1'000'000'000;
+
+INSTANTIATE_TEST_SUITE_P(
+    Stamps, IndexStampTest,
+    ::testing::Values(
+        StampCase{"WrittenAfterTheLastChange", -kSecond, kSecond, false},
+        StampCase{"WrittenWithTheLastChange", 0, 0, false},
+        // An edit in the same two seconds as the index: its time is later all the same.
+        StampCase{"EditedHalfASecondAfter", 0, -kSecond / 2, true},
+        StampCase{"EditedAMillisecondAfter", 0, -kSecond / 1000, true},
+        // A copy that keeps an older modification time (cp -p, tar, rsync -t) still
+        // changed the document's status when it came.
+        StampCase{"OlderCopyCameLater", -86400 * kSecond, -3600 * kSecond, true},
+        // Dates outside what a DOS stamp can hold compare as they are.
+        StampCase{"DocumentDatedAfter2107", 4'000'000'000 * kSecond, 4'000'000'001 * kSecond,
+                  false},
+        StampCase{"DocumentDatedBefore1980", -1'700'000'000 * kSecond, kSecond, false}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+struct DamageCase {
+  const char* name;
+  std::string index;
+};
+void PrintTo(const DamageCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class DamagedIndexTest : public PageIndexTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedIndexTest, AFreshIndexThatDoesNotFitTheDocumentIsRebuilt) {
+  LoadDocument(WorkedExample(true));
+  machine.WriteFile("guide.ndx", GetParam().index);
+  const IndexOutcome outcome = Ensure();
+  EXPECT_TRUE(outcome.load);
+  EXPECT_TRUE(outcome.rebuilt);
+  EXPECT_EQ(Decode(IndexBytes()), kWorkedExampleRecords);
+  EXPECT_EQ(Decode(index), kWorkedExampleRecords);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, DamagedIndexTest,
+    ::testing::Values(DamageCase{"PartialRecord", RecordBytes("Main menu", 3, 41) + "\x04Keys"},
+                      DamageCase{"OffsetBeyondTheDocument",
+                                 RecordBytes("Main menu", 3, 41) + RecordBytes("X", 0, 254)},
+                      DamageCase{"NegativeOffset", RecordBytes("Main menu", 3, 41) +
+                                                       RecordBytes("X", 0, 0x80000000u)}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(PageIndexTest, AnIndexPointingAtTheDocumentsEndIsKept) {
+  LoadDocument(WorkedExample(true));
+  const std::string kept = RecordBytes("Main menu", 3, 41) + RecordBytes("End", 0, 253);
+  machine.WriteFile("guide.ndx", kept);
+  EXPECT_FALSE(Ensure().rebuilt);
+  EXPECT_EQ(IndexBytes(), kept);
+}
+
+TEST_F(PageIndexTest, AnIndexWhoseNameDiffersInCaseIsNeitherReadNorReplaced) {
+  LoadDocument(WorkedExample(true));
+  const std::string other = RecordBytes("Another document", 0, 0);
+  machine.WriteFile("Guide.NDX", other);
+  const IndexOutcome outcome = Ensure();
+  EXPECT_TRUE(outcome.rebuilt);
+  EXPECT_EQ(Decode(index), kWorkedExampleRecords);
+  EXPECT_EQ(machine.ReadFile("Guide.NDX"), other);
+  EXPECT_EQ(Decode(IndexBytes()), kWorkedExampleRecords);
+}
+
+TEST_F(PageIndexTest, AFifoInTheIndexsPlaceIsNotOpenedNorReplaced) {
+  LoadDocument(WorkedExample(true));
+  ASSERT_EQ(::mkfifo(machine.PathOf("guide.ndx").c_str(), 0644), 0);
+  const IndexOutcome outcome = Ensure();
+  EXPECT_EQ(outcome.load.error, LoadError::NotRegular);
+  EXPECT_FALSE(outcome.rebuilt);
+  struct stat info {};
+  ASSERT_EQ(::lstat(machine.PathOf("guide.ndx").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+struct NameCase {
+  const char* document;
+  const char* index;
+};
+void PrintTo(const NameCase& c, std::ostream* out) {
+  *out << c.document;
+}
+
+class IndexNameTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(IndexNameTest, FollowsTheDocumentsRealName) {
+  EXPECT_EQ(IndexFileName(GetParam().document), GetParam().index);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, IndexNameTest,
+    ::testing::Values(NameCase{"guide.tsy", "guide.ndx"}, NameCase{"Guide.tsy", "Guide.ndx"},
+                      NameCase{"MANUAL.TSY", "MANUAL.NDX"}, NameCase{"Mixed.Tsy", "Mixed.ndx"},
+                      NameCase{"dir.v2/doc.tsy", "dir.v2/doc.ndx"},
+                      NameCase{"dir.v2/noextension", "dir.v2/noextension.ndx"}),
+    [](const auto& testCase) {
+      std::string name = testCase.param.document;
+      for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      }
+      return name;
+    });
 
 TEST_F(PageIndexTest, AMissingIndexIsBuilt) {
   LoadDocument(WorkedExample(true));
   EXPECT_FALSE(Exists("guide.ndx"));
-  EXPECT_FALSE(Ensure());
+  EXPECT_TRUE(Ensure().rebuilt);
   EXPECT_EQ(Decode(IndexBytes()), kWorkedExampleRecords);
 }
 
-TEST_F(PageIndexTest, AFreshIndexStampsTheDocumentAsIndexed) {
-  // After a build the index is newer: the next start keeps it without a screen.
+TEST_F(PageIndexTest, AFreshlyBuiltIndexIsKeptAtTheNextStart) {
   LoadDocument(WorkedExample(true));
-  SetModified(machine.PathOf("guide.tsy"), kLongAgo);
-  EXPECT_FALSE(Ensure());
-  EXPECT_TRUE(IndexIsFresh(machine.Files(), "guide"));
+  EXPECT_TRUE(Ensure().rebuilt);
+  MemoryFile again;
+  ASSERT_TRUE(again.Open(machine, "guide.ndx", kPageRecordSize));
+  EXPECT_TRUE(IndexFitsDocument(again, document));
+}
+
+TEST_F(PageIndexTest, APlantedLinkAtAnyNewIndexNameIsNeverWrittenThrough) {
+  // The first names tried are taken by links to a file that must stay as it is.
+  LoadDocument(WorkedExample(true));
+  machine.WriteFile("victim", "precious");
+  ASSERT_EQ(::symlink("victim", machine.PathOf("guide.ndx-new").c_str()), 0);
+  ASSERT_EQ(::symlink("victim", machine.PathOf("guide.ndx-one").c_str()), 0);
+  const std::vector<std::string> suffixes = {"-new", "-one", "-two"};
+  std::size_t next = 0;
+  machine.Files().SetSuffixSource([&] { return suffixes[std::min(next++, suffixes.size() - 1)]; });
+  const IndexOutcome outcome = Ensure();
+  EXPECT_FALSE(outcome.inMemory);
+  EXPECT_EQ(machine.ReadFile("victim"), "precious");
+  EXPECT_EQ(Decode(IndexBytes()), kWorkedExampleRecords);
+  EXPECT_FALSE(Exists("guide.ndx-two"));  // renamed into place
+  EXPECT_EQ(next, 3u);
 }
 
 // Lowers the size a file of this process may reach, so that a write fails half way
@@ -311,28 +476,28 @@ TEST_F(PageIndexTest, ABuildFailingHalfWayLeavesTheOldIndexAndShowsTheDocumentFr
   const std::string oldIndex = RecordBytes("Old", 0, 0);
   machine.WriteFile("guide.ndx", oldIndex);
   SetModified(machine.PathOf("guide.ndx"), kLongAgo);
-  bool inMemory = false;
+  IndexOutcome outcome;
   {
     const FileSizeLimit limit(100);  // the new index has 138 bytes
-    inMemory = Ensure();
+    outcome = Ensure();
   }
-  EXPECT_TRUE(inMemory);
+  EXPECT_TRUE(outcome.inMemory);
   EXPECT_EQ(IndexBytes(), oldIndex);
-  EXPECT_FALSE(Exists(TemporaryIndexName("guide")));
+  EXPECT_TRUE(NoTemporaryLeft());
   EXPECT_EQ(Decode(index), kWorkedExampleRecords);
   EXPECT_EQ(machine.RowBytes(10, 20, kIndexNotSavedNotice.size()), kIndexNotSavedNotice);
   EXPECT_EQ(machine.RowBytes(11, 20, 24), "Press a key to continue ");
   // The old index is still older than the document: the next start tries again.
-  EXPECT_FALSE(IndexIsFresh(machine.Files(), "guide"));
+  MemoryFile old;
+  ASSERT_TRUE(old.Open(machine, "guide.ndx", kPageRecordSize));
+  EXPECT_FALSE(IndexFitsDocument(old, document));
 }
 
 TEST_F(PageIndexTest, AnIndexThatCannotBeCreatedIsBuiltInMemoryAndSaidSo) {
-  // A directory where the new index would go refuses the file, as a read-only
-  // directory does (and this holds for the superuser too).
   LoadDocument(WorkedExample(true));
-  ASSERT_EQ(::mkdir(machine.PathOf(TemporaryIndexName("guide")).c_str(), 0755), 0);
+  BlockNewFiles();
   console.CurrentAttribute = 0x1E;
-  EXPECT_TRUE(Ensure());
+  EXPECT_TRUE(Ensure().inMemory);
   EXPECT_FALSE(Exists("guide.ndx"));
   EXPECT_EQ(Decode(index), kWorkedExampleRecords);
   EXPECT_EQ(index.RecordSize(), kPageRecordSize);
@@ -349,8 +514,8 @@ TEST_F(PageIndexTest, AStaleIndexThatCannotBeReplacedStaysAsItWas) {
   const std::string oldIndex = RecordBytes("Old", 0, 0);
   machine.WriteFile("guide.ndx", oldIndex);
   SetModified(machine.PathOf("guide.ndx"), kLongAgo);
-  ASSERT_EQ(::mkdir(machine.PathOf(TemporaryIndexName("guide")).c_str(), 0755), 0);
-  EXPECT_TRUE(Ensure());
+  BlockNewFiles();
+  EXPECT_TRUE(Ensure().inMemory);
   EXPECT_EQ(IndexBytes(), oldIndex);
   EXPECT_EQ(Decode(index), kWorkedExampleRecords);
 }

@@ -7,65 +7,57 @@
 #include <vector>
 
 #include "document/document_format.h"
+#include "document/index_reference.h"
 #include "document/page_index.h"
 #include "document/page_record.h"
 #include "platform/emulated/emulated_machine.h"
 
 namespace tessary::document {
+
+std::string NameOf(LineScanWay way) {
+  switch (way) {
+    case LineScanWay::Portable:
+      return "Portable";
+    case LineScanWay::Sse2:
+      return "Sse2";
+    case LineScanWay::Wide:
+      return "Wide";
+  }
+  return "Unknown";
+}
+// Found by argument lookup, so it lives beside the type.
+void PrintTo(LineScanWay way, std::ostream* out) {
+  *out << NameOf(way);
+}
+
 namespace {
 
 using platform::EmulatedMachine;
 using screen::TextConsole;
 
-// The index by the reading rule itself, one ReadLine after another: what the scan
-// must give, record for record, for any bytes.
-std::vector<std::uint8_t> IndexByReadLine(MemoryFile& document) {
-  std::vector<std::uint8_t> records;
-  TextLine line;
-  document.Seek(0);
-  bool pageLineRead = false;
-  while (!pageLineRead && !document.AtEnd()) {
-    document.ReadLine(line);
-    pageLineRead = IsPageLine(line.View());
-  }
-  if (!pageLineRead) return records;
-  while (!document.AtEnd()) {
-    PageRecord record;
-    record.name = PageNameOf(line.View());
-    record.textOffset = document.Position();
-    std::uint32_t n = 0;
-    while (!document.AtEnd()) {
-      document.ReadLine(line);
-      ++n;
-      if (IsPageLine(line.View())) break;
-    }
-    record.lineCount = static_cast<std::uint8_t>(n - 1);
-    const PackedPageRecord packed = PackPageRecord(record);
-    records.insert(records.end(), packed.begin(), packed.end());
-  }
-  return records;
-}
-
-// Every test runs with each way of counting that this processor has.
-class PageLineScanTest : public ::testing::TestWithParam<bool> {
+// Every test runs with each way of counting that this build and processor have;
+// the portable one is there on every machine.
+class PageLineScanTest : public ::testing::TestWithParam<LineScanWay> {
  protected:
   void SetUp() override {
-    if (PageLineScan::AllowWideScan(GetParam()) != GetParam()) {
-      GTEST_SKIP() << "this processor has no 32-byte scan";
-    }
+    if (!PageLineScan::UseScan(GetParam())) GTEST_SKIP() << "this processor lacks that scan";
   }
-  void TearDown() override { PageLineScan::AllowWideScan(true); }
+  void TearDown() override { PageLineScan::UseFastestScan(); }
 
   void Load(const std::string& bytes) {
     machine.WriteFile("doc.tsy", bytes);
-    ASSERT_TRUE(document.Open(console, "doc.tsy", 1));
+    ASSERT_TRUE(document.Open(console.Machine(), "doc.tsy", 1));
   }
   // Both ways over the loaded document, and where each leaves its position.
   void ExpectSameAsReadLine(const std::string& what) {
-    const std::vector<std::uint8_t> expected = IndexByReadLine(document);
-    const std::int32_t expectedEnd = document.Position();
-    EXPECT_EQ(CollectPageRecords(document), expected) << what;
-    EXPECT_EQ(document.Position(), expectedEnd) << what;
+    std::int32_t expectedEnd = 0;
+    const std::vector<std::uint8_t> expected = IndexByReadLine(document, expectedEnd);
+    std::vector<std::uint8_t> records;
+    const std::int32_t end = ForEachPageRecord(document, [&](const PackedPageRecord& packed) {
+      records.insert(records.end(), packed.begin(), packed.end());
+    });
+    EXPECT_EQ(records, expected) << what;
+    EXPECT_EQ(end, expectedEnd) << what;
   }
 
   EmulatedMachine machine;
@@ -88,6 +80,10 @@ TEST_P(PageLineScanTest, LinesAtBlockAndChunkEdgesGiveTheRecordsOfReadLine) {
       {"end-of-file mark", "\x1A@Next\r\n"},
       {"mark after line feed", "x\n\x1A@After\r\n"},
       {"carriage return then line feed", "\r\n@P\r\n"},
+      {"line feed lines", "a\n\n@L\nb\n"},
+      {"mark after text", "ab\x1A@M\n"},
+      {"mark after carriage return", "ab\r\x1A\x1A@R\n"},
+      {"carriage return inside a line", "a\rb\n\r@C\n"},
   };
   for (const std::size_t at :
        {std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{127}, std::size_t{59935},
@@ -105,13 +101,15 @@ TEST_P(PageLineScanTest, LinesAtBlockAndChunkEdgesGiveTheRecordsOfReadLine) {
   }
 }
 
-// Random bytes with many line ends, marks and "@", over several chunks: whatever
-// they hold, the scan gives what ReadLine gives.
+// Random bytes with many line ends, marks and "@", over several chunks, in CR LF,
+// LF and mixed documents: whatever they hold, the scan gives what ReadLine gives.
 TEST_P(PageLineScanTest, RandomDocumentsGiveTheRecordsOfReadLine) {
   const std::string alphabet = "ab <>|@@\r\r\n\n\n\x1A";
-  for (unsigned seed = 1; seed <= 24; ++seed) {
+  enum class Ends { CrLf, Lf, Mixed };
+  for (unsigned seed = 1; seed <= 36; ++seed) {
+    const auto ends = static_cast<Ends>(seed % 3);
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> lineLength(0, seed % 3 == 0 ? 300 : 90);
+    std::uniform_int_distribution<int> lineLength(0, seed % 4 == 0 ? 300 : 90);
     std::uniform_int_distribution<int> percent(0, 99);
     std::uniform_int_distribution<std::size_t> anyByte(0, alphabet.size() - 1);
     std::string text;
@@ -124,9 +122,19 @@ TEST_P(PageLineScanTest, RandomDocumentsGiveTheRecordsOfReadLine) {
         // Mostly plain text; now and then any byte, line ends and marks included.
         text += percent(random) < 3 ? alphabet[anyByte(random)] : static_cast<char>('a' + i % 26);
       }
-      text += roll < 80 ? "\r\n" : roll < 90 ? "\n" : roll < 95 ? "\n\n" : "\x1A";
+      switch (ends) {
+        case Ends::CrLf:
+          text += roll < 97 ? "\r\n" : "\x1A";
+          break;
+        case Ends::Lf:
+          text += roll < 85 ? "\n" : roll < 97 ? "\n\n" : "\x1A";
+          break;
+        case Ends::Mixed:
+          text += roll < 50 ? "\r\n" : roll < 80 ? "\n" : roll < 90 ? "\n\n" : "\x1A";
+          break;
+      }
     }
-    if (seed % 2 == 0) text += "\r\n\x1A";
+    if (seed % 2 == 0) text += ends == Ends::Lf ? "\n\x1A" : "\r\n\x1A";
     Load(text);
     ExpectSameAsReadLine("seed " + std::to_string(seed));
   }
@@ -145,9 +153,11 @@ TEST_P(PageLineScanTest, ChunksInBlocksOfTheirOwnAreScannedTheSame) {
   ExpectSameAsReadLine("blocks of their own");
 }
 
-INSTANTIATE_TEST_SUITE_P(Scans, PageLineScanTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& scan) {
-                           return std::string(scan.param ? "Wide" : "Narrow");
+INSTANTIATE_TEST_SUITE_P(Scans, PageLineScanTest,
+                         ::testing::Values(LineScanWay::Portable, LineScanWay::Sse2,
+                                           LineScanWay::Wide),
+                         [](const ::testing::TestParamInfo<LineScanWay>& scan) {
+                           return NameOf(scan.param);
                          });
 
 }  // namespace

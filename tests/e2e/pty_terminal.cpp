@@ -56,10 +56,8 @@ ExitStatus StatusOf(int status) {
 // the options.
 std::vector<std::string> ChildEnvironment(const PtyOptions& options) {
   std::vector<std::pair<std::string, std::optional<std::string>>> changes = {
-      {"TERM", options.term},
-      {"LINES", std::nullopt},
-      {"COLUMNS", std::nullopt},
-      {"NO_COLOR", std::nullopt},
+      {"TERM", options.term},     {"LINES", std::nullopt},     {"COLUMNS", std::nullopt},
+      {"NO_COLOR", std::nullopt}, {"COLORTERM", std::nullopt}, {"TESSARY_PALETTE", std::nullopt},
       {"TMUX", std::nullopt}};
   changes.insert(changes.end(), options.environment.begin(), options.environment.end());
   std::vector<std::string> result;
@@ -128,8 +126,10 @@ const VTermScreenCallbacks kScreenCallbacks = {
 PtyTerminal::PtyTerminal(std::vector<std::string> argv, PtyOptions options)
     : columns_(options.columns), rows_(options.rows) {
   winsize size{};
-  size.ws_col = static_cast<unsigned short>(columns_);
-  size.ws_row = static_cast<unsigned short>(rows_);
+  size.ws_col =
+      static_cast<unsigned short>(options.reportedSize ? options.reportedSize->first : columns_);
+  size.ws_row =
+      static_cast<unsigned short>(options.reportedSize ? options.reportedSize->second : rows_);
   if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
     throw std::runtime_error("openpty failed");
   }
@@ -150,6 +150,7 @@ PtyTerminal::PtyTerminal(std::vector<std::string> argv, PtyOptions options)
   std::vector<char*> environmentPointers = Pointers(environment);
   const int slave = slave_;
   const std::string directory = options.directory;
+  const std::vector<int> ignoredSignals = options.ignoredSignals;
   int report[2];  // the program's pid, from the session leader to us
   int go[2];      // the session leader lets the program start
   if (::pipe2(report, O_CLOEXEC) != 0 || ::pipe2(go, O_CLOEXEC) != 0) {
@@ -179,6 +180,7 @@ PtyTerminal::PtyTerminal(std::vector<std::string> argv, PtyOptions options)
       sigset_t none;
       sigemptyset(&none);
       ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      for (const int signal : ignoredSignals) ::signal(signal, SIG_IGN);
       ::execve(argvPointers[0], argvPointers.data(), environmentPointers.data());
       ::_exit(127);
     }
@@ -268,6 +270,23 @@ void PtyTerminal::Resize(int columns, int rows) {
   ::ioctl(master_, TIOCSWINSZ, &size);
 }
 
+void PtyTerminal::ReportSize(int columns, int rows) {
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = static_cast<unsigned short>(rows);
+  ::ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void PtyTerminal::WriteFromOutside(std::string_view bytes) {
+  // To the emulator only: Output() stays what the program wrote.
+  vterm_input_write(vterm_, bytes.data(), bytes.size());
+  vterm_screen_flush_damage(screen_);
+}
+
+void PtyTerminal::SetModes(const termios& modes) {
+  ::tcsetattr(slave_, TCSANOW, &modes);
+}
+
 bool PtyTerminal::Pump(int timeoutMs) {
   pollfd descriptor{master_, POLLIN, 0};
   if (::poll(&descriptor, 1, timeoutMs) <= 0 || (descriptor.revents & POLLIN) == 0) return false;
@@ -280,7 +299,8 @@ bool PtyTerminal::Pump(int timeoutMs) {
 
 void PtyTerminal::Feed(const char* bytes, std::size_t count) {
   output_.append(bytes, count);
-  vterm_input_write(vterm_, bytes, count);
+  const std::string fed = colonForm_.Rewrite(std::string_view(bytes, count));
+  vterm_input_write(vterm_, fed.data(), fed.size());
   vterm_screen_flush_damage(screen_);
 }
 
@@ -362,6 +382,8 @@ ScreenCell PtyTerminal::Cell(int column, int row) const {
     result.text.assign(1, ' ');
     return result;
   }
+  // The right half of a wide character holds no character of its own.
+  if (cell.chars[0] == static_cast<std::uint32_t>(-1)) return result;
   for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
     platform::AppendUtf8(result.text, static_cast<char32_t>(cell.chars[i]));
   }

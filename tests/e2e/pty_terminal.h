@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "sgr_colon_form.h"
+
 struct VTerm;
 struct VTermScreen;
 
@@ -17,7 +19,8 @@ namespace tessary::e2e {
 
 // One cell of the emulated terminal's screen as a user would see it.
 struct ScreenCell {
-  std::string text;     // the glyph in UTF-8; a blank for an empty cell
+  std::string text;     // the glyph in UTF-8; a blank for an empty cell, nothing for
+                        // the right half of a wide character
   int foreground = -1;  // palette index; -1 for the terminal's default colour
   int background = -1;
   bool bold = false;
@@ -33,6 +36,11 @@ struct PtyOptions {
   // Variables set in (or, with a null value, removed from) the program's environment.
   std::vector<std::pair<std::string, std::optional<std::string>>> environment;
   std::string directory;  // the program's working directory; empty for this one
+  // Signals the program starts with ignored, as nohup leaves SIGHUP.
+  std::vector<int> ignoredSignals;
+  // The size the terminal reports to the program when it differs from the
+  // emulator's (columns x rows): a size too large to emulate.
+  std::optional<std::pair<int, int>> reportedSize;
 };
 
 // How a program ended.
@@ -63,6 +71,13 @@ class PtyTerminal {
   void Signal(int signal);
   // Changes the terminal's size; the kernel sends SIGWINCH.
   void Resize(int columns, int rows);
+  // Makes the terminal report a size to the program (SIGWINCH) while the emulator
+  // keeps its own: output beyond the emulator's size is lost.
+  void ReportSize(int columns, int rows);
+  // What another program (a shell while this one is stopped) does to the terminal:
+  // bytes written to it, and its modes set.
+  void WriteFromOutside(std::string_view bytes);
+  void SetModes(const termios& modes);
 
   // --- Waiting (all of them take in output meanwhile) ---
   // Until no output came for quietMs; false when the output went on past timeoutMs.
@@ -127,6 +142,7 @@ class PtyTerminal {
   int rows_;
   termios initialModes_{};
   std::string output_;
+  SgrColonForm colonForm_;  // what libvterm is fed; output_ keeps the bytes as sent
   bool cursorVisible_ = true;
   bool alternateScreen_ = false;
   int mouseMode_ = 0;

@@ -301,8 +301,10 @@ TEST_P(SignalTest, LeavesTheTerminalsModesAndNoPartialIndex) {
   EXPECT_TRUE(PtyTerminal::SameModes(terminal.Modes(), terminal.InitialModes()))
       << "the terminal's modes were not restored";
   EXPECT_FALSE(terminal.AlternateScreen());
-  EXPECT_FALSE(std::filesystem::exists(scratch.PathOf("doc.ndx-new")))
-      << "a partial index was left";
+  for (const auto& entry : std::filesystem::directory_iterator(scratch.Path())) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with("doc.ndx-"))
+        << "a partial index was left: " << entry.path();
+  }
   ASSERT_TRUE(std::filesystem::exists(scratch.PathOf("doc.ndx")));
   EXPECT_EQ(scratch.Read("doc.ndx").size(), 46u * kPages) << "the index is not complete";
 }

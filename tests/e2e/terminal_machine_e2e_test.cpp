@@ -6,69 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "pty_terminal.h"
+#include "probe_e2e_support.h"
 
 namespace tessary::e2e {
 namespace {
-
-constexpr const char* kProbe = TERMINAL_PROBE;
-
-std::vector<std::string> ProbeCommand(std::vector<std::string> child = {}) {
-  std::vector<std::string> argv = {kProbe};
-  argv.insert(argv.end(), child.begin(), child.end());
-  return argv;
-}
-
-// The last setting of a private mode ("?1006") in the output: 'h', 'l' or 0.
-char LastModeSetting(const std::string& output, const std::string& mode) {
-  const std::string set = "\x1b[" + mode;
-  std::size_t at = output.rfind(set);
-  while (at != std::string::npos) {
-    const std::size_t end = at + set.size();
-    if (end < output.size() && (output[end] == 'h' || output[end] == 'l')) return output[end];
-    at = at == 0 ? std::string::npos : output.rfind(set, at - 1);
-  }
-  return 0;
-}
-
-void ExpectRestored(const PtyTerminal& terminal) {
-  EXPECT_FALSE(terminal.AlternateScreen());
-  EXPECT_TRUE(terminal.CursorVisible());
-  EXPECT_EQ(terminal.MouseMode(), 0);
-  EXPECT_NE(LastModeSetting(terminal.Output(), "?1006"), 'h');
-  EXPECT_TRUE(PtyTerminal::SameModes(terminal.Modes(), terminal.InitialModes()))
-      << "the terminal's modes differ from those before the start";
-}
-
-// The probe's screen, readable again on the normal screen after it ended.
-void ExpectScreenPrinted(const PtyTerminal& terminal) {
-  EXPECT_EQ(terminal.Row(1), "Probe ready") << terminal.ScreenText();
-  EXPECT_EQ(terminal.Text(20, 7, 26), "Unable to open missing.tsy") << terminal.ScreenText();
-}
-
-class ProbeTest : public testing::Test {
- protected:
-  void Start(PtyOptions options = {}, std::vector<std::string> child = {}) {
-    terminal_ = std::make_unique<PtyTerminal>(ProbeCommand(std::move(child)), std::move(options));
-    ASSERT_TRUE(terminal_->WaitForText("keys 0")) << terminal_->ScreenText();
-  }
-  // Types and waits until the probe has counted one more keystroke.
-  void Key(std::string_view bytes) {
-    const std::string next = "keys " + std::to_string(++keys_);
-    terminal_->Type(bytes);
-    ASSERT_TRUE(terminal_->WaitForText(next)) << terminal_->ScreenText();
-  }
-  void Quit() {
-    terminal_->Type("q");
-    const std::optional<ExitStatus> status = terminal_->WaitExit();
-    ASSERT_TRUE(status);
-    EXPECT_EQ(status->code, 0);
-  }
-  PtyTerminal& T() { return *terminal_; }
-
-  std::unique_ptr<PtyTerminal> terminal_;
-  int keys_ = 0;
-};
 
 TEST_F(ProbeTest, DrawsGlyphsAndColoursInTheAlternateScreen) {
   Start();
@@ -79,23 +20,24 @@ TEST_F(ProbeTest, DrawsGlyphsAndColoursInTheAlternateScreen) {
   EXPECT_EQ(T().Text(1, 4, 7), "╔═╗☺←¢■");
   EXPECT_EQ(T().Output().find('\x01'), std::string::npos) << "a raw control byte was sent";
 
-  // Yellow (PC 14) on blue (PC 1): terminal colours 11 and 4.
+  // Yellow (PC 14) on blue (PC 1): the 256-colour entries nearest the VGA's, 227
+  // (#FFFF5F) and 19 (#0000AF).
   const ScreenCell yellow = T().Cell(5, 3);
   EXPECT_EQ(yellow.text, "Y");
-  EXPECT_EQ(yellow.foreground, 11);
-  EXPECT_EQ(yellow.background, 4);
+  EXPECT_EQ(yellow.foreground, 227);
+  EXPECT_EQ(yellow.background, 19);
   const ScreenCell blinking = T().Cell(25, 3);
   EXPECT_TRUE(blinking.blink);
-  EXPECT_EQ(blinking.foreground, 15);
-  EXPECT_EQ(blinking.background, 0);
-  EXPECT_EQ(T().Cell(40, 3).foreground, 7) << "grey is explicit, not the default colour";
-  EXPECT_EQ(T().Cell(40, 3).background, 0);
-  EXPECT_EQ(T().Cell(60, 3).foreground, 0);
-  EXPECT_EQ(T().Cell(60, 3).background, 7);
+  EXPECT_EQ(blinking.foreground, 231);
+  EXPECT_EQ(blinking.background, 16);
+  EXPECT_EQ(T().Cell(40, 3).foreground, 248) << "grey is explicit, not the default colour";
+  EXPECT_EQ(T().Cell(40, 3).background, 16);
+  EXPECT_EQ(T().Cell(60, 3).foreground, 16);
+  EXPECT_EQ(T().Cell(60, 3).background, 248);
   const ScreenCell corner = T().Cell(80, 24);
   EXPECT_EQ(corner.text, "Z");
-  EXPECT_EQ(corner.foreground, 15);
-  EXPECT_EQ(corner.background, 1) << "PC red is terminal colour 1";
+  EXPECT_EQ(corner.foreground, 231);
+  EXPECT_EQ(corner.background, 124) << "PC red is #AA0000, entry 124 (#AF0000)";
 
   // The cursor stands after the last text written, "keys 0" on row 12.
   EXPECT_TRUE(T().CursorVisible());
@@ -103,6 +45,27 @@ TEST_F(ProbeTest, DrawsGlyphsAndColoursInTheAlternateScreen) {
   EXPECT_EQ(T().CursorColumn(), 7);
   Key("h");
   EXPECT_FALSE(T().CursorVisible());
+}
+
+// Cells with extra characters reach the terminal as those characters, a wide one
+// over two cells; the controls among them arrive as U+FFFD, never raw.
+TEST_F(ProbeTest, ExtraCharactersReachTheTerminalAsThemselves) {
+  Start();
+  Key("u");
+  EXPECT_EQ(T().Text(1, 17, 9), "Z\u00FCrich \u0150 ") << T().ScreenText();
+  EXPECT_EQ(T().Cell(10, 17).text, "\u6F22");
+  EXPECT_EQ(T().Cell(11, 17).text, "") << "the right half of a wide character";
+  EXPECT_EQ(T().Text(10, 17, 8), "\u6F22\u5B57|\U0001F600|");
+  EXPECT_EQ(T().Text(18, 17, 10), "\u00E9 \uFFFD\uFFFD\u241B[31mx");
+  EXPECT_EQ(T().Cell(15, 17).foreground, 227) << "in the cells' colours, yellow";
+  EXPECT_EQ(T().Cell(15, 17).background, 19) << "on blue";
+  const std::string& output = T().Output();
+  EXPECT_EQ(output.find("\xC2\x9B"), std::string::npos) << "a C1 control was sent";
+  EXPECT_EQ(output.find("\xE2\x80\xAE"), std::string::npos) << "a bidirectional override was sent";
+  EXPECT_EQ(output.find("\x1b[31m"), std::string::npos) << "the document's escape was sent";
+  Quit();
+  EXPECT_NE(T().ScreenText().find("Z\u00FCrich \u0150 \u6F22"), std::string::npos)
+      << "the screen printed at exit keeps them: " << T().ScreenText();
 }
 
 TEST_F(ProbeTest, KeysArriveAsBiosKeystrokes) {
@@ -240,7 +203,7 @@ TEST_F(ProbeTest, ResizeCentresTheScreenAndATooSmallTerminalShowsANotice) {
   ASSERT_TRUE(T().WaitUntil([&] { return T().Text(30, 10, 26) == "Unable to open missing.tsy"; }))
       << T().ScreenText();
   EXPECT_EQ(T().Text(11, 4, 11), "Probe ready");
-  EXPECT_EQ(T().Cell(5, 2).background, 0) << "the border around the screen is black";
+  EXPECT_EQ(T().Cell(5, 2).background, 16) << "the border around the screen is black";
 
   T().Resize(70, 20);
   ASSERT_TRUE(T().WaitForText("Tessary needs a terminal of 80x25")) << T().ScreenText();
@@ -277,12 +240,12 @@ TEST_F(ProbeTest, SoftwarePointerIsDrawnOverTheCellUnderIt) {
   Key("p");
   T().MouseMove(5, 6);
   ASSERT_TRUE(T().WaitUntil([&] { return T().Cell(5, 6).text == "█"; })) << T().ScreenText();
-  EXPECT_EQ(T().Cell(5, 6).foreground, 15);
-  EXPECT_EQ(T().Cell(5, 6).background, 1);
+  EXPECT_EQ(T().Cell(5, 6).foreground, 231);
+  EXPECT_EQ(T().Cell(5, 6).background, 124);
   T().MouseMove(6, 6);
   ASSERT_TRUE(T().WaitUntil([&] { return T().Cell(6, 6).text == "█"; })) << T().ScreenText();
   EXPECT_EQ(T().Cell(5, 6).text, " ");
-  EXPECT_EQ(T().Cell(5, 6).background, 0);
+  EXPECT_EQ(T().Cell(5, 6).background, 16);
 }
 
 TEST_F(ProbeTest, ChildGetsANormalTerminalAndTheScreenComesBack) {

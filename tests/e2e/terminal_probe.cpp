@@ -4,13 +4,21 @@
 //
 // Keys: q exit 0, x exit 3, d std::exit(5), r run-time error, c crash (SIGSEGV), a abort, e run
 // the program named on the command line, b bell, h hide the cursor, p show the
-// mouse pointer, n fill the screen anew. Ctrl-C is Ctrl-Break.
+// mouse pointer, n fill the screen anew, f create the file "cleanup-me" in the current
+// directory and register it for removal at a fatal signal, w slow work (20 steps of
+// 30 ms, each counted on row 20, then "done"), u write characters beyond code page 437
+// on row 17. Ctrl-C is Ctrl-Break. Row 18 shows how many times the input wait has woken.
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/cleanup_paths.h"
 #include "platform/terminal/terminal_machine.h"
 #include "screen/run_time_error.h"
 #include "screen/text_console.h"
@@ -21,6 +29,11 @@ using tessary::platform::Cell;
 using tessary::platform::Keystroke;
 using tessary::platform::TerminalMachine;
 using tessary::screen::TextConsole;
+
+// Accented, beyond code page 437, wide, an emoji, a combining mark, and the controls
+// that must never reach the terminal: C1 CSI, a bidirectional override, escape.
+constexpr const char32_t* kUnicodeRow =
+    U"Z\u00FCrich \u0150 \u6F22\u5B57|\U0001F600|e\u0301 \u009B\u202E\x1B[31mx";
 
 void WriteAt(TextConsole& console, int column, int row, const std::string& text,
              std::uint8_t attribute) {
@@ -87,6 +100,7 @@ int main(int argc, char** argv) {
                 std::to_string(buttons) + " presses " + std::to_string(left) + " " +
                 std::to_string(right) + " " + std::to_string(middle) + "      ",
             0x07);
+    WriteAt(console, 1, 18, "wakeups " + std::to_string(machine.InputWakeUps()) + "    ", 0x07);
     WriteAt(console, 1, 12, "keys " + std::to_string(keys), 0x07);
     if (!console.KeyWaiting()) continue;
     const Keystroke key = machine.Keyboard().Take();
@@ -114,12 +128,30 @@ int main(int argc, char** argv) {
       case 'b':
         machine.Bell();
         break;
+      case 'w':
+        // Work that takes long between two waits: its progress must show.
+        for (int step = 1; step <= 20; ++step) {
+          WriteAt(console, 1, 20, "working " + std::to_string(step) + " ", 0x07);
+          ::usleep(30000);
+        }
+        WriteAt(console, 1, 21, "done", 0x07);
+        break;
+      case 'f':
+        std::ofstream("cleanup-me") << "partial";
+        tessary::platform::RegisterCleanupPath("cleanup-me");
+        break;
       case 'h':
         machine.Video().SetCursorShape(tessary::platform::CursorShape{0x26, 0x07});
         break;
       case 'p':
         mouse.SetTextPointer(0, 0x0000, 0x4FDB);
         mouse.ShowPointer();
+        break;
+      case 'u':
+        console.MoveCursor(1, 17);
+        console.CurrentAttribute = 0x1E;
+        for (const char32_t c : std::u32string_view(kUnicodeRow)) console.WriteCharacter(c);
+        console.CurrentAttribute = 0x07;
         break;
       case 'n':
         for (int row = 1; row <= machine.Video().Rows(); ++row) {

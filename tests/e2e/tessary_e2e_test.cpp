@@ -21,10 +21,12 @@ TEST(TessaryE2ETest, MissingDocumentStopsWithTheMessageReadableAfterExit) {
   PtyTerminal terminal({kTessary, "missing"}, options);
   const std::optional<ExitStatus> status = terminal.WaitExit();
   ASSERT_TRUE(status) << terminal.ScreenText();
-  EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(status->code, 1);
   EXPECT_EQ(status->signal, 0);
   EXPECT_EQ(terminal.Text(20, 5, 24), "Reading file missing.TSY") << terminal.ScreenText();
   EXPECT_EQ(terminal.Text(20, 7, 26), "Unable to open missing.tsy") << terminal.ScreenText();
+  // Below what the screen showed, after the terminal was restored: why.
+  EXPECT_TRUE(terminal.Contains("tessary: missing.tsy: no such file")) << terminal.ScreenText();
   ExpectRestored(terminal);
 }
 

@@ -12,10 +12,10 @@ namespace tessary::e2e {
 
 namespace {
 
-// Where each PC colour (0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown,
-// 7 grey, then the bright ones) stands in the terminal's palette.
-constexpr std::array<int, 16> kPaletteIndex = {0, 4,  2,  6,  1, 5,  3,  7,
-                                               8, 12, 10, 14, 9, 13, 11, 15};
+// The entry of the 256-colour palette each PC colour (0 black, 1 blue, 2 green,
+// 3 cyan, 4 red, 5 magenta, 6 brown, 7 grey, then the bright ones) is drawn in.
+constexpr std::array<int, 16> kPaletteIndex = {16,  19, 34, 37, 124, 127, 130, 248,
+                                               240, 63, 83, 87, 203, 207, 227, 231};
 
 constexpr std::string_view kKeySummaryStart = "<ENTER> choose page";
 
@@ -214,13 +214,16 @@ bool ShowsHeading(const PtyTerminal& terminal, std::string_view heading) {
          terminal.Text(1, 25, static_cast<int>(kKeySummaryStart.size())) == kKeySummaryStart;
 }
 
-ViewerRun::ViewerRun(const TempDirectory& directory, std::vector<std::string> arguments) {
+ViewerRun::ViewerRun(const TempDirectory& directory, std::vector<std::string> arguments,
+                     PtyOptions options) {
   std::vector<std::string> argv = {TESSARY_BINARY};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  PtyOptions options;
   options.directory = directory.Path();
   terminal_ = std::make_unique<PtyTerminal>(std::move(argv), options);
 }
+
+ViewerRun::ViewerRun(std::vector<std::string> argv, PtyOptions options)
+    : terminal_(std::make_unique<PtyTerminal>(std::move(argv), std::move(options))) {}
 
 testing::AssertionResult ViewerRun::PassIndexScreen() {
   if (!T().WaitForText("Press a key to continue")) {

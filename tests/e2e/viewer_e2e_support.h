@@ -77,10 +77,9 @@ struct Colours {
   friend bool operator==(const Colours&, const Colours&) = default;
 };
 
-// The palette colours an attribute byte shows in on a 16-colour terminal: the low
-// nibble the foreground, bits 4-6 the background, each PC colour at its place in the
-// terminal's palette (the PC counts blue in bit 0 and red in bit 2, the palette the
-// other way round).
+// The palette colours an attribute byte shows in on a 256-colour terminal (the
+// harness's xterm-256color): the low nibble the foreground, bits 4-6 the background,
+// each PC colour as the palette entry nearest the VGA's.
 Colours ColoursOf(std::uint8_t attribute);
 Colours ColoursAt(const PtyTerminal& terminal, int column, int row);
 
@@ -119,10 +118,15 @@ void ExpectRestored(const PtyTerminal& terminal);
 // A page's heading on the first row of the text window, in bright white.
 bool ShowsHeading(const PtyTerminal& terminal, std::string_view heading);
 
-// One run of the viewer binary in a directory, on an 80x25 terminal.
+// One run of the viewer binary in a directory, on an 80x25 terminal unless the
+// options say otherwise.
 class ViewerRun {
  public:
-  ViewerRun(const TempDirectory& directory, std::vector<std::string> arguments);
+  ViewerRun(const TempDirectory& directory, std::vector<std::string> arguments,
+            PtyOptions options = {});
+  // Any program with its whole argument vector, in the terminal and directory the
+  // options give.
+  ViewerRun(std::vector<std::string> argv, PtyOptions options);
   PtyTerminal& T() { return *terminal_; }
 
   // Waits for the index-building screen to ask for its key, then types one.

@@ -73,7 +73,7 @@ TEST(PageIndexE2ETest, TheWorkedExampleGivesItsIndexByteForByte) {
   run.Quit();
 }
 
-TEST(PageIndexE2ETest, AnIndexIsKeptWhileFreshAndRebuiltWhenTheDocumentIsNewer) {
+TEST(PageIndexE2ETest, AnIndexIsKeptWhileFreshAndRebuiltWhenTheDocumentChanged) {
   TempDirectory directory;
   directory.Write("example.tsy", WorkedExample());
   {
@@ -93,31 +93,33 @@ TEST(PageIndexE2ETest, AnIndexIsKeptWhileFreshAndRebuiltWhenTheDocumentIsNewer) 
     untouched.Quit();
   }
 
-  // A changed document whose stamp equals the index's still counts as older: the
-  // old index stays, and the page added cannot be reached.
+  // A newer text copied in with the index's own modification time (cp -p, tar,
+  // rsync -t): its status changed after the index was written, so it is built again.
   const std::string changed =
       WorkedExample().insert(WorkedExample().size() - 1, Document({"@Extra", "One more page."}));
   const fs::path document = directory.PathOf("example.tsy");
   const fs::path index = directory.PathOf("example.ndx");
   directory.Write("example.tsy", changed);
-  fs::last_write_time(document, fs::last_write_time(index));
+  fs::last_write_time(document, fs::last_write_time(index) - 3600s);
   {
-    ViewerRun equal(directory, {"example"});
-    ASSERT_TRUE(equal.WaitForHeading("Main menu"));
-    EXPECT_EQ(equal.T().Output().find("Building index"), std::string::npos);
-    equal.Quit();
+    ViewerRun older(directory, {"example"});
+    ASSERT_TRUE(older.T().WaitForText("Press a key to continue")) << older.T().ScreenText();
+    ExpectIndexScreen(older.T(), "example", 4);
+    EXPECT_EQ(directory.Read("example.ndx"), built + IndexRecord("Extra", 1, 260));
+    older.T().Type(" ");
+    ASSERT_TRUE(older.WaitForHeading("Main menu"));
+    older.Quit();
   }
-  EXPECT_EQ(directory.Read("example.ndx"), built);
 
-  // Two seconds newer: built again, with the new page.
-  fs::last_write_time(document, fs::last_write_time(index) + 2s);
-  ViewerRun newer(directory, {"example"});
-  ASSERT_TRUE(newer.T().WaitForText("Press a key to continue")) << newer.T().ScreenText();
-  ExpectIndexScreen(newer.T(), "example", 4);
-  EXPECT_EQ(directory.Read("example.ndx"), built + IndexRecord("Extra", 1, 260));
-  newer.T().Type(" ");
-  ASSERT_TRUE(newer.WaitForHeading("Main menu"));
-  newer.Quit();
+  // An edit in the same two seconds as the index: built again all the same.
+  directory.Write("example.tsy", WorkedExample());
+  ViewerRun edited(directory, {"example"});
+  ASSERT_TRUE(edited.T().WaitForText("Press a key to continue")) << edited.T().ScreenText();
+  ExpectIndexScreen(edited.T(), "example", 3);
+  EXPECT_EQ(directory.Read("example.ndx"), built);
+  edited.T().Type(" ");
+  ASSERT_TRUE(edited.WaitForHeading("Main menu"));
+  edited.Quit();
 }
 
 // The frame, the titles and the key summary around a page area in the normal colour.

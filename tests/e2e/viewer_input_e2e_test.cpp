@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -132,7 +131,7 @@ TEST(FilePickerE2ETest, EscOpensNoDocumentAndTheMessageStaysReadable) {
   run.T().Type(keys::kEsc);
   const std::optional<ExitStatus> status = run.T().WaitExit();
   ASSERT_TRUE(status) << run.T().ScreenText();
-  EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(status->code, 1);
   EXPECT_EQ(status->signal, 0);
   EXPECT_TRUE(run.T().Contains("Reading file .TSY")) << run.T().ScreenText();
   EXPECT_TRUE(run.T().Contains("Unable to open .tsy")) << run.T().ScreenText();
@@ -377,42 +376,56 @@ TEST_F(ExampleTest, ARightClickOnTheHelpScreenEndsTheViewerRightAfterTheNextKey)
   Run().EndAtClosingNotice();
 }
 
-// The processor time the process has used, in clock ticks (user and system).
-long ProcessorTicks(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string field;
-  long ticks = 0;
-  // After the name: state is field 3; utime and stime are fields 14 and 15.
-  for (int number = 3; number <= 15 && fields >> field; ++number) {
-    if (number >= 14) ticks += std::stol(field);
+// What /proc says of the program's (main) thread: how many times it has left the
+// processor, going to sleep (voluntary) or taken off it (involuntary), and its
+// state letter.
+struct ThreadSwitches {
+  long switches = -1;
+  char state = '?';
+};
+
+ThreadSwitches ReadSwitches(pid_t pid) {
+  ThreadSwitches result;
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  long total = 0;
+  int found = 0;
+  while (std::getline(status, line)) {
+    if (line.rfind("State:", 0) == 0) {
+      std::istringstream(line.substr(6)) >> result.state;
+    } else if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+               line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+      long count = 0;
+      std::istringstream(line.substr(line.find(':') + 1)) >> count;
+      total += count;
+      ++found;
+    }
   }
-  return ticks;
+  if (found == 2) result.switches = total;
+  return result;
 }
 
-// Prints the processor time used over about a second of waiting and checks that the
-// program did not spin.
-void ExpectIdle(PtyTerminal& terminal, const char* situation) {
+// Over a quiet second the program must sleep throughout: a wait that woke to look
+// (every 10 ms, say) would go back to sleep each time, a switch each, and one that
+// spun would be running, not asleep.
+void ExpectAsleep(PtyTerminal& terminal, const char* situation) {
   ASSERT_TRUE(terminal.WaitQuiet(100));
-  const long before = ProcessorTicks(terminal.Pid());
-  const auto start = std::chrono::steady_clock::now();
+  const ThreadSwitches before = ReadSwitches(terminal.Pid());
+  ASSERT_GE(before.switches, 0) << "no switch counts in /proc";
   terminal.Drain(1000);
-  const long used = ProcessorTicks(terminal.Pid()) - before;
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const double ticksPerSecond = static_cast<double>(::sysconf(_SC_CLK_TCK));
-  std::printf("idle %s: %ld ticks (%.3f s of processor time) in %.3f s\n", situation, used,
-              static_cast<double>(used) / ticksPerSecond, seconds);
+  const ThreadSwitches after = ReadSwitches(terminal.Pid());
+  std::printf("idle %s: woken %ld times in a quiet second\n", situation,
+              after.switches - before.switches);
   ASSERT_TRUE(terminal.Running());
-  EXPECT_LT(static_cast<double>(used) / ticksPerSecond, 0.2 * seconds) << "the program spins";
+  EXPECT_EQ(after.switches - before.switches, 0) << "the wait woke without input";
+  EXPECT_EQ(after.state, 'S') << "the program is not asleep";
 }
 
-TEST_F(ExampleTest, WaitingForInputUsesNoProcessor) {
+TEST_F(ExampleTest, WaitingForInputSleepsUntilInputComes) {
   ASSERT_NE(T().MouseMode(), 0) << "the mouse is enabled";
-  ASSERT_NO_FATAL_FAILURE(ExpectIdle(T(), "on the page with the mouse enabled"));
+  ASSERT_NO_FATAL_FAILURE(ExpectAsleep(T(), "on the page with the mouse enabled"));
   ASSERT_NO_FATAL_FAILURE(RightClickOnHelp());
-  ASSERT_NO_FATAL_FAILURE(ExpectIdle(T(), "on the help screen after a right click"));
+  ASSERT_NO_FATAL_FAILURE(ExpectAsleep(T(), "on the help screen after a right click"));
   EXPECT_TRUE(T().Contains("Press any key or click the mouse"));
   T().Type("x");
   ASSERT_NO_FATAL_FAILURE(BackOnThePageOrEnded());

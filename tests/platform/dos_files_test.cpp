@@ -1,9 +1,13 @@
 #include "platform/dos_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/emulated/emulated_machine.h"
 
@@ -85,6 +89,95 @@ TEST_F(DosFilesTest, CreateWriteRenameReplaceInOneStep) {
   EXPECT_TRUE(files.Rename("doc.tmp", "doc.ndx"));
   EXPECT_EQ(machine.ReadFile("doc.ndx"), "new");
   EXPECT_FALSE(files.IsRegularFile("doc.tmp"));
+}
+
+TEST_F(DosFilesTest, CreateNewNeverTakesAnExistingNameNorFollowsALink) {
+  machine.WriteFile("victim", "precious");
+  ASSERT_EQ(::symlink("victim", machine.PathOf("doc.ndx-a").c_str()), 0);
+  ASSERT_EQ(::symlink("gone", machine.PathOf("doc.ndx-b").c_str()), 0);  // dangling
+  machine.WriteFile("doc.ndx-c", "someone's");
+  const std::vector<std::string> suffixes = {"-a", "-b", "-c", "-d"};
+  std::size_t next = 0;
+  files.SetSuffixSource([&] { return suffixes[next++]; });
+  std::string created;
+  const auto handle = files.CreateNew("doc.ndx", created);
+  ASSERT_TRUE(handle.has_value());
+  EXPECT_EQ(created, "doc.ndx-d");
+  EXPECT_TRUE(files.Close(*handle));
+  EXPECT_EQ(machine.ReadFile("victim"), "precious");
+  EXPECT_FALSE(std::filesystem::exists(machine.PathOf("gone")));
+  EXPECT_EQ(machine.ReadFile("doc.ndx-c"), "someone's");
+}
+
+TEST_F(DosFilesTest, CreateNewGivesUpWhenEveryNameIsTaken) {
+  machine.WriteFile("doc.ndx-x", "taken");
+  int tries = 0;
+  files.SetSuffixSource([&] {
+    ++tries;
+    return std::string("-x");
+  });
+  std::string created;
+  EXPECT_FALSE(files.CreateNew("doc.ndx", created).has_value());
+  EXPECT_GT(tries, 1);
+  EXPECT_EQ(machine.ReadFile("doc.ndx-x"), "taken");
+}
+
+TEST_F(DosFilesTest, RandomNewNamesDiffer) {
+  std::string first;
+  std::string second;
+  const auto a = files.CreateNew("doc.ndx", first);
+  const auto b = files.CreateNew("doc.ndx", second);
+  ASSERT_TRUE(a.has_value() && b.has_value());
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(first.starts_with("doc.ndx-"));
+  files.Close(*a);
+  files.Close(*b);
+}
+
+TEST_F(DosFilesTest, OnlyRegularFilesOpenAndAFifoDoesNotBlock) {
+  ASSERT_EQ(::mkfifo(machine.PathOf("pipe.tsy").c_str(), 0644), 0);
+  std::filesystem::create_directory(machine.PathOf("dir.tsy"));
+  machine.WriteFile("target.tsy", "x");
+  ASSERT_EQ(::symlink("target.tsy", machine.PathOf("link.tsy").c_str()), 0);
+  for (const DosFiles::Access access : {DosFiles::Access::Read, DosFiles::Access::ReadWrite}) {
+    EXPECT_FALSE(files.Open("pipe.tsy", access).has_value());
+    EXPECT_EQ(files.LastFault(), DosFiles::Fault::NotRegular);
+    EXPECT_FALSE(files.Open("dir.tsy", access).has_value());
+    EXPECT_EQ(files.LastFault(), DosFiles::Fault::NotRegular);
+  }
+  EXPECT_FALSE(files.Open("missing.tsy", DosFiles::Access::Read).has_value());
+  EXPECT_EQ(files.LastFault(), DosFiles::Fault::Missing);
+  const auto handle = files.Open("link.tsy", DosFiles::Access::Read);
+  ASSERT_TRUE(handle.has_value());
+  // The descriptor blocks again as a regular file's does.
+  EXPECT_EQ(::fcntl(*handle, F_GETFL) & O_NONBLOCK, 0);
+  files.Close(*handle);
+}
+
+TEST_F(DosFilesTest, AnExactNameIsNotMatchedInAnotherCase) {
+  machine.WriteFile("Guide.NDX", "other");
+  EXPECT_FALSE(files.Open("guide.ndx", DosFiles::Access::Read, DosFiles::Match::Exact));
+  EXPECT_EQ(files.LastFault(), DosFiles::Fault::Missing);
+  machine.WriteFile("new", "mine");
+  EXPECT_TRUE(files.Rename("new", "guide.ndx"));
+  EXPECT_EQ(machine.ReadFile("Guide.NDX"), "other");
+  EXPECT_EQ(machine.ReadFile("guide.ndx"), "mine");
+  EXPECT_FALSE(files.Remove("GUIDE.ndx"));
+  EXPECT_EQ(machine.ReadFile("Guide.NDX"), "other");
+}
+
+TEST_F(DosFilesTest, TimesAreTheFilesModificationAndStatusChangeToTheNanosecond) {
+  machine.WriteFile("doc.tsy", "x");
+  const timespec times[2] = {{1'000'000'000, 0}, {1'000'000'000, 123'456'789}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, machine.PathOf("doc.tsy").c_str(), times, 0), 0);
+  const auto handle = files.Open("doc.tsy", DosFiles::Access::Read);
+  ASSERT_TRUE(handle.has_value());
+  const std::optional<DosFiles::Times> found = files.TimesOf(*handle);
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(found->modified, 1'000'000'000'123'456'789);
+  // Setting the modification time back changed the status now.
+  EXPECT_GT(found->changed, found->modified);
+  files.Close(*handle);
 }
 
 TEST_F(DosFilesTest, SearchListsMatchingRegularFilesSortedWithHiddenOnesAndNoDirectories) {

@@ -166,46 +166,57 @@ TEST(DamagedIndexTest, ANameLengthAbove40ReadsAs40Characters) {
       << machine.ScreenText();
 }
 
-TEST(DamagedIndexTest, ATextOffsetOutsideTheDocumentShowsAnEmptyPage) {
+TEST(DamagedIndexTest, ATextOffsetAtTheDocumentsEndShowsAnEmptyPage) {
+  const std::string document = Document({"@Home", "<At the end>", "@Tail", "t"});
+  const auto size = static_cast<std::int32_t>(document.size());
+  const std::string index = Record("Home", 1, 7) + Record("At the end", 0, size);
+  EmulatedMachine machine;
+  machine.WriteFile("doc.tsy", document);
+  WriteKeptIndex(machine, "doc", index);
+  machine.Type(kEnter, 0x1C);
+  EXPECT_TRUE(RunToEnd(machine, "doc").inputExhausted) << "the viewer ended";
+  EXPECT_EQ(WindowRow(machine, kTop), "At the end" + std::string(kWidth - 10, ' '))
+      << machine.ScreenText();
+  // No text rows; only the home link in the bottom row, ending in column 69.
+  ExpectBlankRows(machine, kTop + 1, kBottom - 1);
+  EXPECT_EQ(WindowRow(machine, kBottom), std::string(65, ' ') + "Home" + std::string(7, ' '));
+  EXPECT_EQ(machine.RowAttributes(kBottom, kLeft + 65, 4), std::vector<std::uint8_t>(4, kSelected));
+  EXPECT_EQ(machine.ReadFile("doc.ndx"), index);
+}
+
+TEST(DamagedIndexTest, ATextOffsetOutsideTheDocumentMakesTheIndexRebuilt) {
   const std::string document =
-      Document({"@Home", "<Below> <Far below> <Beyond> <At the end> <Minus one>", "@Tail", "t"});
+      Document({"@Home", "<Below> <Far below> <Beyond> <Minus one>", "@Tail", "t"});
   const auto size = static_cast<std::int32_t>(document.size());
   const struct {
     const char* name;
     std::int32_t textOffset;
   } cases[] = {
-      {"Below", -5},        {"Far below", INT32_MIN}, {"Beyond", 0x7FFFFFFF},
-      {"At the end", size}, {"Minus one", -1},
+      {"Below", -5},          {"Far below", INT32_MIN},
+      {"Beyond", 0x7FFFFFFF}, {"Past the end", size + 1},
+      {"Minus one", -1},
   };
-  std::string index = Record("Home", 1, 7);
-  for (const auto& c : cases) index += Record(c.name, 0, c.textOffset);
-
-  for (std::size_t n = 0; n < std::size(cases); ++n) {
-    SCOPED_TRACE(cases[n].name);
+  const std::string rebuilt = Record("Home", 1, 7) + Record("Tail", 1, size - 4);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     EmulatedMachine machine;
     machine.WriteFile("doc.tsy", document);
-    WriteKeptIndex(machine, "doc", index);
-    for (std::size_t right = 0; right < n; ++right) machine.PressExtended(kRight);
-    machine.Type(kEnter, 0x1C);
+    WriteKeptIndex(machine, "doc", Record("Home", 1, 7) + Record(c.name, 0, c.textOffset));
+    machine.Type(' ');  // the index-building screen's key
     EXPECT_TRUE(RunToEnd(machine, "doc").inputExhausted) << "the viewer ended";
-    const std::string name = cases[n].name;
-    EXPECT_EQ(WindowRow(machine, kTop), name + std::string(kWidth - name.size(), ' '))
+    EXPECT_EQ(machine.ReadFile("doc.ndx"), rebuilt);
+    EXPECT_EQ(WindowRow(machine, kTop), "Home" + std::string(kWidth - 4, ' '))
         << machine.ScreenText();
-    // No text rows; only the home link in the bottom row, ending in column 69.
-    ExpectBlankRows(machine, kTop + 1, kBottom - 1);
-    EXPECT_EQ(WindowRow(machine, kBottom), std::string(65, ' ') + "Home" + std::string(7, ' '));
-    EXPECT_EQ(machine.RowAttributes(kBottom, kLeft + 65, 4),
-              std::vector<std::uint8_t>(4, kSelected));
-    EXPECT_EQ(machine.ReadFile("doc.ndx"), index);
   }
 }
 
 TEST(DamagedIndexTest, PagingOnAnEmptyPageStaysEmpty) {
-  // A line count that promises more screens than the page, outside the document, has.
+  // A line count that promises more screens than the page, at the document's end, has.
   const std::string document = Document({"@Home", "<Nowhere>", "@Tail", "t"});
   EmulatedMachine machine;
   machine.WriteFile("doc.tsy", document);
-  WriteKeptIndex(machine, "doc", Record("Home", 1, 7) + Record("Nowhere", 200, 0x7FFFFF00));
+  const auto end = static_cast<std::int32_t>(document.size());
+  WriteKeptIndex(machine, "doc", Record("Home", 1, 7) + Record("Nowhere", 200, end));
   machine.Type(kEnter, 0x1C);     // Nowhere
   machine.Type(kEnter, 0x1C);     // "Next", link 1
   for (int n = 0; n < 12; ++n) {  // "Next" again, now after "Previous"

@@ -62,18 +62,19 @@ TEST(LineScanTest, ReadingALineLooksOnlyAtItsOwnBytesAndLittleMore) {
   MemoryFile file;
   file.SetBlockAllocator([&](std::size_t bytes) { return guarded.Allocate(bytes); });
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(document.data());
-  ASSERT_TRUE(file.Load(console, {bytes, document.size()}, 1));
+  ASSERT_TRUE(file.Load(console.Machine(), {bytes, document.size()}, 1));
   ASSERT_EQ(file.ChunkCount(), 1u);
 
   guarded.Protect(4096);
   TextLine first;
   TextLine second;
-  file.ReadLine(first);
-  file.ReadLine(second);
+  document::LineCursor cursor(file);
+  cursor.ReadLine(first);
+  cursor.ReadLine(second);
   guarded.Unprotect();
-  EXPECT_EQ(first.View(), "a");
-  EXPECT_EQ(second.View(), "");
-  EXPECT_EQ(file.Position(), 5);
+  EXPECT_EQ(first.View(), "ab");
+  EXPECT_EQ(second.View(), "c");
+  EXPECT_EQ(cursor.Position(), 5);
 }
 
 }  // namespace

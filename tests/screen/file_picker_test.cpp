@@ -217,6 +217,18 @@ TEST(FilePicker, HiddenFilesAndLinksAreListedDirectoriesAreNot) {
   EXPECT_EQ(s.Text(20, 9, 12), std::string(12, ' '));
 }
 
+// Names stand in alphabetical order whatever their letter case; names that differ
+// only in case follow byte order, capitals first.
+TEST(FilePicker, NamesAreInAlphabeticalOrderIgnoringCase) {
+  PickerRun run;
+  run.Files({"beta.tsy", "Zed.tsy", "alpha.TSY", "BETA.tsy", "gamma.tsy", "Alpha.tsy", "_x.tsy"});
+  EXPECT_EQ(run.Pick({Key::Down, Key::Enter}), "BETA.tsy");
+  const Snapshot& s = run.snapshots.front();
+  EXPECT_EQ(s.Text(20, 8, 42), "_x.tsy        Alpha.tsy     alpha.TSY     ");
+  EXPECT_EQ(s.Text(20, 9, 42), "BETA.tsy      beta.tsy      gamma.tsy     ");
+  EXPECT_EQ(s.Text(20, 10, 42), "Zed.tsy" + std::string(35, ' '));
+}
+
 struct ShownCase {
   const char* name;
   std::string shown;

@@ -172,10 +172,26 @@ std::vector<CheckCase> CheckCases() {
        {"doc.tsy:2:1: error: document has no page: its only page line is its last line, which "
         "starts no page"},
        1},
-      {"lines ended by a line feed alone",
-       Document({"@Home", "one", "two"}, true, "\n"),
-       {"doc.tsy:1:5: error: line ends with a line feed alone, without CR, so the viewer drops "
-        "a character here (3 lines end like this)"},
+      {"bytes that write over text or ring the bell",
+       Document({"@Home", "<Home>\b\bJust text", "SAFE\rEVIL", "ding\a", "cr at end\r"}),
+       {"doc.tsy:2:7: warning: backspace moves the cursor back, so the text after it is drawn "
+        "over text already shown",
+        "doc.tsy:2:8: warning: backspace moves the cursor back, so the text after it is drawn "
+        "over text already shown",
+        "doc.tsy:3:5: warning: carriage return without a line feed moves the cursor to the "
+        "row's start, so the text after it is drawn over text already shown",
+        "doc.tsy:4:5: warning: bell character rings the bell each time the screen is drawn",
+        "doc.tsy:5:10: warning: carriage return without a line feed moves the cursor to the "
+        "row's start, so the text after it is drawn over text already shown"},
+       0},
+      // The viewer reads LF as it reads CR LF: nothing to say about either.
+      {"lines ended by a line feed alone", Document({"@Home", "one", "two"}, true, "\n"), {}, 0},
+      {"lengths in a document of LF lines",
+       Document(
+           {"@Home", Repeat("x", 81), "<" + Repeat("n", 40) + ">", "@" + Repeat("n", 41), "<Home>"},
+           true, "\n"),
+       {"doc.tsy:2:81: error: line is 81 characters long; the viewer reads only the first 80",
+        "doc.tsy:4:42: warning: page name is 41 characters long; only its first 40 count"},
        1},
   };
 }
@@ -194,23 +210,21 @@ TEST(CheckDocument, ReportsEveryKindOfMessageWithItsExitStatus) {
   }
 }
 
-TEST(CheckDocument, PagesBeyondTheLookupsRecordsCannotBeReached) {
-  // Each page links to the next; the lookup covers records 0 to 1303 only.
+TEST(CheckDocument, PagesPastTheFirstIndexChunkAreReachedAndTheirDuplicatesFound) {
+  // Each page links to the next, past the 1304 records of the index's first chunk;
+  // a last page repeats the name of an early one.
   Lines lines;
   for (int n = 0; n < 1306; ++n) {
     lines.push_back("@P" + std::to_string(n));
     lines.push_back("<P" + std::to_string(n < 1305 ? n + 1 : 0) + ">");
   }
+  lines.push_back("@P5");
+  lines.push_back("<P0>");
   ToolFixture fixture;
   fixture.WriteFile("doc.tsy", Document(lines));
   const CheckRun run = Check(fixture, {"doc.tsy"});
-  EXPECT_EQ(run.out,
-            (Lines{"doc.tsy:2608:1: error: page link \"P1304\" leads to a page beyond the first "
-                   "1304, which no link can reach; following it shows the home page",
-                   "doc.tsy:2609:1: error: page \"P1304\" and the page after it lie beyond the "
-                   "first 1304 pages, which are all that links can reach",
-                   "doc.tsy:2610:1: error: page link \"P1305\" leads to a page beyond the first "
-                   "1304, which no link can reach; following it shows the home page"}));
+  EXPECT_EQ(run.out, (Lines{"doc.tsy:2613:1: error: page \"P5\" has the same name as the page at "
+                            "line 11; links lead to that one, so this page cannot be reached"}));
   EXPECT_EQ(run.status, 1);
 }
 

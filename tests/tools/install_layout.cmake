@@ -1,19 +1,59 @@
-# `cmake --install` with a prefix and DESTDIR puts the binary, the man page and the
-# guide under DESTDIR/prefix, and nothing else anywhere.
-# Run with -DBUILD_DIR=<build tree> -DROOT=<scratch directory>.
+# `make install` with PREFIX and DESTDIR puts the stripped binary, the man page, the
+# guide and its index under DESTDIR/PREFIX, and nothing else anywhere; the index is
+# newer than the guide in every respect, so the guide opens without an index build.
+# The tree stays for the end-to-end test that runs the installed binary.
+# Run with -DSOURCE_DIR=<source tree> -DBUILD_DIR=<build tree> -DROOT=<scratch directory>
+# -DREADELF=<readelf>.
 file(REMOVE_RECURSE "${ROOT}")
+# The Makefile under test, not the make that may be running the tests.
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${ROOT} ${CMAKE_COMMAND} --install ${BUILD_DIR}
-          --prefix /opt/tessary
-  RESULT_VARIABLE result OUTPUT_QUIET)
+  COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS --unset=MFLAGS --unset=MAKELEVEL
+          make -C ${SOURCE_DIR} --no-print-directory install BUILD=${BUILD_DIR} JOBS=2
+          DESTDIR=${ROOT} PREFIX=/opt/tessary
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT result EQUAL 0)
-  message(FATAL_ERROR "cmake --install failed: ${result}")
+  message(FATAL_ERROR "make install failed: ${result}\n${output}")
 endif()
 file(GLOB_RECURSE installed RELATIVE "${ROOT}" "${ROOT}/*")
 list(SORT installed)
 set(expected opt/tessary/bin/tessary opt/tessary/share/man/man1/tessary.1
-             opt/tessary/share/tessary/tesshelp.tsy)
+             opt/tessary/share/tessary/tesshelp.ndx opt/tessary/share/tessary/tesshelp.tsy)
 if(NOT installed STREQUAL expected)
   message(FATAL_ERROR "installed: ${installed}\nexpected: ${expected}")
 endif()
-file(REMOVE_RECURSE "${ROOT}")
+
+execute_process(COMMAND ${READELF} -S -W ${ROOT}/opt/tessary/bin/tessary
+                RESULT_VARIABLE result OUTPUT_VARIABLE sections)
+if(NOT result EQUAL 0 OR NOT sections MATCHES "\\.text")
+  message(FATAL_ERROR "readelf could not read the installed binary: ${result}")
+endif()
+if(sections MATCHES "\\.symtab|\\.debug_")
+  message(FATAL_ERROR "the installed binary is not stripped:\n${sections}")
+endif()
+
+# Times to the nanosecond: modification (%Y) and status change (%Z). Seconds and a
+# nine-digit fraction compare as version numbers.
+set(share ${ROOT}/opt/tessary/share/tessary)
+execute_process(COMMAND stat -c "%.9Y;%.9Z" ${share}/tesshelp.tsy ${share}/tesshelp.ndx
+                RESULT_VARIABLE result OUTPUT_VARIABLE times OUTPUT_STRIP_TRAILING_WHITESPACE)
+string(REPLACE "\n" ";" times "${times}")
+list(LENGTH times count)
+if(NOT result EQUAL 0 OR NOT count EQUAL 4)
+  message(FATAL_ERROR "stat failed: ${result} ${times}")
+endif()
+list(GET times 0 guideModified)
+list(GET times 1 guideChanged)
+list(GET times 2 indexModified)
+if(indexModified VERSION_LESS guideModified OR indexModified VERSION_LESS guideChanged)
+  message(FATAL_ERROR "the index (written ${indexModified}) is older than the guide "
+                      "(modified ${guideModified}, changed ${guideChanged})")
+endif()
+
+# The index holds the guide's pages: 46 bytes each, one per page line.
+file(SIZE ${share}/tesshelp.ndx indexSize)
+file(STRINGS ${share}/tesshelp.tsy pageLines REGEX "^@")
+list(LENGTH pageLines pages)
+math(EXPR expectedSize "${pages} * 46")
+if(NOT indexSize EQUAL expectedSize)
+  message(FATAL_ERROR "the index has ${indexSize} bytes, the guide ${pages} pages")
+endif()

@@ -140,9 +140,6 @@ TEST(DumpPage, FailsWithAMessageWhenThereIsNothingToShow) {
   const Case cases[] = {
       {"doc", "Elsewhere", 1, "tessary: doc.tsy: no page is named \"Elsewhere\"\n"},
       {"empty", std::nullopt, 1, "tessary: empty.tsy: the document has no page\n"},
-      {"many", "P1304", 1,
-       "tessary: many.tsy: the page \"P1304\" lies beyond the first 1304, which the viewer "
-       "cannot show\n"},
       {"absent", std::nullopt, 2, "tessary: cannot read absent: no such file\n"},
   };
   for (const Case& test : cases) {
@@ -152,7 +149,11 @@ TEST(DumpPage, FailsWithAMessageWhenThereIsNothingToShow) {
     EXPECT_EQ(run.err, test.err);
     EXPECT_EQ(run.out, "");
   }
+  // Pages past the first index chunk are shown like any other.
   EXPECT_EQ(Dump(fixture, "many", "P1303").status, 0);
+  const DumpRun last = Dump(fixture, "many", "P1304");
+  EXPECT_EQ(last.status, 0);
+  EXPECT_EQ(last.out.substr(0, 11), "P1304\nlast\n");
   EXPECT_FALSE(fixture.Exists("doc.ndx"));
 }
 

@@ -4,8 +4,10 @@
 
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "document/page_record.h"
 #include "tools/run_tool.h"
 #include "tools/tool_fixture.h"
 
@@ -32,6 +34,14 @@ TEST(ParseToolOptions, OptionsComeFirstAndEverythingElseGoesToTheViewer) {
       {{"--dump", "guide"}, Tool::Dump, {"guide"}, ""},
       {{"--dump", "guide", "Long pages"}, Tool::Dump, {"guide", "Long pages"}, ""},
       {{"--html", "guide", "site"}, Tool::Html, {"guide", "site"}, ""},
+      {{"--write-index", "guide.tsy", "guide.ndx"},
+       Tool::WriteIndex,
+       {"guide.tsy", "guide.ndx"},
+       ""},
+      {{"--write-index", "guide.tsy"},
+       Tool::UsageError,
+       {},
+       "usage: tessary --write-index DOC NDX"},
       {{"--help"}, Tool::Help, {}, ""},
       {{"--version"}, Tool::Version, {}, ""},
       {{"--check"}, Tool::UsageError, {}, "usage: tessary --check DOC..."},
@@ -87,6 +97,42 @@ TEST(RunTool, HelpAndVersionGoToStandardOutput) {
   const ToolRun version = RunArguments({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "Tessary V1.4\n");
+}
+
+// The records the viewer's builder writes: a page per page line, its text starting
+// after that line, its line count up to the next page line (the last page's one
+// fewer, as the builder counts); nothing of the preamble.
+TEST(RunTool, WriteIndexWritesTheViewersRecordsWholeOrNotAtAll) {
+  testing::ToolFixture fixture;
+  fixture.WriteFile("doc.tsy", "Preamble\r\n@Home\r\none\r\ntwo\r\n@Next\nlast\n");
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunTool(ParseToolOptions({"--write-index", "doc.tsy", "built.ndx"}), fixture.Context(),
+                    out, err),
+            0);
+  EXPECT_EQ(err.str(), "");
+  std::string expected;
+  for (const auto& [name, lines, offset] : {std::tuple{"Home", 2, 17}, std::tuple{"Next", 0, 33}}) {
+    document::PageRecord record;
+    record.name.Assign(name);
+    record.lineCount = static_cast<std::uint8_t>(lines);
+    record.textOffset = offset;
+    const document::PackedPageRecord packed = document::PackPageRecord(record);
+    expected.append(packed.begin(), packed.end());
+  }
+  EXPECT_EQ(fixture.ReadFile("built.ndx"), expected);
+  EXPECT_EQ(fixture.Entries(), (std::vector<std::string>{"built.ndx", "doc.tsy"}));
+
+  const ToolRun missing = RunArguments({"--write-index", "/nonexistent/doc.tsy", "x.ndx"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err, "tessary: cannot read /nonexistent/doc.tsy: no such file\n");
+
+  std::ostringstream unwritable;
+  EXPECT_EQ(RunTool(ParseToolOptions({"--write-index", "doc.tsy", "no/such/dir/x.ndx"}),
+                    fixture.Context(), out, unwritable),
+            2);
+  EXPECT_EQ(unwritable.str(), "tessary: cannot write no/such/dir/x.ndx\n");
+  EXPECT_EQ(fixture.Entries(), (std::vector<std::string>{"built.ndx", "doc.tsy"}));
 }
 
 }  // namespace

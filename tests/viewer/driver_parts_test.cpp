@@ -9,17 +9,21 @@
 namespace tessary::viewer {
 namespace {
 
-TEST(WithoutExtensionTest, CutsAtTheFirstDotOfTheLastComponentOnly) {
+TEST(WithoutExtensionTest, CutsAtTheLastDotOfTheLastComponentOnly) {
   const struct {
     const char* name;
     const char* base;
   } cases[] = {
       {"MANUAL.TXT", "MANUAL"},
       {"guide", "guide"},
-      {"guide.tsy.bak", "guide"},
+      {"guide.tsy.bak", "guide.tsy"},
+      {"my.notes.tsy", "my.notes"},
+      {"my.notes", "my"},
       {"./guide", "./guide"},
       {"../docs/guide.tsy", "../docs/guide"},
       {"my.dir/guide", "my.dir/guide"},
+      {"my.dir/my.notes.tsy", "my.dir/my.notes"},
+      {"x.bat.d/tool", "x.bat.d/tool"},
       {".tsy", ""},
       {"docs/.hidden", "docs/"},
       {"", ""},

@@ -73,7 +73,7 @@ class HelpScreen {
     for (int i = 1; i <= 40; ++i) text += "line " + std::to_string(i) + " <Other>\r\n";
     text += "@Other\r\nthe other page\r\n\x1A";
     machine.WriteFile("doc.tsy", text);
-    if (!state.DocumentFile.Open(state.console, machine.PathOf("doc.tsy"), 1)) {
+    if (!state.DocumentFile.Open(state.machine, machine.PathOf("doc.tsy"), 1)) {
       ADD_FAILURE() << "document not loaded";
     }
     state.HomePageName = PageName(std::string_view("Home"));

@@ -135,7 +135,7 @@ TEST(LinkSelection, EscAndTheRightButtonAskToEnd) {
       screen.Keys({keys::Esc});
     }
     EXPECT_TRUE(screen.Select());
-    EXPECT_EQ(screen.state.CurrentPage.textOffset, -1);
+    EXPECT_EQ(screen.lastStep, PageLoopStep::EndViewer);
     EXPECT_EQ(screen.state.CurrentPageName, "Home");
   }
 }
@@ -149,7 +149,7 @@ TEST(LinkSelection, AKeyWinsOverALeftPressAndALeftPressOverARightOne) {
   keyFirst.machine.Mouse().ButtonUp(0);
   keyFirst.machine.Keyboard().Push({0x1B, 0x01});
   EXPECT_TRUE(keyFirst.Select());
-  EXPECT_EQ(keyFirst.state.CurrentPage.textOffset, -1);
+  EXPECT_EQ(keyFirst.lastStep, PageLoopStep::EndViewer);
   EXPECT_EQ(keyFirst.state.CurrentPageName, "Home");
 
   PageScreen leftFirst;
@@ -162,7 +162,7 @@ TEST(LinkSelection, AKeyWinsOverALeftPressAndALeftPressOverARightOne) {
   leftFirst.machine.MoveMouse(5, 4);  // the event the first wait delivers: onto B
   EXPECT_TRUE(leftFirst.Select());
   EXPECT_EQ(leftFirst.state.CurrentPageName, "B");
-  EXPECT_NE(leftFirst.state.CurrentPage.textOffset, -1);
+  EXPECT_EQ(leftFirst.lastStep, PageLoopStep::ShowPage);
 }
 
 // --- The help screen and programs ----------------------------------------------
@@ -281,48 +281,49 @@ TEST(FollowLink, EmptyLinkLeadsToThePageWithTheEmptyName) {
   ExpectSamePage(screen.state.CurrentPage, Record(screen, 1));
 }
 
-struct LookupCase {
-  std::string name;
-  int record;  // -1: none
+struct ManyPagesCase {
+  const char* what;
+  int rights;             // Right presses before Enter
+  const char* heading;    // the page shown: its heading
+  const char* firstLine;  // and its first text line
 };
-
-class PageLookup : public ::testing::TestWithParam<LookupCase> {};
-
-// An index of 1305 records "r0" to "r1304": the first chunk holds 1304 of them.
-// Record 7 has a length byte of 80 before 40 characters "L"; record 1000 is a
-// second "r5".
-TEST_P(PageLookup, SearchesTheFirstChunkForTheFirstExactName) {
-  const LookupCase& c = GetParam();
-  PageScreen screen;
-  std::string bytes;
-  for (int n = 0; n <= 1304; ++n) {
-    document::PageRecord record;
-    record.name.Assign(n == 1000 ? "r5" : n == 7 ? std::string(40, 'L') : "r" + std::to_string(n));
-    document::PackedPageRecord packed = document::PackPageRecord(record);
-    if (n == 7) packed[0] = 80;
-    bytes.append(packed.begin(), packed.end());
-  }
-  screen.machine.WriteFile("big.ndx", bytes);
-  ASSERT_TRUE(screen.state.IndexFile.Open(screen.state.console, screen.machine.PathOf("big.ndx"),
-                                          document::kPageRecordSize));
-  const std::optional<std::uint16_t> found = FindPageRecord(screen.state.IndexFile, c.name);
-  if (c.record < 0) {
-    EXPECT_FALSE(found.has_value());
-  } else {
-    ASSERT_TRUE(found.has_value());
-    EXPECT_EQ(*found, c.record);
-  }
+void PrintTo(const ManyPagesCase& c, std::ostream* out) {
+  *out << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(FollowLink, PageLookup,
-                         ::testing::Values(LookupCase{"r0", 0}, LookupCase{"r5", 5},
-                                           LookupCase{std::string(40, 'L'), 7},
-                                           LookupCase{"r1303", 1303}, LookupCase{"r1304", -1},
-                                           LookupCase{"R5", -1}, LookupCase{"r5 ", -1},
-                                           LookupCase{"r", -1}, LookupCase{"", -1}),
-                         [](const ::testing::TestParamInfo<LookupCase>& lookup) {
-                           return testing_names::TextName(lookup.param.name, 24);
-                         });
+// A document of 3000 pages, far more than one index chunk of 1304 records holds:
+// the home page links to pages near the end, to a name two later pages share and
+// to a name no page has.
+class ManyPages : public ::testing::TestWithParam<ManyPagesCase> {};
+
+TEST_P(ManyPages, EveryPageIsFoundByItsFirstRecord) {
+  const ManyPagesCase& c = GetParam();
+  PageScreen screen;
+  std::vector<std::string> lines = {"@Home", "<P1500> <P2998> <Dup> <Gone>"};
+  for (int n = 1; n < 3000; ++n) {
+    const bool dup = n == 2000 || n == 2999;
+    lines.push_back(dup ? "@Dup" : "@P" + std::to_string(n));
+    lines.push_back(dup ? "Dup at " + std::to_string(n) : "text of " + std::to_string(n));
+  }
+  screen.Load(lines);
+  ASSERT_EQ(screen.state.IndexFile.RecordCount(), 3000);
+  screen.Show();
+  std::vector<KeyCode> typed(static_cast<std::size_t>(c.rights), keys::Right);
+  typed.push_back(keys::Enter);
+  screen.Follow(typed);
+  const Rows window = screen.Window();
+  ASSERT_GE(window.size(), 2u);
+  EXPECT_EQ(window[0], c.heading);
+  EXPECT_EQ(window[1], c.firstLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(FollowLink, ManyPages,
+                         ::testing::Values(ManyPagesCase{"Middle", 0, "P1500", "text of 1500"},
+                                           ManyPagesCase{"NearTheEnd", 1, "P2998", "text of 2998"},
+                                           ManyPagesCase{"RepeatedName", 2, "Dup", "Dup at 2000"},
+                                           ManyPagesCase{"MissingName", 3, "Gone",
+                                                         "P1500 P2998 Dup Gone"}),
+                         [](const auto& testCase) { return std::string(testCase.param.what); });
 
 // --- Paging through a long page ---------------------------------------------
 

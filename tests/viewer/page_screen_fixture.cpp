@@ -59,14 +59,15 @@ void PageScreen::Load(const std::vector<std::string>& lines) {
 void PageScreen::LoadBytes(const std::string& bytes) {
   document = bytes;
   machine.WriteFile("doc.tsy", bytes);
-  if (!state.DocumentFile.Open(state.console, machine.PathOf("doc.tsy"), 1)) {
+  if (!state.DocumentFile.Open(state.machine, machine.PathOf("doc.tsy"), 1)) {
     throw std::runtime_error("document not loaded");
   }
   const std::vector<std::uint8_t> records = document::CollectPageRecords(state.DocumentFile);
   machine.WriteFile("doc.ndx", std::string(records.begin(), records.end()));
-  if (!state.IndexFile.Open(state.console, machine.PathOf("doc.ndx"), document::kPageRecordSize)) {
+  if (!state.IndexFile.Open(state.machine, machine.PathOf("doc.ndx"), document::kPageRecordSize)) {
     throw std::runtime_error("index not loaded");
   }
+  state.Pages.Build(state.IndexFile);
   if (state.IndexFile.RecordCount() > 0) {
     state.CurrentPage = document::ReadPageRecord(state.IndexFile, 0);
   }
@@ -81,7 +82,7 @@ void PageScreen::Show() {
 
 bool PageScreen::Select() {
   try {
-    RunLinkSelection(state, state.CurrentPage);
+    lastStep = RunLinkSelection(state, state.CurrentPage);
     return true;
   } catch (const platform::ProgramExit& exit) {
     EXPECT_TRUE(exit.inputExhausted);
@@ -148,7 +149,7 @@ std::vector<std::string> PageScreen::Table() const {
   std::vector<std::string> result;
   for (int n = 1; n <= state.Links.count; ++n) {
     const LinkRecord& link = state.Links[n];
-    const char* kind = link.isNavigation ? "nav" : link.isProgram ? "program" : "page";
+    const char* kind = IsPaging(link) ? "nav" : link.kind == LinkKind::Program ? "program" : "page";
     result.push_back(link.text.Str() + " " + std::to_string(link.column) + "," +
                      std::to_string(link.row) + " " + kind);
   }

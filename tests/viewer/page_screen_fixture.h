@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -8,6 +9,7 @@
 
 #include "platform/emulated/emulated_machine.h"
 #include "screen/keyboard_reader.h"
+#include "viewer/link_selection.h"
 #include "viewer/viewer_state.h"
 
 namespace tessary::viewer::testing {
@@ -35,7 +37,7 @@ class PageScreen {
   // The driver's page loop, one step at a time.
   void Show();
   // Runs the selection loop; false when it was still waiting as the scripted input
-  // ran out.
+  // ran out. What the loop returned is kept in lastStep.
   bool Select();
   // Queues the keys, runs the selection loop, which must follow a link, and shows
   // the screen that the page loop draws next.
@@ -66,6 +68,7 @@ class PageScreen {
   platform::EmulatedMachine machine;
   ViewerState state{machine};
   std::string document;
+  std::optional<PageLoopStep> lastStep;
 };
 
 // n copies of the text.

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -145,6 +143,47 @@ TEST_F(Searching, AgainFindsTheNextPlaceInTheSameLineThenGoesOn) {
   Find({'n'});
   EXPECT_EQ(screen.state.CurrentPageName, "Home");
   EXPECT_EQ(Marked(3), "ss nn");
+}
+
+TEST_F(Searching, AgainAfterPagingOnStartsFromTheScreenShown) {
+  // zebra on lines 3 and 5 of the first screen and on line 22, the fourth of the second.
+  std::vector<std::string> lines = {"@Home"};
+  std::vector<std::string> text = NumberedLines(30, "row ");
+  for (const int n : {3, 5, 22}) text[static_cast<std::size_t>(n - 1)] += " zebra";
+  lines.insert(lines.end(), text.begin(), text.end());
+  Load(lines);
+  Find(Search("zebra"));
+  ASSERT_EQ(Marked(4), "nnn n sssss");
+  screen.Follow({keys::Enter});  // Next, the first screen's only link
+  const std::int32_t second = screen.state.CurrentPage.textOffset;
+  ASSERT_EQ(screen.Window()[1], "row 19");
+  Find({'n'});
+  EXPECT_EQ(screen.state.CurrentPage.textOffset, second);
+  EXPECT_EQ(Marked(5), "nnn nn sssss");
+}
+
+TEST_F(Searching, TheMarkStaysOffALinkDrawnAgainOverTheText) {
+  // "Just text" is written over "fdlist", which is then drawn again: only the
+  // "ext" that still shows is marked; link 1, A, is the highlighted one.
+  Load({"@Home", "<A> |fdlist|" + std::string(6, '\b') + "Just text"});
+  Find(Search("just text"));
+  EXPECT_EQ(screen.Window()[1], "A fdlistext");
+  EXPECT_EQ(Marked(2), "s llllllsss");
+}
+
+TEST_F(Searching, KeysThatOnlyTheEnhancedFunctionsReportEndTheMark) {
+  const platform::Keystroke kAltLeft{0, 0x9B, true};
+  const platform::Keystroke kAltRight{0, 0x9D, true};
+  const platform::Keystroke kF11{0, 0x85, true};
+  for (const platform::Keystroke key : {kAltLeft, kAltRight, kF11}) {
+    SCOPED_TRACE(key.scan);
+    Load({"@Home", "find the needle here"});
+    Find(Search("needle"));
+    ASSERT_EQ(Marked(2), "nnnn nnn ssssss nnnn");
+    screen.machine.Queue(platform::ScriptedKey{key});
+    EXPECT_FALSE(screen.Select());  // nothing to go back or forward to
+    EXPECT_EQ(Marked(2), "nnnn nnn nnnnnn nnnn");
+  }
 }
 
 TEST_F(Searching, PreambleAndPageLinesAreNotSearched) {
@@ -363,33 +402,6 @@ TEST_F(Searching, AnEmptyTextOrBackspaceOnNothingSearchesNothing) {
   EXPECT_FALSE(screen.Select());
   EXPECT_EQ(Row(), keySummary);
   EXPECT_EQ(screen.Cells(), window);
-}
-
-// --- A large document ----------------------------------------------------------------
-
-// Prints how long a search through a document of 32 MB takes; a figure, not a check.
-TEST(SearchSpeed, ThirtyTwoMegabytes) {
-  std::string document = "@Home\r\n";
-  const std::string line = "A line of ordinary text in the manner of a manual page.\r\n";
-  int page = 0;
-  while (document.size() < (32u << 20)) {
-    document += "@Page " + std::to_string(++page) + "\r\n";
-    for (int n = 0; n < 100; ++n) document += line;
-  }
-  document += "@Last\r\nthe final needle\r\n\x1A";
-  PageScreen screen;
-  screen.LoadBytes(document);
-  for (const char* text : {"final needle", "nowhere at all"}) {
-    const auto start = std::chrono::steady_clock::now();
-    const std::optional<SearchMatch> found = FindText(screen.state, text, TextPosition{});
-    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    std::printf("search of %zu bytes in %d pages for \"%s\": %.1f ms\n", document.size(), page + 2,
-                text, took.count());
-    EXPECT_EQ(found.has_value(), text[0] == 'f');
-    if (found) {
-      EXPECT_EQ(found->heading, "Last");
-    }
-  }
 }
 
 }  // namespace

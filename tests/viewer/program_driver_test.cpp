@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fixtures/worked_example.h"
@@ -53,21 +54,24 @@ std::string Text(const EmulatedMachine& machine, int row, int column, int count)
   return machine.RowBytes(row, column, count);
 }
 
-TEST(ProgramDriverTest, AMissingDocumentStopsWithTheMessageAndExitCode0) {
+TEST(ProgramDriverTest, AMissingDocumentStopsWithTheMessageAndExitCode1) {
   EmulatedMachine machine;
   const ProgramExit exit = RunToEnd(machine, "missing");
-  EXPECT_EQ(exit.code, 0);
+  EXPECT_EQ(exit.code, 1);
+  EXPECT_EQ(exit.report, "missing.tsy: no such file");
   EXPECT_FALSE(exit.inputExhausted);
   EXPECT_EQ(Text(machine, 5, 20, 24), "Reading file missing.TSY");
   EXPECT_EQ(Text(machine, 7, 20, 26), "Unable to open missing.tsy") << machine.ScreenText();
 }
 
-TEST(ProgramDriverTest, TheNameIsCutAtTheFirstDotOfItsLastComponent) {
+TEST(ProgramDriverTest, TheNameIsCutAtTheLastDotOfItsLastComponent) {
   const struct {
     const char* tail;
     const char* message;
   } cases[] = {
       {"MANUAL.TXT", "Unable to open MANUAL.tsy"},
+      {"my.notes.tsy", "Unable to open my.notes.tsy"},
+      {"guide.tsy.bak", "Unable to open guide.tsy.tsy"},
       {"sub/../docs/guide.tsy", "Unable to open sub/../docs/guide.tsy"},
       {"./guide", "Unable to open ./guide.tsy"},
       {"docs/.tsy", "Unable to open docs/.tsy"},
@@ -78,9 +82,34 @@ TEST(ProgramDriverTest, TheNameIsCutAtTheFirstDotOfItsLastComponent) {
     std::filesystem::create_directories(machine.PathOf("sub"));
     std::filesystem::create_directories(machine.PathOf("docs"));
     machine.Type(kEsc, 0x01);  // leaves the picker where no name remains
-    EXPECT_EQ(RunToEnd(machine, c.tail).code, 0);
+    EXPECT_EQ(RunToEnd(machine, c.tail).code, 1);
     const std::string message = c.message;
     EXPECT_EQ(Text(machine, 7, 20, static_cast<int>(message.size())), message) << c.tail;
+  }
+}
+
+// Beside my.tsy, the document my.notes.tsy opens by its full name, by its name
+// without extension and from the picker; another extension still gives way to
+// ".tsy".
+TEST(ProgramDriverTest, ADottedNameOpensTheDocumentOfThatName) {
+  const struct {
+    const char* tail;  // empty: the picker, whose first name is my.notes.tsy
+    const char* opened;
+  } cases[] = {
+      {"my.notes.tsy", "my.notes"}, {"my.notes", "my.notes"}, {"", "my.notes"},
+      {"my.notes.txt", "my.notes"}, {"my.tsy", "my"},
+  };
+  for (const auto& c : cases) {
+    EmulatedMachine machine;
+    machine.WriteFile("my.tsy", Document({"@My home", "text"}));
+    machine.WriteFile("my.notes.tsy", Document({"@Notes home", "text"}));
+    if (std::string_view(c.tail).empty()) machine.Type('\r', 0x1C);
+    machine.Type(' ');  // "Press a key to continue" after the index is built
+    machine.Type(kEsc, 0x01);
+    EXPECT_TRUE(RunToEnd(machine, c.tail).inputExhausted) << c.tail << machine.ScreenText();
+    const bool notes = std::string_view(c.opened) != "my";
+    EXPECT_EQ(machine.Files().IsRegularFile("my.notes.ndx"), notes) << c.tail;
+    EXPECT_EQ(machine.Files().IsRegularFile("my.ndx"), !notes) << c.tail;
   }
 }
 
@@ -112,7 +141,7 @@ TEST(ProgramDriverTest, WithoutANameThePickerChoosesTheDocument) {
 TEST(ProgramDriverTest, LeavingThePickerWithEscOpensTheEmptyName) {
   EmulatedMachine machine;
   machine.Type(kEsc, 0x01);
-  EXPECT_EQ(RunToEnd(machine, "/N1F").code, 0);
+  EXPECT_EQ(RunToEnd(machine, "/N1F").code, 1);
   EXPECT_EQ(Text(machine, 5, 20, 17), "Reading file .TSY");
   EXPECT_EQ(Text(machine, 7, 20, 19), "Unable to open .tsy");
 }

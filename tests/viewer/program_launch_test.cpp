@@ -4,10 +4,12 @@
 #include <malloc.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -17,11 +19,24 @@
 #include "document/page_index.h"
 #include "document/page_record.h"
 #include "platform/emulated/emulated_machine.h"
+#include "viewer/document_files.h"
 #include "viewer/launch_command.h"
 #include "viewer/page_render.h"
 #include "viewer/program_search.h"
 #include "viewer/viewer_screen.h"
 #include "viewer/viewer_state.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TESSARY_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TESSARY_UNDER_ASAN 1
+#endif
+#endif
+#if defined(TESSARY_UNDER_ASAN)
+// The sanitizer runtime's count of the bytes its allocator has handed out.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace tessary::viewer {
 namespace {
@@ -62,14 +77,14 @@ std::string PaddedPath(std::size_t before) {
 }
 
 TEST(ProgramSearchTest, FindsTheProgramALinkNamesInTheOrderOfTheTries) {
-  const std::string cutPath = PaddedPath(77) + "binaries";  // cut at 80: "bin"
+  const std::string longPath = PaddedPath(77) + "binaries";  // "bin" at the 80th character
   const struct {
     const char* what;
     std::vector<std::string> files;  // a trailing "-" marks a file that may not be run
     std::string path;                // PATH; "@" is the machine's directory
     const char* linkText;
     const char* base;   // current directory below the machine's, "" for itself
-    const char* found;  // full path run, "" for nothing
+    std::string found;  // full path run, "" for nothing
   } cases[] = {
       {"a later .com beats an earlier .exe",
        {"p1/tool.exe", "p2/tool.com"},
@@ -150,25 +165,37 @@ TEST(ProgramSearchTest, FindsTheProgramALinkNamesInTheOrderOfTheTries) {
        "",
        "@/p1/Clock.COM"},
       {"an empty PATH entry is the current directory", {"p1/x.exe"}, ":p1", "x", "", "@/p1/x.exe"},
-      {"PATH is searched up to its 80th character",
+      {"a directory across the 80th character of PATH is searched whole",
        {"bin/tool.com", "binaries/tool.exe"},
-       cutPath,
+       longPath,
        "tool",
        "",
-       "@/bin/tool.com"},
-      {"a directory past the 80th character is not searched",
+       "@/binaries/tool.exe"},
+      {"a directory past the 80th character of PATH is searched",
        {"binaries/tool.exe"},
-       cutPath,
+       longPath + ":later",
        "tool",
        "",
-       ""},
+       "@/binaries/tool.exe"},
       {"nothing found", {"p1/other.exe"}, "p1", "tool", "", ""},
-      {"a full path over 80 characters runs nothing",
-       {std::string(70, 'd') + "/tool.com"},
-       std::string(70, 'd'),
+      {"a full path over 80 characters runs",
+       {std::string(70, 'd') + "/" + std::string(70, 'e') + "/tool.com"},
+       std::string(70, 'd') + "/" + std::string(70, 'e'),
        "tool",
        "",
-       ""},
+       "@/" + std::string(70, 'd') + "/" + std::string(70, 'e') + "/tool.com"},
+      {"a link to a dotted name loses only its last extension",
+       {"my.tool.com", "my.com"},
+       "",
+       "my.tool.exe",
+       "",
+       "@/my.tool.com"},
+      {"a dotted directory is no batch file",
+       {"x.bat.d/tool.exe"},
+       "",
+       "x.bat.d/tool",
+       "",
+       "@/x.bat.d/tool.exe"},
   };
   for (const auto& c : cases) {
     platform::EmulatedMachine machine;
@@ -219,12 +246,17 @@ TEST(ProgramSearchTest, FullPathIsAbsoluteWithDotsResolvedAndTheRealCase) {
   EXPECT_EQ(FullPath(here, "x/../y"), fs::current_path().string() + "/y");
 }
 
-TEST(ProgramSearchTest, BatchTestIgnoresCaseAndLooksAtTheWholePath) {
+TEST(ProgramSearchTest, BatchTestLooksAtTheFileNameIgnoringCase) {
   EXPECT_TRUE(IsBatchFile("/x/run.bat"));
   EXPECT_TRUE(IsBatchFile("/x/RUN.Bat"));
-  EXPECT_TRUE(IsBatchFile("/x/tools.bat/run.exe"));
+  EXPECT_TRUE(IsBatchFile("/x/a.exe.BAT"));
+  EXPECT_TRUE(IsBatchFile("run.bat"));
+  EXPECT_FALSE(IsBatchFile("/x/tools.bat/run.exe"));
+  EXPECT_FALSE(IsBatchFile("/x/x.bat.d/tool"));
+  EXPECT_FALSE(IsBatchFile("/x/run.bat.exe"));
   EXPECT_FALSE(IsBatchFile("/x/run.ba"));
   EXPECT_FALSE(IsBatchFile("/x/batch/run"));
+  EXPECT_FALSE(IsBatchFile("/x/bat"));
 }
 
 // Argument vectors for every kind of launch; "@" is the machine's directory.
@@ -243,12 +275,12 @@ TEST(LaunchCommandTest, BuildsArgumentVectorsThatNoShellParses) {
       {"F10 with an empty COMSPEC takes SHELL", "", "/bin/sh", true, "", "", {"/bin/sh"}},
       {"F10 without an interpreter", std::nullopt, std::nullopt, true, "", "", {}},
       {"F10 with an interpreter over 80 characters",
-       "/" + std::string(80, 'c'),
+       "/" + std::string(200, 'c'),
        "/bin/sh",
        true,
        "",
        "",
-       {}},
+       {"/" + std::string(200, 'c')}},
       {"F10 with an interpreter of 80 characters",
        "/" + std::string(79, 'c'),
        std::nullopt,
@@ -328,12 +360,60 @@ TEST(LaunchCommandTest, BuildsArgumentVectorsThatNoShellParses) {
   }
 }
 
-TEST(LaunchCommandTest, SearchListIsPathCutTo80Characters) {
+TEST(LaunchCommandTest, SearchListIsTheWholePath) {
   platform::EmulatedMachine machine;
   EXPECT_EQ(ReadSearchList(machine), "");
-  const std::string path = std::string(79, 'p') + ":/bin";
+  const std::string path = std::string(300, 'p') + ":/bin";
   machine.SetEnvironment("Path", path);
-  EXPECT_EQ(ReadSearchList(machine), path.substr(0, 80));
+  EXPECT_EQ(ReadSearchList(machine), path);
+}
+
+// A COMSPEC or SHELL without a directory is looked up along PATH's absolute
+// directories only: never in the current directory, nor through a relative or
+// empty PATH entry that names it. "@" is the machine's directory, its current one.
+TEST(LaunchCommandTest, RelativeInterpreterIsLookedUpAlongPath) {
+  const struct {
+    const char* what;
+    const char* variable;
+    const char* value;
+    std::vector<std::string> files;  // a trailing "-" marks a file that may not be run
+    const char* path;
+    const char* found;  // the interpreter's path; "" for none
+  } cases[] = {
+      {"SHELL along PATH", "SHELL", "mysh", {"mysh", "bin/mysh"}, "@/bin", "@/bin/mysh"},
+      {"COMSPEC along PATH", "COMSPEC", "mysh", {"bin/mysh"}, "@/none:@/bin", "@/bin/mysh"},
+      {"never the current directory", "SHELL", "mysh", {"mysh"}, "@/bin", ""},
+      {"not through an empty PATH entry", "SHELL", "mysh", {"mysh"}, ":@/bin", ""},
+      {"not through a relative PATH entry", "SHELL", "mysh", {"bin/mysh"}, "bin:.", ""},
+      {"only an executable file", "SHELL", "mysh", {"a/mysh-", "b/mysh"}, "@/a:@/b", "@/b/mysh"},
+      {"no PATH", "SHELL", "mysh", {"mysh"}, "", ""},
+      {"an absolute value is taken as it is", "SHELL", "@/elsewhere/sh", {}, "", "@/elsewhere/sh"},
+      {"a long PATH is searched whole",
+       "SHELL",
+       "mysh",
+       {"bin/mysh"},
+       "/nowhere/a:/nowhere/b:/nowhere/c:/nowhere/d:/nowhere/e:/nowhere/f:/nowhere/g:/nowhere/h:@/"
+       "bin",
+       "@/bin/mysh"},
+  };
+  for (const auto& c : cases) {
+    platform::EmulatedMachine machine;
+    for (std::string file : c.files) {
+      const bool executable = file.back() != '-';
+      if (!executable) file.pop_back();
+      MakeFile(machine, file, executable);
+    }
+    machine.SetEnvironment(c.variable, Expand(machine, c.value));
+    machine.SetEnvironment("PATH", Expand(machine, c.path));
+    const std::optional<CommandInterpreter> interpreter = FindCommandInterpreter(machine);
+    const std::string expected = Expand(machine, c.found);
+    if (expected.empty()) {
+      EXPECT_FALSE(interpreter) << c.what << ": " << interpreter->path;
+      continue;
+    }
+    ASSERT_TRUE(interpreter) << c.what;
+    EXPECT_EQ(interpreter->path, expected) << c.what;
+  }
 }
 
 // A document beside the emulated machine's files, loaded as the driver loads it,
@@ -363,15 +443,15 @@ class LaunchFixture : public ::testing::Test {
   void Start(const std::string& document, bool writeIndex = true) {
     machine.WriteFile("doc.tsy", document);
     screen::TextConsole& console = state.console;
-    document::OpenDocumentOrStop(console, state.documentPath, state.DocumentFile, ".tsy", 1);
+    OpenDocumentOrStop(console, state.documentPath, state.DocumentFile, ".tsy", 1);
     const std::vector<std::uint8_t> records = document::CollectPageRecords(state.DocumentFile);
     if (writeIndex) {
       machine.WriteFile("doc.ndx", std::string(records.begin(), records.end()));
-      document::OpenDocumentOrStop(console, state.documentPath, state.IndexFile, ".ndx",
-                                   document::kPageRecordSize);
+      OpenDocumentOrStop(console, state.documentPath, state.IndexFile, ".ndx",
+                         document::kPageRecordSize);
     } else {
       state.indexInMemory = true;
-      ASSERT_TRUE(state.IndexFile.Load(console, records, document::kPageRecordSize));
+      ASSERT_TRUE(state.IndexFile.Load(console.Machine(), records, document::kPageRecordSize));
     }
     DrawViewerScreen(state);
     document::PackedPageRecord home{};
@@ -406,7 +486,7 @@ class LaunchFixture : public ::testing::Test {
 
   const LinkRecord& ProgramLink() const {
     for (int n = 1; n <= state.Links.count; ++n) {
-      if (state.Links[n].isProgram) return state.Links[n];
+      if (state.Links[n].kind == LinkKind::Program) return state.Links[n];
     }
     throw std::logic_error("no program link on the screen");
   }
@@ -532,35 +612,107 @@ TEST_F(LaunchFixture, AnIndexHeldInMemoryIsBuiltAgainFromTheReloadedDocument) {
   EXPECT_EQ(state.IndexFile.RecordCount(), 3);
 }
 
-TEST_F(LaunchFixture, AFileTheChildRemovedStopsTheViewerWithUnableToOpen) {
-  for (const char* removed : {"doc.tsy", "doc.ndx"}) {
-    platform::EmulatedMachine other;
-    ViewerState viewer(other);
+// A home page and a second page.
+std::string TwoPages() {
+  return "@home\r\nRun |tool| now\r\nline 2\r\n@other\r\nsecond page\r\n\x1A";
+}
+
+// A viewer whose files are in place, the index fresh, and a child that does `change`.
+struct ChildChange {
+  platform::EmulatedMachine machine;
+  ViewerState viewer{machine};
+
+  explicit ChildChange(const std::function<void(platform::EmulatedMachine&)>& change) {
     viewer.documentPath = "doc";
     viewer.DocumentName.Assign("doc");
-    other.WriteFile("doc.tsy", Document(5));
-    other.WriteFile("doc.ndx", "");
-    other.SetEnvironment("SHELL", "/bin/sh");
-    other.SetLaunchHook([&](const platform::RecordedLaunch&) {
-      fs::remove(other.PathOf(removed));
+    machine.WriteFile("doc.tsy", TwoPages());
+    screen::TextConsole& console = viewer.console;
+    OpenDocumentOrStop(console, "doc", viewer.DocumentFile, ".tsy", 1);
+    const std::vector<std::uint8_t> records = document::CollectPageRecords(viewer.DocumentFile);
+    machine.WriteFile("doc.ndx", std::string(records.begin(), records.end()));
+    OpenDocumentOrStop(console, "doc", viewer.IndexFile, ".ndx", document::kPageRecordSize);
+    viewer.CurrentPage = document::ReadPageRecord(viewer.IndexFile, 0);
+    viewer.CurrentPageName = viewer.CurrentPage.name;
+    machine.SetEnvironment("SHELL", "/bin/sh");
+    machine.SetLaunchHook([this, change](const platform::RecordedLaunch&) {
+      change(machine);
       return 0;
     });
-    int code = -1;
+  }
+  // F10; the stop it ends in, if any.
+  std::optional<platform::ProgramExit> RunShell() {
     try {
       RunProgram(viewer, nullptr, true);
     } catch (const platform::ProgramExit& exit) {
-      code = exit.code;
+      return exit;
     }
-    EXPECT_EQ(code, 0) << removed;
-    const std::string message = "Unable to open " + std::string(removed);
-    EXPECT_EQ(other.RowBytes(7, 20, static_cast<int>(message.size())), message)
-        << other.ScreenText();
-    EXPECT_EQ(other.RowAttributes(7, 20, 1)[0], 0x07);
+    return std::nullopt;
   }
+};
+
+TEST(ChildChangeTest, ADocumentTheChildRemovedStopsTheViewerWithUnableToOpen) {
+  ChildChange run([](platform::EmulatedMachine& m) { fs::remove(m.PathOf("doc.tsy")); });
+  const std::optional<platform::ProgramExit> exit = run.RunShell();
+  ASSERT_TRUE(exit.has_value());
+  EXPECT_EQ(exit->code, 1);
+  EXPECT_EQ(exit->report, "doc.tsy: no such file");
+  EXPECT_EQ(run.machine.RowBytes(7, 20, 22), "Unable to open doc.tsy") << run.machine.ScreenText();
+  EXPECT_EQ(run.machine.RowAttributes(7, 20, 1)[0], 0x07);
 }
 
+TEST(ChildChangeTest, AFifoInTheDocumentsPlaceStopsTheViewerAtOnce) {
+  ChildChange run([](platform::EmulatedMachine& m) {
+    fs::remove(m.PathOf("doc.tsy"));
+    ASSERT_EQ(::mkfifo(m.PathOf("doc.tsy").c_str(), 0644), 0);
+  });
+  const std::optional<platform::ProgramExit> exit = run.RunShell();
+  ASSERT_TRUE(exit.has_value());
+  EXPECT_EQ(exit->code, 1);
+  EXPECT_EQ(exit->report, "doc.tsy: not a regular file");
+}
+
+TEST(ChildChangeTest, AnIndexTheChildRemovedIsBuiltAgainWithItsScreen) {
+  ChildChange run([](platform::EmulatedMachine& m) { fs::remove(m.PathOf("doc.ndx")); });
+  run.machine.Type(' ');  // the index-building screen's key
+  EXPECT_FALSE(run.RunShell().has_value());
+  EXPECT_TRUE(run.machine.Files().IsRegularFile("doc.ndx"));
+  EXPECT_EQ(run.viewer.IndexFile.RecordCount(), 2);
+  EXPECT_EQ(run.machine.PendingEvents(), 0u);
+}
+
+TEST(ChildChangeTest, AnEditedDocumentGetsANewIndexAndItsPageIsFoundAgain) {
+  // The editor puts a new first page before the two pages, which move.
+  ChildChange run([](platform::EmulatedMachine& m) {
+    m.WriteFile("doc.tsy", "@new first\r\nadded\r\n" + TwoPages());
+    // Written within the file system's timestamp tick, the edit could carry the
+    // index's own time; an editor's save comes later.
+    fs::last_write_time(m.PathOf("doc.tsy"),
+                        fs::last_write_time(m.PathOf("doc.ndx")) + std::chrono::seconds(2));
+  });
+  run.viewer.CurrentPage = document::ReadPageRecord(run.viewer.IndexFile, 1);  // "other"
+  run.viewer.CurrentPageName = run.viewer.CurrentPage.name;
+  run.machine.Type(' ');
+  std::vector<std::string> screens;
+  run.machine.OnWait(
+      [&screens](platform::EmulatedMachine& m) { screens.push_back(m.RowBytes(7, 20, 23)); });
+  EXPECT_FALSE(run.RunShell().has_value());
+  ASSERT_FALSE(screens.empty());
+  EXPECT_EQ(screens.front(), "Building index for file");
+  EXPECT_EQ(run.viewer.IndexFile.RecordCount(), 3);
+  EXPECT_EQ(run.viewer.CurrentPageName.Str(), "other");
+  const document::PageRecord other = document::ReadPageRecord(run.viewer.IndexFile, 2);
+  EXPECT_EQ(run.viewer.CurrentPage.textOffset, other.textOffset);
+  EXPECT_EQ(run.viewer.HomePageName.Str(), "new first");
+}
+
+// The heap in use. Under AddressSanitizer the C library's counters stay at 0, so the
+// sanitizer's own count is read there instead.
 std::size_t BytesInUse() {
+#if defined(TESSARY_UNDER_ASAN)
+  return __sanitizer_get_current_allocated_bytes();
+#else
   return mallinfo2().uordblks;
+#endif
 }
 
 TEST_F(LaunchFixture, RepeatedLaunchesKeepTheSameChunksAndDoNotGrowMemory) {
@@ -574,6 +726,7 @@ TEST_F(LaunchFixture, RepeatedLaunchesKeepTheSameChunksAndDoNotGrowMemory) {
   const std::size_t documentChunks = state.DocumentFile.ChunkCount();
   const std::size_t indexChunks = state.IndexFile.ChunkCount();
   const std::size_t afterOne = BytesInUse();
+  ASSERT_GT(afterOne, 0u) << "the heap count reads nothing in this build";
   for (int i = 2; i <= 100; ++i) RunProgram(state, nullptr, true);
   const std::size_t afterHundred = BytesInUse();
 

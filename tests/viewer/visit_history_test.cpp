@@ -162,7 +162,7 @@ TEST_F(History, GoingBackPastTheStartDoesNothing) {
     EXPECT_FALSE(screen.Select());
     screen.Show();
     EXPECT_EQ(Capture(screen), homeSecond);
-    EXPECT_NE(screen.state.CurrentPage.textOffset, -1);
+    EXPECT_EQ(screen.lastStep, PageLoopStep::ShowPage);
   }
 }
 

@@ -55,7 +55,7 @@ void EmulatedMachine::WaitForInput() {
   const bool lookAgain = ConsumedSinceLastWait();
   if (!lookAgain && onWait_) onWait_(*this);
   if (!keyboard_.Empty() || lookAgain) return;
-  if (script_.empty()) throw ProgramExit{0, true};
+  if (script_.empty()) throw ProgramExit{0, true, {}};
   const ScriptedEvent event = script_.front();
   script_.pop_front();
   Deliver(event);
@@ -92,7 +92,11 @@ int EmulatedMachine::Execute(const std::string& program,
 }
 
 void EmulatedMachine::Exit(int code) {
-  throw ProgramExit{code, false};
+  throw ProgramExit{code, false, {}};
+}
+
+void EmulatedMachine::ExitWithReport(int code, const std::string& report) {
+  throw ProgramExit{code, false, report};
 }
 
 void EmulatedMachine::Type(std::uint8_t character, std::uint8_t scan) {
@@ -151,12 +155,27 @@ std::vector<std::uint8_t> EmulatedMachine::RowAttributes(int row, int column, in
   return attributes;
 }
 
+std::string EmulatedMachine::RowText(int row, int column, int count) const {
+  std::string text;
+  for (int c = column; c < column + count && c <= kScreenColumns; ++c) {
+    const Cell cell = CellAt(c, row);
+    if (cell.extra == kWideContinuation) {
+      // The right half of the wide character before it adds nothing; alone, it
+      // shows its byte.
+      const Cell before = CellAt(c - 1, row);
+      if (c > 1 && before.extra != kNoExtraCharacter && before.extra != kWideContinuation) continue;
+      AppendUtf8(text, Cp437Glyph(cell.character));
+    } else {
+      AppendUtf8(text, cell.extra != kNoExtraCharacter ? cell.extra : Cp437Glyph(cell.character));
+    }
+  }
+  return text;
+}
+
 std::string EmulatedMachine::ScreenText() const {
   std::string text;
   for (int row = 1; row <= video_.Rows(); ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      AppendUtf8(text, Cp437Glyph(CellAt(column, row).character));
-    }
+    text += RowText(row);
     text += '\n';
   }
   return text;

@@ -60,9 +60,11 @@ class EmulatedMachine : public Machine {
   void WaitForInput() override;
   void Bell() override { ++bells_; }
   std::optional<std::string> Environment(std::string_view name) override;
+  std::optional<std::string> ProgramFile() override { return programFile_; }
   int Execute(const std::string& program, const std::vector<std::string>& arguments) override;
   std::size_t LargestFreeBlock() override { return largestFreeBlock_; }
   [[noreturn]] void Exit(int code) override;
+  [[noreturn]] void ExitWithReport(int code, const std::string& report) override;
 
   // --- Scripting ---
   void Type(std::uint8_t character, std::uint8_t scan = 0);
@@ -84,6 +86,8 @@ class EmulatedMachine : public Machine {
   void SetEnvironment(std::string name, std::string value) {
     environment_[std::move(name)] = std::move(value);
   }
+  // Where the program's file is said to be; unknown until set.
+  void SetProgramFile(std::string path) { programFile_ = std::move(path); }
   void SetLargestFreeBlock(std::size_t bytes) { largestFreeBlock_ = bytes; }
   const std::vector<RecordedLaunch>& Launches() const { return launches_; }
   void SetLaunchHook(std::function<int(const RecordedLaunch&)> hook) {
@@ -94,6 +98,10 @@ class EmulatedMachine : public Machine {
   Cell CellAt(int column, int row) const { return video_.ReadCell(column - 1, row - 1); }
   // The characters of a row from a column, as raw bytes.
   std::string RowBytes(int row, int column = 1, int count = kScreenColumns) const;
+  // The characters of a row from a column as they show, in UTF-8: each cell's extra
+  // character where it has one, else its byte's glyph; the right half of a wide
+  // character adds nothing.
+  std::string RowText(int row, int column = 1, int count = kScreenColumns) const;
   // The attributes of the same cells.
   std::vector<std::uint8_t> RowAttributes(int row, int column = 1,
                                           int count = kScreenColumns) const;
@@ -112,6 +120,7 @@ class EmulatedMachine : public Machine {
   std::unique_ptr<DosFiles> files_;
   std::deque<ScriptedEvent> script_;
   std::map<std::string, std::string> environment_;
+  std::optional<std::string> programFile_;
   std::vector<RecordedLaunch> launches_;
   std::function<int(const RecordedLaunch&)> launchHook_;
   std::function<void(EmulatedMachine&)> onWait_;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace tessary::platform {
 
@@ -40,5 +42,41 @@ int PairsNeeded(ColourDepth depth);
 // that is when the terminal has no pair beyond those needed, and then for grey on
 // black (7 on 0), the colours curses assumes pair 0 has.
 int PairNumber(int foreground, int background, ColourDepth depth, bool spareDefaultPair);
+
+// What the terminal is asked to show for the 16 colours of a 16-colour terminal.
+enum class Palette : std::uint8_t {
+  Terminal,   // its own first 16 colours, as its theme makes them
+  Vga256,     // the entries of the 256-colour palette nearest the VGA's colours
+  VgaDirect,  // the VGA's colours exactly, as 24-bit values
+};
+
+// The colour a VGA shows for a PC colour (0..15), as 0xRRGGBB.
+std::uint32_t VgaRgb(int pcColour);
+
+// The colour of an entry of the 256-colour palette, 16 to 255 (the 6x6x6 cube and
+// the grey ramp), as 0xRRGGBB. The first 16 entries are the terminal's to choose.
+std::uint32_t PaletteEntryRgb(int entry);
+
+// The entry of 16 to 255 that looks nearest `rgb`, by a weighted distance that
+// counts green most and red and blue by how red the pair is.
+int NearestPaletteEntry(std::uint32_t rgb);
+
+// The colour number to give the terminal for a curses colour (0..15) of a style.
+// For `VgaDirect` it is the colour as 0xRRGGBB.
+int TerminalColour(int cursesColour, Palette palette);
+
+// TESSARY_PALETTE (null when unset) asks for the terminal's own colours: "terminal".
+bool TerminalPaletteRequested(const char* paletteVariable);
+
+// The palette to draw in, from the colours the terminal has, whether its terminfo
+// entry takes 24-bit colours, and the value of TESSARY_PALETTE.
+Palette ChoosePalette(int colours, bool directColour, const char* paletteVariable);
+
+// The terminal asks for 24-bit colours: COLORTERM is "truecolor" or "24bit".
+bool DirectColourRequested(const char* colorTerm);
+
+// The terminfo entry of the same terminal family that takes 24-bit colours, by the
+// naming terminfo uses: "xterm-256color" and "xterm" give "xterm-direct".
+std::string DirectColourEntryName(std::string_view terminalType);
 
 }  // namespace tessary::platform

@@ -1,5 +1,9 @@
 #include "platform/terminal/host_environment.h"
 
+#include <unistd.h>
+
+#include <vector>
+
 namespace tessary::platform {
 
 namespace {
@@ -30,6 +34,19 @@ std::optional<std::string> FindEnvironment(const char* const* environment, std::
     if (!caseless && SameIgnoringCase(key, name)) caseless = std::string(text.substr(equals + 1));
   }
   return caseless;
+}
+
+std::optional<std::string> RunningProgramFile() {
+  // readlink does not say whether it cut the path: grow the buffer until it fits.
+  std::vector<char> buffer(256);
+  while (true) {
+    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (length < 0) return std::nullopt;
+    if (static_cast<std::size_t>(length) < buffer.size()) {
+      return std::string(buffer.data(), static_cast<std::size_t>(length));
+    }
+    buffer.resize(buffer.size() * 2);
+  }
 }
 
 }  // namespace tessary::platform

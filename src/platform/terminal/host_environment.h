@@ -11,4 +11,8 @@ namespace tessary::platform {
 // wins, otherwise the first whose name differs only in ASCII case.
 std::optional<std::string> FindEnvironment(const char* const* environment, std::string_view name);
 
+// The running program's own file, symbolic links resolved (/proc/self/exe);
+// nullopt when the system does not say.
+std::optional<std::string> RunningProgramFile();
+
 }  // namespace tessary::platform

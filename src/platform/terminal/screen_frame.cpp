@@ -1,6 +1,7 @@
 #include "platform/terminal/screen_frame.h"
 
 #include "platform/cp437.h"
+#include "platform/terminal/cell_glyph.h"
 
 namespace tessary::platform {
 
@@ -25,7 +26,10 @@ std::vector<Cell> ComposeFrame(const VideoState& video, const MouseHardware& mou
       Cell& cell = frame[static_cast<std::size_t>(row) * kScreenColumns + column];
       const auto shown =
           mouse.PointerCell(static_cast<std::uint16_t>(cell.attribute << 8 | cell.character));
-      cell = Cell{static_cast<std::uint8_t>(shown & 0xFF), static_cast<std::uint8_t>(shown >> 8)};
+      const auto character = static_cast<std::uint8_t>(shown & 0xFF);
+      // A pointer that keeps the character keeps the extra character too.
+      cell = Cell{character, static_cast<std::uint8_t>(shown >> 8),
+                  character == cell.character ? cell.extra : kNoExtraCharacter};
     }
   }
   return frame;
@@ -38,9 +42,12 @@ bool IsBlank(std::uint8_t character) {
 }  // namespace
 
 CellLook LookOf(Cell cell, ColourDepth depth) {
-  CellLook look{cell.character, StyleOf(cell.attribute, depth)};
-  if (!look.style.hidden && !IsBlank(cell.character)) return look;
+  CellLook look{cell.character, StyleOf(cell.attribute, depth), cell.extra};
+  if (!look.style.hidden && (cell.extra != kNoExtraCharacter || !IsBlank(cell.character))) {
+    return look;
+  }
   look.character = ' ';
+  look.extra = kNoExtraCharacter;
   look.style.hidden = false;
   look.style.bold = false;
   look.style.blink = false;
@@ -130,15 +137,18 @@ std::string ScreenText(std::span<const Cell> cells, int columns) {
   for (int row = 0; row < rows; ++row) {
     const Cell* line = cells.data() + static_cast<std::size_t>(row) * columns;
     int end = columns;
-    while (end > 0 && IsBlank(line[end - 1].character)) --end;
+    while (end > 0 && IsBlank(line[end - 1].character) && line[end - 1].extra == kNoExtraCharacter)
+      --end;
     if (end == 0) {
       pendingLines += '\n';
       continue;
     }
     text += pendingLines;
     pendingLines.clear();
-    for (int column = 0; column < end; ++column)
-      AppendUtf8(text, Cp437Glyph(line[column].character));
+    for (int column = 0; column < end; ++column) {
+      const CellGlyph glyph = GlyphOf(cells, static_cast<std::size_t>(row) * columns + column);
+      if (glyph.cells != 0) AppendUtf8(text, glyph.character);
+    }
     text += '\n';
   }
   return text;

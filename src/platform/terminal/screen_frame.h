@@ -26,6 +26,7 @@ std::vector<Cell> ComposeFrame(const VideoState& video, const MouseHardware& mou
 struct CellLook {
   std::uint8_t character = ' ';
   CellStyle style;
+  char32_t extra = kNoExtraCharacter;  // a cell with an extra character is no blank
   friend bool operator==(const CellLook&, const CellLook&) = default;
 };
 CellLook LookOf(Cell cell, ColourDepth depth);

@@ -8,31 +8,44 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/cleanup_paths.h"
+#include "platform/terminal/terminal_write.h"
+
 namespace tessary::platform {
 
 namespace {
 
 constexpr std::array<int, 7> kWatched = {SIGTERM,  SIGHUP,  SIGINT, SIGQUIT,
                                          SIGWINCH, SIGTSTP, SIGCONT};
+// Raised by a fault of the program itself: handled even when ignored at start, as
+// ignoring them would only repeat the fault.
 constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// The other signals whose default action ends the process (the real-time ones
+// besides, from SIGRTMIN to SIGRTMAX).
+constexpr std::array<int, 13> kOtherFatalSignals = {SIGPIPE, SIGXFSZ,   SIGXCPU, SIGUSR1, SIGUSR2,
+                                                    SIGALRM, SIGTRAP,   SIGSYS,  SIGPWR,  SIGVTALRM,
+                                                    SIGPROF, SIGSTKFLT, SIGIO};
 
 volatile sig_atomic_t termination = 0;
 volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t stopRequested = 0;
 volatile sig_atomic_t continued = 0;
 
-// The crash handler's data, written before it is armed.
-volatile sig_atomic_t crashArmed = 0;
-int crashFd = -1;
-termios crashModes{};
-std::array<char, 256> crashSequence{};
-std::size_t crashLength = 0;
+// The fatal handler's data, written before it is armed.
+volatile sig_atomic_t restoreArmed = 0;
+int restoreFd = -1;
+termios restoreModes{};
+std::array<char, 512> restoreSequence{};
+std::size_t restoreLength = 0;
 
 bool installed = false;
 std::array<struct sigaction, NSIG> previous{};
+std::array<bool, NSIG> handled{};  // our handler is installed for the signal
+std::array<int, kWatched.size()> watchedHandled{};
+std::size_t watchedHandledCount = 0;
 sigset_t watchedSet;
 sigset_t previousMask;
-// Room for the crash handler when the stack itself overflowed.
+// Room for the fatal handler when the stack itself overflowed.
 alignas(16) std::array<char, std::size_t{64} * 1024> alternateStack;
 
 void OnTermination(int signal) {
@@ -45,27 +58,36 @@ void OnFlagSignal(int signal) {
   if (signal == SIGCONT) continued = 1;
 }
 
-void OnCrash(int signal) {
-  if (crashArmed != 0) {
-    crashArmed = 0;
-    ::tcsetattr(crashFd, TCSANOW, &crashModes);
-    const ssize_t ignored = ::write(crashFd, crashSequence.data(), crashLength);
-    (void)ignored;
+void OnFatal(int signal) {
+  if (restoreArmed != 0) {
+    restoreArmed = 0;
+    // SIGTTOU is blocked here (see Install), so a viewer in the background may
+    // still set the modes back instead of being stopped by the attempt.
+    ::tcsetattr(restoreFd, TCSANOW, &restoreModes);
+    WriteAll(restoreFd, restoreSequence.data(), restoreLength);
   }
+  RemoveCleanupPaths();
   // The earlier action (the default one, or a handler such as a sanitizer's) takes
   // the signal, delivered again as this handler returns.
-  struct sigaction earlier = previous[signal];
+  struct sigaction earlier = previous[static_cast<std::size_t>(signal)];
   if (earlier.sa_handler == SIG_IGN) earlier.sa_handler = SIG_DFL;
   ::sigaction(signal, &earlier, nullptr);
   ::raise(signal);
 }
 
-void Handle(int signal, void (*handler)(int), int flags) {
+void Handle(int signal, void (*handler)(int), int flags, const sigset_t& mask) {
   struct sigaction action {};
   action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
+  action.sa_mask = mask;
   action.sa_flags = flags;
-  ::sigaction(signal, &action, &previous[signal]);
+  const auto index = static_cast<std::size_t>(signal);
+  if (::sigaction(signal, &action, &previous[index]) == 0) handled[index] = true;
+}
+
+bool IgnoredNow(int signal) {
+  struct sigaction current {};
+  ::sigaction(signal, nullptr, &current);
+  return current.sa_handler == SIG_IGN;
 }
 
 }  // namespace
@@ -78,27 +100,40 @@ void SignalWatch::Install() {
   stack.ss_size = alternateStack.size();
   ::sigaltstack(&stack, nullptr);
 
+  sigset_t none;
+  sigemptyset(&none);
   sigemptyset(&watchedSet);
+  watchedHandledCount = 0;
   for (const int signal : kWatched) {
     sigaddset(&watchedSet, signal);
     const bool ends =
         signal == SIGTERM || signal == SIGHUP || signal == SIGINT || signal == SIGQUIT;
-    struct sigaction current {};
-    ::sigaction(signal, nullptr, &current);
-    previous[signal] = current;
-    if (ends && signal != SIGTERM && current.sa_handler == SIG_IGN) continue;
-    Handle(signal, ends ? OnTermination : OnFlagSignal, SA_RESTART);
+    if (ends && signal != SIGTERM && IgnoredNow(signal)) continue;
+    Handle(signal, ends ? OnTermination : OnFlagSignal, SA_RESTART, none);
+    watchedHandled[watchedHandledCount++] = signal;
   }
-  for (const int signal : kCrashSignals) Handle(signal, OnCrash, SA_ONSTACK);
+
+  sigset_t fatalMask;
+  sigemptyset(&fatalMask);
+  sigaddset(&fatalMask, SIGTTOU);
+  for (const int signal : kCrashSignals) Handle(signal, OnFatal, SA_ONSTACK, fatalMask);
+  auto handleFatal = [&](int signal) {
+    if (!IgnoredNow(signal)) Handle(signal, OnFatal, SA_ONSTACK, fatalMask);
+  };
+  for (const int signal : kOtherFatalSignals) handleFatal(signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) handleFatal(signal);
   ::sigprocmask(SIG_BLOCK, &watchedSet, &previousMask);
 }
 
 void SignalWatch::Uninstall() {
   if (!installed) return;
   installed = false;
-  DisarmCrashRestore();
-  for (const int signal : kCrashSignals) ::sigaction(signal, &previous[signal], nullptr);
-  for (const int signal : kWatched) ::sigaction(signal, &previous[signal], nullptr);
+  DisarmTerminalRestore();
+  for (std::size_t signal = 1; signal < handled.size(); ++signal) {
+    if (!handled[signal]) continue;
+    ::sigaction(static_cast<int>(signal), &previous[signal], nullptr);
+    handled[signal] = false;
+  }
   ::sigprocmask(SIG_SETMASK, &previousMask, nullptr);
 }
 
@@ -164,23 +199,23 @@ void SignalWatch::StopProcess() {
   continued = 0;
 }
 
-void SignalWatch::ArmCrashRestore(int fd, const termios& modes, std::string_view sequence) {
-  crashArmed = 0;
+void SignalWatch::ArmTerminalRestore(int fd, const termios& modes, std::string_view sequence) {
+  restoreArmed = 0;
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  crashFd = fd;
-  crashModes = modes;
-  crashLength = std::min(sequence.size(), crashSequence.size());
-  std::memcpy(crashSequence.data(), sequence.data(), crashLength);
+  restoreFd = fd;
+  restoreModes = modes;
+  restoreLength = std::min(sequence.size(), restoreSequence.size());
+  std::memcpy(restoreSequence.data(), sequence.data(), restoreLength);
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  crashArmed = 1;
+  restoreArmed = 1;
 }
 
-void SignalWatch::DisarmCrashRestore() {
-  crashArmed = 0;
+void SignalWatch::DisarmTerminalRestore() {
+  restoreArmed = 0;
 }
 
 std::span<const int> SignalWatch::Watched() {
-  return kWatched;
+  return {watchedHandled.data(), watchedHandledCount};
 }
 
 }  // namespace tessary::platform

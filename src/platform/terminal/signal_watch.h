@@ -8,17 +8,21 @@
 
 namespace tessary::platform {
 
-// The signals the terminal machine acts on, process-wide. The handlers only set
-// flags; the watched signals stay blocked except inside Poll, so a signal either
-// arrives before the wait and ends it at once, or wakes it with EINTR, and none is
-// acted on in the middle of drawing. The crash signals are the exception: their
-// handler puts the terminal back with async-signal-safe calls, then lets the
-// signal take its earlier action.
+// The signals the terminal machine acts on, process-wide. The handlers of the
+// watched signals only set flags; those signals stay blocked except inside Poll, so
+// a signal either arrives before the wait and ends it at once, or wakes it with
+// EINTR, and none is acted on in the middle of drawing.
+//
+// Every other signal whose default action ends the process (the crash signals,
+// SIGABRT, SIGPIPE, SIGXFSZ, SIGXCPU, SIGUSR1, SIGALRM, the real-time signals...) is
+// fatal: its handler puts the terminal back and removes the registered cleanup
+// files (platform/cleanup_paths.h) with async-signal-safe calls only, then lets the
+// signal take its earlier action, so the process still ends by that signal.
 class SignalWatch {
  public:
   // Termination (SIGTERM, SIGHUP, SIGINT, SIGQUIT), SIGWINCH, SIGTSTP and SIGCONT
-  // get flag handlers; a termination signal that was ignored at start (nohup)
-  // stays ignored. The crash signals get the restoring handler, on its own stack.
+  // get flag handlers, the fatal signals the restoring one, on its own stack. A
+  // signal that was ignored at start (nohup) stays ignored, SIGTERM excepted.
   static void Install();
   // The earlier actions and signal mask back.
   static void Uninstall();
@@ -40,13 +44,15 @@ class SignalWatch {
   // Stops the process as SIGTSTP's default action does; returns once continued.
   static void StopProcess();
 
-  // What the crash handler restores: the terminal modes for `fd` and a sequence
-  // written to it (leave the alternate screen, show the cursor, mouse reporting
-  // off). Copied now, so the handler needs no allocation.
-  static void ArmCrashRestore(int fd, const termios& modes, std::string_view sequence);
-  static void DisarmCrashRestore();
+  // What the fatal handler restores: the terminal modes for `fd` and a sequence
+  // written to it (modes off, leave the alternate screen, show the cursor).
+  // Copied now, so the handler needs no allocation.
+  static void ArmTerminalRestore(int fd, const termios& modes, std::string_view sequence);
+  static void DisarmTerminalRestore();
 
-  // The signals a child program should find at their default action.
+  // The watched signals this process handles: a child program should find them at
+  // their default action. One ignored at start is not among them, so that a child
+  // of a nohup'd viewer ignores it too.
   static std::span<const int> Watched();
 };
 

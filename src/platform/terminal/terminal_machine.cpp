@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/cleanup_paths.h"
 #include "platform/terminal/child_process.h"
 #include "platform/terminal/host_environment.h"
 #include "platform/terminal/host_memory.h"
@@ -71,6 +72,7 @@ void TerminalMachine::RestoreAtExit() {
   activeMachine->finished_ = true;
   activeMachine->screen_->Leave();
   SignalWatch::Uninstall();
+  RemoveCleanupPaths();
 }
 
 TerminalMachine::TerminalMachine()
@@ -93,6 +95,20 @@ TerminalMachine::~TerminalMachine() {
 
 void TerminalMachine::Present() {
   screen_->Present(video_, mouse_);
+  pace_.Presented();
+}
+
+DosFiles& TerminalMachine::Files() {
+  Present();
+  return files_;
+}
+
+void TerminalMachine::PresentIfDue() {
+  if (pace_.Due()) Present();
+}
+
+void TerminalMachine::SetActiveWindow(int left, int top, int right, int bottom) {
+  window_ = Window{left, top, right, bottom};
 }
 
 void TerminalMachine::WaitForInput() {
@@ -102,6 +118,7 @@ void TerminalMachine::WaitForInput() {
     Present();
     pollfd terminal{STDIN_FILENO, POLLIN, 0};
     const int ready = SignalWatch::Poll(&terminal, 1, -1);
+    ++inputWakeUps_;
     if (ready < 0 && errno != EINTR) Finish(128 + SIGHUP);
     // A hang-up with nothing left to read is found by the read in DecodePending.
   }
@@ -124,7 +141,16 @@ void TerminalMachine::Deliver(const InputEvent& event) {
     if (!mouse_.Installed()) return;
     const ScreenGeometry geometry{screen_->Columns(), screen_->Rows(), video_.Rows()};
     mouse_.MoveTo(geometry.DriverX(report->column), geometry.DriverY(report->row));
-    if (report->action == MouseReport::Action::Press) mouse_.ButtonDown(report->button);
+    // The pointer follows the mouse within its limits anywhere, but a press counts
+    // only on a cell of the window the program writes in: outside it (the frame,
+    // the rows below, the margin round a centred screen) the real cell is known to
+    // show nothing to act on, and the pointer's clipped cell would hit what is not
+    // under the mouse.
+    const bool inWindow =
+        window_.Contains(geometry.ScreenColumn(report->column), geometry.ScreenRow(report->row));
+    if (report->action == MouseReport::Action::Press && inWindow) {
+      mouse_.ButtonDown(report->button);
+    }
     if (report->action == MouseReport::Action::Release) mouse_.ButtonUp(report->button);
   }
 }
@@ -150,6 +176,10 @@ std::optional<std::string> TerminalMachine::Environment(std::string_view name) {
   return FindEnvironment(environ, name);
 }
 
+std::optional<std::string> TerminalMachine::ProgramFile() {
+  return RunningProgramFile();
+}
+
 int TerminalMachine::Execute(const std::string& program,
                              const std::vector<std::string>& arguments) {
   Present();
@@ -168,15 +198,21 @@ void TerminalMachine::Exit(int code) {
   Finish(code);
 }
 
-void TerminalMachine::Finish(int code) {
+void TerminalMachine::ExitWithReport(int code, const std::string& report) {
+  Finish(code, report);
+}
+
+void TerminalMachine::Finish(int code, const std::string& report) {
   if (!finished_) {
     finished_ = true;
     Present();
     screen_->Leave();
     SignalWatch::Uninstall();
+    RemoveCleanupPaths();
     const std::string text = ScreenText(ScreenCells(video_), kScreenColumns);
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
+    if (!report.empty()) std::fprintf(stderr, "tessary: %s\n", report.c_str());
   }
   std::exit(code);
 }

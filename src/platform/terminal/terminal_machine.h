@@ -6,6 +6,7 @@
 #include "platform/machine.h"
 #include "platform/terminal/fd_byte_source.h"
 #include "platform/terminal/input_decoder.h"
+#include "platform/terminal/progress_pace.h"
 #include "platform/terminal/terminal_screen.h"
 
 namespace tessary::platform {
@@ -26,24 +27,42 @@ class TerminalMachine : public Machine {
   VideoState& Video() override { return video_; }
   KeyboardBuffer& Keyboard() override { return keyboard_; }
   MouseHardware& Mouse() override { return mouse_; }
-  DosFiles& Files() override { return files_; }
+  // The file layer, after presenting what the screen shows: a file operation may
+  // keep the process waiting on the disk for long ("Reading file" stays visible).
+  DosFiles& Files() override;
   void WaitForInput() override;
+  void PresentIfDue() override;
+  void SetActiveWindow(int left, int top, int right, int bottom) override;
   void Bell() override;
   std::optional<std::string> Environment(std::string_view name) override;
+  std::optional<std::string> ProgramFile() override;
   int Execute(const std::string& program, const std::vector<std::string>& arguments) override;
   std::size_t LargestFreeBlock() override;
   // Restores the terminal, prints what the screen showed on the normal screen and
   // ends the process with the code.
   [[noreturn]] void Exit(int code) override;
+  [[noreturn]] void ExitWithReport(int code, const std::string& report) override;
+
+  // How many times the input wait has woken from its sleep in poll, for whatever
+  // reason. Waiting for input with none coming, it stays as it is.
+  std::uint64_t InputWakeUps() const { return inputWakeUps_; }
 
  private:
+  // The console's active window, 1-based screen cells.
+  struct Window {
+    int left = 1, top = 1, right = kScreenColumns, bottom = kMaxScreenRows;
+    bool Contains(int column, int row) const {
+      return column >= left && column <= right && row >= top && row <= bottom;
+    }
+  };
+
   void Present();
   // Acts on the signals that arrived: termination, stop, continue, resize.
   void HandleSignals();
   // Decodes the input bytes already there; true when there were any.
   bool DecodePending();
   void Deliver(const InputEvent& event);
-  [[noreturn]] void Finish(int code);
+  [[noreturn]] void Finish(int code, const std::string& report = {});
   static void RestoreAtExit();
 
   std::unique_ptr<TerminalScreen> screen_;  // first: the video answers depend on it
@@ -54,6 +73,9 @@ class TerminalMachine : public Machine {
   FdByteSource input_;
   InputDecoder decoder_;
   std::vector<InputEvent> events_;
+  ProgressPace pace_;
+  Window window_;
+  std::uint64_t inputWakeUps_ = 0;
   bool finished_ = false;
 };
 

@@ -9,12 +9,16 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string_view>
 
 #include "platform/cp437.h"
+#include "platform/terminal/cell_glyph.h"
+#include "platform/terminal/colour_setup.h"
 #include "platform/terminal/screen_frame.h"
 #include "platform/terminal/signal_watch.h"
+#include "platform/terminal/terminal_write.h"
 
 namespace tessary::platform {
 
@@ -22,7 +26,13 @@ namespace {
 
 // Button and any-motion tracking, reported in the SGR encoding.
 constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
-constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
+// Every mode that a program may turn on and leave on, ours and a child's: all
+// mouse reporting and its encodings, focus reports, bracketed paste, application
+// cursor keys and the application keypad (with the terminal's own keypad-local
+// string besides). Sent where the terminal is given back and after a child.
+constexpr std::string_view kModesOff =
+    "\x1b[?1016l\x1b[?1015l\x1b[?1006l\x1b[?1005l\x1b[?1004l\x1b[?1003l\x1b[?1002l"
+    "\x1b[?1001l\x1b[?1000l\x1b[?9l\x1b[?2004l\x1b[?1l\x1b>";
 
 // A terminfo string capability, empty when the terminal has none.
 std::string Capability(const char* name) {
@@ -61,6 +71,38 @@ void ChooseLocale() {
   if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "C.utf8");
 }
 
+// The terminal's size as the system reports it; nullopt when it reports none.
+std::optional<TerminalSize> ReadTerminalSize() {
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    return std::nullopt;
+  }
+  return TerminalSize{size.ws_col, size.ws_row};
+}
+
+// Sets an environment variable for as long as it lives, then puts back what was
+// there (or nothing), so that no child program sees it.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedVariable() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
 }  // namespace
 
 std::unique_ptr<TerminalScreen> TerminalScreen::Open(std::string& error) {
@@ -75,7 +117,19 @@ std::unique_ptr<TerminalScreen> TerminalScreen::Open(std::string& error) {
     error = "cannot read the terminal's modes";
     return nullptr;
   }
-  terminal->screen_ = newterm(type, stdout, stdin);
+  {
+    // Curses takes LINES and COLUMNS over the size the system reports: so it is
+    // told the size it can hold, whatever the terminal's, and no stale value that
+    // a shell exported counts.
+    std::optional<ScopedVariable> lines, columns;
+    if (const std::optional<TerminalSize> size = ReadTerminalSize()) {
+      const TerminalSize held = HeldSize(*size);
+      lines.emplace("LINES", std::to_string(held.rows));
+      columns.emplace("COLUMNS", std::to_string(held.columns));
+    }
+    const std::string entry = TerminalEntryFor(type);
+    terminal->screen_ = newterm(entry.c_str(), stdout, stdin);
+  }
   if (terminal->screen_ == nullptr) {
     error = std::string("cannot use the terminal type \"") + type + "\"";
     return nullptr;
@@ -89,11 +143,11 @@ std::unique_ptr<TerminalScreen> TerminalScreen::Open(std::string& error) {
     error = std::string("the terminal type \"") + type + "\" cannot place the cursor";
     return nullptr;
   }
-  terminal->Setup();
+  terminal->Setup(type);
   return terminal;
 }
 
-void TerminalScreen::Setup() {
+void TerminalScreen::Setup(std::string_view type) {
   raw();
   noecho();
   nonl();
@@ -103,47 +157,28 @@ void TerminalScreen::Setup() {
   leaveok(stdscr, FALSE);
   scrollok(stdscr, FALSE);
 
-  if (!NoColourRequested() && has_colors() && start_color() == OK && COLORS >= 8) {
-    if (COLORS >= 16 && COLOR_PAIRS >= PairsNeeded(ColourDepth::Sixteen)) {
-      depth_ = ColourDepth::Sixteen;
-    } else if (COLOR_PAIRS >= PairsNeeded(ColourDepth::Eight)) {
-      depth_ = ColourDepth::Eight;
-    }
-  }
-  if (depth_ != ColourDepth::Monochrome) {
-    const int needed = PairsNeeded(depth_);
-    spareDefaultPair_ = COLOR_PAIRS > needed;
-    // No cell is drawn in pair 0 then. Left as the terminal's own colours, it is
-    // what curses returns to after every update in one sequence, not three.
-    if (spareDefaultPair_) use_default_colors();
-    const int foregrounds = depth_ == ColourDepth::Sixteen ? 16 : 8;
-    for (int background = 0; background < 8; ++background) {
-      for (int foreground = 0; foreground < foregrounds; ++foreground) {
-        const int pair = PairNumber(foreground, background, depth_, spareDefaultPair_);
-        if (pair != 0) {
-          init_pair(static_cast<short>(pair), static_cast<short>(foreground),
-                    static_cast<short>(background));
-        }
-      }
-    }
-    if (depth_ == ColourDepth::Sixteen && COLOR_PAIRS > needed + 1) {
-      borderPair_ = static_cast<short>(needed + 1);
-    }
-  }
+  const ColourSetup colours = SetUpColours(NoColourRequested());
+  depth_ = colours.depth;
+  palette_ = colours.palette;
+  spareDefaultPair_ = colours.spareDefaultPair;
+  borderPair_ = colours.borderPair;
 
-  const char* type = std::getenv("TERM");
-  mouseReporting_ = !Capability("kmous").empty() || TerminalTypeReportsMouse(type ? type : "");
+  mouseReporting_ = !Capability("kmous").empty() || TerminalTypeReportsMouse(type);
 
-  leaveSequence_ = std::string(mouseReporting_ ? kMouseOff : "") + Capability("sgr0") +
-                   Capability("cnorm") + Capability("rmcup");
+  // The private modes are sent only to a terminal that takes ANSI sequences, which
+  // ignores those it does not know; another would show them.
+  modesOff_ = StartsWith(Capability("cup"), "\x1b[") ? std::string(kModesOff) : std::string();
+  modesOff_ += Capability("rmkx");
+  leaveSequence_ = modesOff_ + Capability("sgr0") + Capability("cnorm") + Capability("rmcup");
+  enterSequence_ = Capability("smcup");
   // Enter the alternate screen now, so that nothing of ours lands on the normal one.
   refresh();
-  if (mouseReporting_) WriteSequence(std::string(kMouseOn));
-  SignalWatch::ArmCrashRestore(STDOUT_FILENO, shellModes_, leaveSequence_);
+  if (mouseReporting_) WriteSequence(kMouseOn);
+  SignalWatch::ArmTerminalRestore(STDOUT_FILENO, shellModes_, leaveSequence_);
 }
 
 TerminalScreen::~TerminalScreen() {
-  if (screen_ != nullptr && !left_) Leave();
+  if (screen_ != nullptr && !suspended_) Leave();
 }
 
 int TerminalScreen::Columns() const {
@@ -153,15 +188,9 @@ int TerminalScreen::Rows() const {
   return LINES;
 }
 
-void TerminalScreen::WriteSequence(const std::string& sequence) const {
+void TerminalScreen::WriteSequence(std::string_view sequence) const {
   std::fflush(stdout);
-  std::size_t written = 0;
-  while (written < sequence.size()) {
-    const ssize_t count =
-        ::write(STDOUT_FILENO, sequence.data() + written, sequence.size() - written);
-    if (count <= 0) return;
-    written += static_cast<std::size_t>(count);
-  }
+  WriteAll(STDOUT_FILENO, sequence.data(), sequence.size());
 }
 
 short TerminalScreen::PairOf(const CellStyle& style) const {
@@ -170,7 +199,7 @@ short TerminalScreen::PairOf(const CellStyle& style) const {
 }
 
 void TerminalScreen::Present(const VideoState& video, const MouseHardware& mouse) {
-  if (left_) return;
+  if (suspended_) return;
   const Presented now{
       video.Generation(),  mouse.X(),          mouse.Y(),          mouse.PointerVisible(),
       mouse.PointerType(), mouse.ScreenMask(), mouse.CursorMask(), video.ReadCursorShape()};
@@ -178,7 +207,7 @@ void TerminalScreen::Present(const VideoState& video, const MouseHardware& mouse
   if (!dirty_ && now == presented_ && geometry == geometry_) return;
   presented_ = now;
 
-  if (!geometry.Fits()) {
+  if (sizeRefused_ || !geometry.Fits()) {
     if (dirty_ || !showingNotice_ || geometry != geometry_) DrawNotice(video.Rows());
     geometry_ = geometry;
     dirty_ = false;
@@ -201,7 +230,9 @@ void TerminalScreen::Present(const VideoState& video, const MouseHardware& mouse
   } else {
     // A gap shorter than a cursor move is drawn with the runs around it.
     constexpr int kJoinedGap = 6;
-    for (const CellRun& run : JoinRuns(ChangedRuns(frame_, frame, kScreenColumns), kJoinedGap)) {
+    const std::vector<CellRun> runs =
+        JoinRuns(ChangedRuns(frame_, frame, kScreenColumns), kJoinedGap);
+    for (const CellRun& run : WholeCharacterRuns(runs, frame)) {
       const std::span<Cell> stretch(
           frame.data() + static_cast<std::size_t>(run.row) * kScreenColumns + run.column,
           static_cast<std::size_t>(run.length));
@@ -218,20 +249,26 @@ void TerminalScreen::Present(const VideoState& video, const MouseHardware& mouse
 void TerminalScreen::DrawRun(const ScreenGeometry& geometry, const std::vector<Cell>& frame,
                              int row, int column, int length) {
   std::vector<cchar_t> cells(static_cast<std::size_t>(length) + 1);
+  std::size_t drawn = 0;  // a wide character takes one entry for its two cells
   for (int i = 0; i < length; ++i) {
-    const Cell cell = frame[static_cast<std::size_t>(row) * kScreenColumns + column + i];
+    const std::size_t at = static_cast<std::size_t>(row) * kScreenColumns + column + i;
+    const Cell cell = frame[at];
     const CellStyle style = StyleOf(cell.attribute, depth_);
-    const wchar_t text[2] = {style.hidden ? L' ' : static_cast<wchar_t>(Cp437Glyph(cell.character)),
-                             L'\0'};
+    const CellGlyph glyph = GlyphOf(frame, at);
+    // The right half of a wide character is drawn with it, unless that was hidden.
+    if (glyph.cells == 0 && !StyleOf(frame[at - 1].attribute, depth_).hidden) continue;
+    const bool blank = style.hidden || glyph.cells == 0;
+    const wchar_t text[2] = {blank ? L' ' : static_cast<wchar_t>(glyph.character), L'\0'};
     attr_t attributes = A_NORMAL;
     if (style.bold) attributes |= A_BOLD;
     if (style.blink) attributes |= A_BLINK;
     if (style.underline) attributes |= A_UNDERLINE;
     if (style.reverse) attributes |= A_REVERSE;
-    setcchar(&cells[static_cast<std::size_t>(i)], text, attributes, PairOf(style), nullptr);
+    setcchar(&cells[drawn++], text, attributes, PairOf(style), nullptr);
   }
-  std::memset(&cells[static_cast<std::size_t>(length)], 0, sizeof(cchar_t));
-  mvadd_wchnstr(geometry.Top() + row, geometry.Left() + column, cells.data(), length);
+  std::memset(&cells[drawn], 0, sizeof(cchar_t));
+  mvadd_wchnstr(geometry.Top() + row, geometry.Left() + column, cells.data(),
+                static_cast<int>(drawn));
 }
 
 void TerminalScreen::PaintBorder(const ScreenGeometry& geometry, std::uint8_t border) {
@@ -239,7 +276,7 @@ void TerminalScreen::PaintBorder(const ScreenGeometry& geometry, std::uint8_t bo
   if (depth_ != ColourDepth::Monochrome) {
     if (border >= 8 && borderPair_ > 0) {
       if (borderPairColour_ != border) {
-        init_pair(borderPair_, COLOR_BLACK, static_cast<short>(CursesColour(border)));
+        SetPairColours(borderPair_, COLOR_BLACK, CursesColour(border), palette_);
         borderPairColour_ = border;
       }
       pair = borderPair_;
@@ -271,9 +308,9 @@ void TerminalScreen::DrawNotice(int rows) {
       "Tessary needs a terminal of " + std::to_string(kScreenColumns) + "x" + std::to_string(rows);
   if (static_cast<int>(notice.size()) > COLS) notice.resize(static_cast<std::size_t>(COLS));
   mvaddstr(LINES / 2, (COLS - static_cast<int>(notice.size())) / 2, notice.c_str());
-  if (cursorShown_ != 0) {
+  if (cursorVisible_ != false) {
     curs_set(0);
-    cursorShown_ = 0;
+    cursorVisible_ = false;
   }
 }
 
@@ -281,56 +318,64 @@ void TerminalScreen::PlaceCursor(const ScreenGeometry& geometry, const VideoStat
   const int column = video.CursorColumn();
   const int row = video.CursorRow();
   const bool onScreen = column >= 0 && column < kScreenColumns && row >= 0 && row < video.Rows();
-  const int shown = video.ReadCursorShape().Visible() && onScreen ? 1 : 0;
+  const bool shown = video.ReadCursorShape().Visible() && onScreen;
   // A hidden cursor stays wherever drawing left it: moving it would only cost bytes.
-  leaveok(stdscr, shown == 0 ? TRUE : FALSE);
-  if (shown == 1) move(geometry.Top() + row, geometry.Left() + column);
-  if (shown != cursorShown_) {
-    curs_set(shown);
-    cursorShown_ = shown;
+  leaveok(stdscr, shown ? FALSE : TRUE);
+  if (shown) move(geometry.Top() + row, geometry.Left() + column);
+  if (cursorVisible_ != shown) {
+    curs_set(shown ? 1 : 0);
+    cursorVisible_ = shown;
   }
 }
 
 void TerminalScreen::Resize() {
-  winsize size{};
-  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    resizeterm(size.ws_row, size.ws_col);
-  }
   dirty_ = true;
+  const std::optional<TerminalSize> size = ReadTerminalSize();
+  if (!size) return;
+  const TerminalSize held = HeldSize(*size);
+  if (held.rows == LINES && held.columns == COLS && !sizeRefused_) return;
+  // A size curses cannot take leaves it at the one before, which no longer fits
+  // the terminal: until a size it takes, only the notice is shown.
+  sizeRefused_ = resizeterm(held.rows, held.columns) == ERR;
 }
 
 void TerminalScreen::Leave() {
-  if (left_) return;
-  left_ = true;
-  SignalWatch::DisarmCrashRestore();
-  if (mouseReporting_) WriteSequence(std::string(kMouseOff));
+  if (suspended_) return;
+  suspended_ = true;
+  SignalWatch::DisarmTerminalRestore();
+  WriteSequence(modesOff_);
   endwin();
   std::fflush(stdout);
 }
 
 void TerminalScreen::Return() {
-  if (!left_) return;
-  left_ = false;
+  if (!suspended_) return;
+  suspended_ = false;
+  // Whatever modes the child left on are the child's.
+  WriteSequence(modesOff_);
   reset_prog_mode();
   clearok(curscr, TRUE);
   Resize();
-  cursorShown_ = -1;
+  cursorVisible_.reset();
   refresh();  // back in the alternate screen
-  if (mouseReporting_) WriteSequence(std::string(kMouseOn));
-  SignalWatch::ArmCrashRestore(STDOUT_FILENO, shellModes_, leaveSequence_);
+  if (mouseReporting_) WriteSequence(kMouseOn);
+  SignalWatch::ArmTerminalRestore(STDOUT_FILENO, shellModes_, leaveSequence_);
 }
 
 void TerminalScreen::Restore() {
-  if (left_) return;
+  if (suspended_) return;
   reset_prog_mode();
-  if (mouseReporting_) WriteSequence(std::string(kMouseOn));
+  // In case whoever had the terminal meanwhile left the alternate screen; what it
+  // shows is drawn anew either way.
+  WriteSequence(enterSequence_);
+  if (mouseReporting_) WriteSequence(kMouseOn);
   clearok(curscr, TRUE);
-  cursorShown_ = -1;
+  cursorVisible_.reset();
   Resize();
 }
 
 void TerminalScreen::Beep() {
-  if (!left_) beep();
+  if (!suspended_) beep();
 }
 
 }  // namespace tessary::platform

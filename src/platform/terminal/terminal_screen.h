@@ -3,7 +3,9 @@
 #include <termios.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/mouse_hardware.h"
@@ -36,12 +38,15 @@ class TerminalScreen {
 
   // Draws what changed since the last call and sends it.
   void Present(const VideoState& video, const MouseHardware& mouse);
-  // Takes the terminal's size anew (after SIGWINCH); the next presentation redraws.
+  // Takes the terminal's size anew (after SIGWINCH), at most the size curses is
+  // given (HeldSize); the next presentation redraws.
   void Resize();
-  // Back to the normal screen and the modes the terminal had before, mouse
-  // reporting off: for a child program, a stop, and the end.
+  // Back to the normal screen and the modes the terminal had before, every mode a
+  // program may leave on turned off (mouse reporting, bracketed paste, application
+  // keys): for a child program, a stop, and the end.
   void Leave();
-  // Alternate screen, raw modes and mouse reporting again; everything is redrawn.
+  // After Leave: those modes off again, as a child may have left them on; then the
+  // alternate screen, raw modes and mouse reporting; everything is redrawn.
   void Return();
   // After the process was stopped and continued behind our back: modes and mouse
   // reporting again, and everything redrawn.
@@ -50,8 +55,8 @@ class TerminalScreen {
 
  private:
   TerminalScreen() = default;
-  void Setup();
-  void WriteSequence(const std::string& sequence) const;
+  void Setup(std::string_view type);
+  void WriteSequence(std::string_view sequence) const;
   void DrawNotice(int rows);
   void PaintBorder(const ScreenGeometry& geometry, std::uint8_t border);
   void DrawRun(const ScreenGeometry& geometry, const std::vector<Cell>& frame, int row, int column,
@@ -72,12 +77,17 @@ class TerminalScreen {
   ::screen* screen_ = nullptr;
   termios shellModes_{};
   ColourDepth depth_ = ColourDepth::Monochrome;
+  Palette palette_ = Palette::Terminal;
   bool spareDefaultPair_ = false;
   short borderPair_ = -1;  // a pair of its own for a bright border, where there is room
   std::uint8_t borderPairColour_ = 0xFF;
   bool mouseReporting_ = false;
-  bool left_ = false;
-  std::string leaveSequence_;  // what the crash handler writes
+  // The terminal is given back (Leave) until Return: nothing is drawn meanwhile.
+  bool suspended_ = false;
+  bool sizeRefused_ = false;   // curses refused the last size: only the notice shows
+  std::string modesOff_;       // turns off what a program may leave on (Leave)
+  std::string leaveSequence_;  // what the fatal signal handler writes
+  std::string enterSequence_;  // the alternate screen
 
   bool dirty_ = true;  // everything must be drawn again
   bool showingNotice_ = false;
@@ -87,7 +97,9 @@ class TerminalScreen {
   // What the terminal shows now. It outlives a redraw, which draws it again as it
   // is: blanks keep what colours they were drawn in.
   std::vector<Cell> frame_;
-  int cursorShown_ = -1;
+  // Whether the terminal shows its cursor; unknown after the terminal was given
+  // back or stopped, so the next presentation says it either way.
+  std::optional<bool> cursorVisible_;
 };
 
 }  // namespace tessary::platform

@@ -1,0 +1,144 @@
+#include "document/page_lookup.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <system_error>
+
+#include "document/page_record.h"
+#include "shared/short_string.h"
+
+namespace tessary::document {
+
+namespace {
+
+constexpr std::uint32_t kRecordsPerChunk = ChunkCapacity(kPageRecordSize) / kPageRecordSize;
+
+// Where record n lies in the index's memory: every chunk but the last is full.
+const std::uint8_t* RecordAt(const MemoryFile& index, std::uint32_t record) {
+  const MemoryChunk& chunk = index.Chunk(record / kRecordsPerChunk);
+  return chunk.data.get() + std::size_t{record % kRecordsPerChunk} * kPageRecordSize;
+}
+
+// Eight bytes at a time, each word mixed in by a multiplication, so that a name
+// costs a few instructions and names that differ in one digit spread over the
+// table. Reads whole words: the bytes after the name up to the next multiple of
+// eight must be readable; they are masked off.
+std::uint32_t HashOf(const std::uint8_t* bytes, std::size_t length) {
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+  std::uint64_t hash = (length + 1) * kMultiplier;
+  for (std::size_t at = 0; at < length; at += sizeof(std::uint64_t)) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes + at, sizeof word);
+    const std::size_t kept = length - at;
+    if (kept < sizeof word) {
+      const std::uint64_t low = (std::uint64_t{1} << (8 * kept)) - 1;
+      word &= std::endian::native == std::endian::little ? low : ~(~std::uint64_t{0} >> (8 * kept));
+    }
+    hash = (hash ^ word) * kMultiplier;
+    hash ^= hash >> 29;
+  }
+  return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+// A record's name: its 40 name bytes lie in the record whatever its length.
+std::uint32_t HashOfRecordName(const std::uint8_t* record) {
+  return HashOf(record + 1, RecordName(record).size());
+}
+
+// Any other name, copied where whole words can be read.
+std::uint32_t HashOfName(std::string_view name) {
+  std::array<std::uint8_t, PageName::kCapacity> buffer{};
+  std::memcpy(buffer.data(), name.data(), name.size());
+  return HashOf(buffer.data(), name.size());
+}
+
+// At most three slots in four in use, so that probes stay short and the table
+// small; a power of two, so that a hash finds its slot with a mask.
+std::size_t SlotCountFor(std::size_t records) {
+  return std::bit_ceil(records + records / 3 + 1);
+}
+
+}  // namespace
+
+std::string_view RecordName(const std::uint8_t* record) {
+  // A length byte above 40 still names at most the 40 characters the record has.
+  const std::size_t length = std::min<std::size_t>(record[0], PageName::kCapacity);
+  return {reinterpret_cast<const char*>(record + 1), length};
+}
+
+void PageLookup::Clear() {
+  Wait();
+  index_ = nullptr;
+  slots_.clear();
+  mask_ = 0;
+}
+
+void PageLookup::Build(const MemoryFile& index) {
+  Clear();
+  Fill(index);
+}
+
+void PageLookup::BuildInBackground(const MemoryFile& index) {
+  Clear();
+  try {
+    builder_ = std::thread([this, &index] { Fill(index); });
+  } catch (const std::system_error&) {
+    Fill(index);  // no thread to be had
+  }
+}
+
+void PageLookup::Fill(const MemoryFile& index) {
+  if (index.RecordSize() != kPageRecordSize || index.RecordCount() <= 0) return;
+  const auto records = static_cast<std::uint32_t>(index.RecordCount());
+  index_ = &index;
+  slots_.assign(SlotCountFor(records), Slot{});
+  mask_ = static_cast<std::uint32_t>(slots_.size() - 1);
+
+  // Each record's hash is taken a few records ahead of its insert and its slot
+  // fetched into the cache then, since the slots are visited in no order.
+  constexpr std::uint32_t kAhead = 16;
+  std::array<std::uint32_t, kAhead> ahead{};
+  const auto hashOf = [&](std::uint32_t record) {
+    const std::uint32_t hash = HashOfRecordName(RecordAt(index, record));
+    __builtin_prefetch(&slots_[hash & mask_], 1);
+    ahead[record % kAhead] = hash;
+  };
+  for (std::uint32_t record = 0; record < std::min(records, kAhead); ++record) hashOf(record);
+  for (std::uint32_t record = 0; record < records; ++record) {
+    const std::uint32_t hash = ahead[record % kAhead];
+    if (record + kAhead < records) hashOf(record + kAhead);
+    std::uint32_t at = hash & mask_;
+    // A name already held keeps its earlier record. The table always has empty
+    // slots, so every probe ends.
+    while (slots_[at].recordPlusOne != 0) {
+      if (slots_[at].hash == hash && NameOf(slots_[at].recordPlusOne - 1) == NameOf(record)) break;
+      at = (at + 1) & mask_;
+    }
+    if (slots_[at].recordPlusOne == 0) slots_[at] = Slot{hash, record + 1};
+  }
+}
+
+std::string_view PageLookup::NameOf(std::uint32_t record) const {
+  return RecordName(RecordAt(*index_, record));
+}
+
+std::optional<std::uint32_t> PageLookup::Find(std::string_view name) const {
+  Wait();
+  // No record holds a name longer than 40 characters.
+  if (index_ == nullptr || slots_.empty() || name.size() > PageName::kCapacity) {
+    return std::nullopt;
+  }
+  const std::uint32_t hash = HashOfName(name);
+  for (std::uint32_t at = hash & mask_; slots_[at].recordPlusOne != 0; at = (at + 1) & mask_) {
+    const Slot& slot = slots_[at];
+    const std::uint32_t record = slot.recordPlusOne - 1;
+    // An index reloaded since the build may have fewer records: never read past them.
+    if (record >= static_cast<std::uint32_t>(index_->RecordCount())) continue;
+    if (slot.hash == hash && NameOf(record) == name) return record;
+  }
+  return std::nullopt;
+}
+
+}  // namespace tessary::document

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "document/memory_file.h"
+
+namespace tessary::document {
+
+// Finds index records by page name in a time that does not grow with the number of
+// pages: an open-addressing hash table of record numbers, built in one pass over a
+// loaded index. The names themselves stay in the index; the table keeps a 32-bit
+// hash and the record number of the first record of each distinct name.
+//
+// The table belongs to the index it was built from and must be built again
+// whenever that index is loaded or rebuilt. The index must outlive the table's
+// use, as it does in the viewer's state.
+class PageLookup {
+ public:
+  PageLookup() = default;
+  ~PageLookup() { Wait(); }
+  PageLookup(const PageLookup&) = delete;
+  PageLookup& operator=(const PageLookup&) = delete;
+
+  // Replaces the table by one for every record of the index. When names repeat,
+  // the first record of a name is the one found.
+  void Build(const MemoryFile& index);
+  // The same in a thread of its own, so that a large index costs the start-up
+  // nothing: every other call waits for it to end. The index must not change (be
+  // closed or loaded again) before Clear or another build.
+  void BuildInBackground(const MemoryFile& index);
+  // Forgets the index; Find then finds nothing.
+  void Clear();
+
+  // The first record whose name is exactly `name` (same length, same bytes, letter
+  // case counting), or none.
+  std::optional<std::uint32_t> Find(std::string_view name) const;
+
+  // The bytes the table occupies, for the benchmark.
+  std::size_t TableBytes() const {
+    Wait();
+    return slots_.capacity() * sizeof(Slot);
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::uint32_t recordPlusOne = 0;  // 0: an empty slot
+  };
+
+  std::string_view NameOf(std::uint32_t record) const;
+  // The build itself, in whichever thread.
+  void Fill(const MemoryFile& index);
+  // Ends a build in the background, if one runs.
+  void Wait() const {
+    if (builder_.joinable()) builder_.join();
+  }
+
+  const MemoryFile* index_ = nullptr;
+  std::vector<Slot> slots_;
+  std::uint32_t mask_ = 0;
+  mutable std::thread builder_;
+};
+
+// A record's page name as it lies in the index: its length byte, at most 40, and
+// that many characters.
+std::string_view RecordName(const std::uint8_t* record);
+
+}  // namespace tessary::document

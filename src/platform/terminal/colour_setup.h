@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "platform/terminal/colour_map.h"
+
+namespace tessary::platform {
+
+// The terminfo entry to open the terminal with. It is `terminalType`, unless the
+// terminal asks for 24-bit colours (COLORTERM) that its entry does not describe and
+// the entry of its family that does (xterm-direct for xterm-256color) is installed:
+// the family's entries differ only in how they name colours. TESSARY_PALETTE=terminal
+// keeps `terminalType`. Call it before curses opens the terminal.
+std::string TerminalEntryFor(const std::string& terminalType);
+
+// How the terminal shows the PC's colours, set up by `SetUpColours`.
+struct ColourSetup {
+  ColourDepth depth = ColourDepth::Monochrome;
+  Palette palette = Palette::Terminal;
+  // Pair 0 is left to the terminal's default colours and no cell is drawn in it.
+  bool spareDefaultPair = false;
+  short borderPair = -1;  // a pair of its own for a bright border, where there is room
+};
+
+// Starts curses' colours unless `noColour` and defines a pair for every foreground
+// and background the depth shows (`PairNumber`), in the chosen palette.
+ColourSetup SetUpColours(bool noColour);
+
+// Gives `pair` the curses colours (0..15) `foreground` on `background`, in `palette`.
+void SetPairColours(short pair, int foreground, int background, Palette palette);
+
+}  // namespace tessary::platform

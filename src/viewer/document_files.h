@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "document/memory_file.h"
+#include "screen/text_console.h"
+#include "viewer/viewer_state.h"
+
+namespace tessary::viewer {
+
+// The stop of a file that cannot be loaded: "Unable to open " and the name at
+// column 20, row 7 of the active window and a line end, then the end of the program
+// with exit code 1 and, once the terminal is back, one line on standard error that
+// names the file and the reason. Memory that gave out after the load's memory test
+// ends with run-time error 203 instead.
+[[noreturn]] void StopUnableToOpen(screen::TextConsole& console, std::string_view fileName,
+                                   document::LoadError error);
+
+// Loads baseName + extension into file, or stops as above.
+void OpenDocumentOrStop(screen::TextConsole& console, std::string_view baseName,
+                        document::MemoryFile& file, std::string_view extension,
+                        std::uint16_t recordSize);
+
+// The document and its index as they stand on disk, the index checked against the
+// document and rebuilt (with its screen) when it does not fit. True when it was
+// rebuilt. Stops as above when either cannot be loaded.
+bool LoadDocumentAndIndex(ViewerState& state);
+
+}  // namespace tessary::viewer

@@ -1,0 +1,56 @@
+// A link that page text draws over, in the viewer binary in a real terminal.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "pty_terminal.h"
+#include "viewer_e2e_support.h"
+
+namespace tessary::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The move, press and release of a left click in one write.
+void LeftClick(PtyTerminal& terminal, int column, int row) {
+  const std::string cell = std::to_string(column) + ";" + std::to_string(row);
+  terminal.Type("\x1b[<35;" + cell + "M\x1b[<0;" + cell + "M\x1b[<0;" + cell + "m");
+}
+
+// "|fdlist|", six backspaces and "Just text, no link here.": the link shows as
+// itself, highlighted, and a click on the text drawn over it runs nothing; a click
+// on the link runs it.
+TEST(CoveredLinkE2ETest, TheLinkShowsAsItselfAndOnlyItsCellsRunIt) {
+  TempDirectory directory;
+  directory.Write("doc.tsy",
+                  Document({"@home", "|fdlist|\b\b\b\b\b\bJust text, no link here.", "<home>"}));
+  const std::string marker = directory.PathOf("fdlist-ran");
+  directory.Write("fdlist", "#!/bin/sh\necho ran >> '" + marker + "'\n");
+  ::chmod(directory.PathOf("fdlist").c_str(), 0755);
+  ViewerRun run(directory, {"doc"});
+  ASSERT_TRUE(run.PassIndexScreen());
+  ASSERT_TRUE(run.WaitForHeading("home"));
+
+  const int row = kFirstTextRow;
+  EXPECT_TRUE(ShowsAt(run.T(), kWindowLeft, row, "fdlist", kSelected)) << run.T().ScreenText();
+  EXPECT_TRUE(ShowsAt(run.T(), kWindowLeft + 6, row, "ext, no link here.", kNormal));
+
+  // The cell just after the link and a cell further on show the text.
+  for (const int column : {kWindowLeft + 6, kWindowLeft + 10}) {
+    LeftClick(run.T(), column, row);
+    ASSERT_TRUE(run.T().WaitQuiet(200));
+  }
+  EXPECT_FALSE(fs::exists(marker));
+  EXPECT_TRUE(ShowsAt(run.T(), kWindowLeft, row, "fdlist", kSelected)) << run.T().ScreenText();
+
+  LeftClick(run.T(), kWindowLeft + 2, row);
+  ASSERT_TRUE(run.T().WaitUntil([&] { return fs::exists(marker); })) << run.T().ScreenText();
+  ASSERT_TRUE(run.WaitForHeading("home"));
+  run.Quit();
+}
+
+}  // namespace
+}  // namespace tessary::e2e

@@ -1,0 +1,73 @@
+// Documents named without a directory, found along TESSARYPATH from elsewhere.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pty_terminal.h"
+#include "viewer_e2e_support.h"
+
+namespace tessary::e2e {
+namespace {
+
+std::vector<std::string> EntriesOf(const TempDirectory& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory.Path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(DocumentPathE2ETest, ADocumentAlongTessarypathOpensFromAnotherDirectory) {
+  TempDirectory library;
+  TempDirectory other;  // also on the path, without the document
+  TempDirectory here;
+  library.Write("notes.tsy", Document({"@Kept notes", "Found along the document path."}));
+  PtyOptions options;
+  options.directory = here.Path();
+  options.environment = {{"TESSARYPATH", ":" + other.Path() + "::" + library.Path()}};
+
+  {
+    ViewerRun run({TESSARY_BINARY, "notes"}, options);
+    ASSERT_TRUE(run.PassIndexScreen());  // the first time only
+    ASSERT_TRUE(run.WaitForHeading("Kept notes"));
+    EXPECT_TRUE(run.T().Contains(" notes ")) << "the title shows the name as typed\n"
+                                             << run.T().ScreenText();
+    EXPECT_TRUE(run.T().Contains("Found along the document path.")) << run.T().ScreenText();
+    run.Quit();
+  }
+  EXPECT_EQ(EntriesOf(library), (std::vector<std::string>{"notes.ndx", "notes.tsy"}));
+  EXPECT_TRUE(EntriesOf(here).empty());
+  EXPECT_TRUE(EntriesOf(other).empty());
+
+  // The index beside the document serves the next start: no index build.
+  ViewerRun again({TESSARY_BINARY, "notes"}, options);
+  ASSERT_TRUE(again.WaitForHeading("Kept notes"));
+  again.Quit();
+}
+
+TEST(DocumentPathE2ETest, TheCurrentDirectoryComesFirstAndANameWithASlashIsNotLookedUp) {
+  TempDirectory library;
+  TempDirectory here;
+  library.Write("notes.tsy", Document({"@Library copy", "From the path."}));
+  here.Write("notes.tsy", Document({"@Local copy", "From here."}));
+  PtyOptions options;
+  options.directory = here.Path();
+  options.environment = {{"TESSARYPATH", library.Path()}};
+  {
+    ViewerRun run({TESSARY_BINARY, "notes"}, options);
+    ASSERT_TRUE(run.PassIndexScreen());
+    ASSERT_TRUE(run.WaitForHeading("Local copy"));
+    run.Quit();
+  }
+  std::filesystem::create_directory(here.PathOf("sub"));
+  PtyTerminal missing({TESSARY_BINARY, "sub/notes"}, options);
+  ASSERT_TRUE(missing.WaitExit()) << missing.ScreenText();
+  EXPECT_TRUE(missing.Contains("Unable to open sub/notes.tsy")) << missing.ScreenText();
+}
+
+}  // namespace
+}  // namespace tessary::e2e

@@ -1,0 +1,134 @@
+#include "viewer/screen_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "viewer/page_screen_fixture.h"
+#include "viewer/screen_layout.h"
+
+namespace tessary::viewer {
+namespace {
+
+using testing::PageScreen;
+
+struct LayoutCase {
+  int rows;
+  int keyRow, frameBottomRow, pageAreaBottom, windowBottom, bottomLinkRow, linesPerScreen;
+};
+
+class Layout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(Layout, FollowsTheScreenRows) {
+  const LayoutCase& c = GetParam();
+  const ScreenLayout layout = LayoutForRows(c.rows);
+  EXPECT_EQ(layout.keyRow, c.keyRow);
+  EXPECT_EQ(layout.frameBottomRow, c.frameBottomRow);
+  EXPECT_EQ(layout.pageAreaBottom, c.pageAreaBottom);
+  EXPECT_EQ(layout.windowBottom, c.windowBottom);
+  EXPECT_EQ(layout.bottomLinkRow, c.bottomLinkRow);
+  EXPECT_EQ(layout.linesPerScreen, c.linesPerScreen);
+  EXPECT_EQ(layout.windowTop, 3);
+  EXPECT_EQ(layout.windowRight - layout.windowLeft + 1, static_cast<int>(layout.windowWidth));
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenLayout, Layout,
+                         ::testing::Values(LayoutCase{25, 25, 24, 23, 22, 20, 18},
+                                           LayoutCase{43, 43, 42, 41, 40, 38, 36},
+                                           LayoutCase{50, 50, 49, 48, 47, 45, 43}),
+                         [](const auto& param) { return std::to_string(param.param.rows); });
+
+// What the reader delivers for a screen: each line as shown with its byte span.
+struct Read {
+  std::string text;
+  std::int32_t offset;
+  std::int32_t bytes;
+  friend bool operator==(const Read&, const Read&) = default;
+};
+
+void PrintTo(const Read& read, std::ostream* out) {
+  *out << '"' << read.text << "\" at " << read.offset << " +" << read.bytes;
+}
+
+std::vector<Read> ReadAll(ScreenReader& reader) {
+  std::vector<Read> lines;
+  int index = 0;
+  while (const std::optional<ScreenLine> line = reader.NextLine()) {
+    EXPECT_EQ(line->index, index++);
+    lines.push_back(Read{std::string(line->text), line->offset, line->bytes});
+  }
+  return lines;
+}
+
+TEST(ScreenReader, CutsEveryLineButTheFirstAndCountsTheirFullLength) {
+  const std::string wide(80, 'w');
+  const std::string closed = std::string(76, 'c') + ">tail";
+  PageScreen screen;
+  // "@Home\r\n" is 7 bytes; every line below ends in CR LF.
+  screen.LoadBytes("@Home\r\n" + wide + "\r\n" + wide + "\r\n" + closed +
+                   "\r\n\r\nlast\r\n@Next\r\n");
+  ScreenReader reader(screen.state.DocumentFile, LayoutForRows(25), 7);
+  const std::vector<Read> lines = ReadAll(reader);
+  EXPECT_EQ(lines, (std::vector<Read>{{wide, 7, 82},
+                                      {std::string(76, 'w'), 89, 82},
+                                      {std::string(76, 'c') + ">", 171, 83},
+                                      {"", 254, 2},
+                                      {"last", 256, 6}}));
+  EXPECT_EQ(reader.LinesShown(), 5);
+  EXPECT_EQ(reader.BytesShown(), 255);
+  EXPECT_EQ(reader.NextScreenOffset(), 262);  // the page line that ended the screen
+  EXPECT_FALSE(reader.NextLine());            // and it stays complete
+}
+
+TEST(ScreenReader, AFullScreenEndsWhereTheNextOneStarts) {
+  for (const int rows : {25, 50}) {
+    SCOPED_TRACE(rows);
+    std::string bytes = "@Home\r\n";
+    for (int n = 0; n < 60; ++n) bytes += "l" + std::to_string(n % 10) + "\r\n";
+    PageScreen screen;
+    screen.LoadBytes(bytes + "\x1A");
+    const ScreenLayout layout = LayoutForRows(rows);
+    const ScreenExtent first = MeasureScreen(screen.state.DocumentFile, layout, 7);
+    EXPECT_EQ(first.linesShown, layout.linesPerScreen);
+    EXPECT_EQ(first.bytesShown, 4 * layout.linesPerScreen);
+    ScreenReader next(screen.state.DocumentFile, layout, 7 + first.bytesShown);
+    const std::optional<ScreenLine> top = next.NextLine();
+    ASSERT_TRUE(top);
+    EXPECT_EQ(std::string(top->text), "l" + std::to_string(layout.linesPerScreen % 10));
+  }
+}
+
+TEST(ScreenReader, TheDocumentsEndAndOffsetsOutsideItReadAsNoLines) {
+  PageScreen screen;
+  screen.LoadBytes("@Home\r\nonly\r\n\x1A");
+  const auto size = screen.state.DocumentFile.Size();
+  for (const std::int32_t start : {-1, -5, INT32_MIN, size, size + 10, INT32_MAX}) {
+    SCOPED_TRACE(start);
+    const ScreenExtent extent = MeasureScreen(screen.state.DocumentFile, LayoutForRows(25), start);
+    EXPECT_EQ(extent.linesShown, 0);
+    EXPECT_EQ(extent.bytesShown, 0);
+  }
+  // The end-of-file mark forms one more, empty, line; the end follows it.
+  const ScreenExtent extent = MeasureScreen(screen.state.DocumentFile, LayoutForRows(25), 7);
+  EXPECT_EQ(extent.linesShown, 2);
+  EXPECT_EQ(extent.bytesShown, 8);
+}
+
+TEST(ScreenReader, KeepsItsOwnPlaceWhileTheFileIsReadElsewhere) {
+  PageScreen screen;
+  screen.LoadBytes("@Home\r\none\r\ntwo\r\nthree\r\n\x1A");
+  ScreenReader reader(screen.state.DocumentFile, LayoutForRows(25), 7);
+  ASSERT_EQ(std::string(reader.NextLine()->text), "one");
+  document::LineCursor elsewhere(screen.state.DocumentFile);
+  TextLine other;
+  elsewhere.ReadLine(other);
+  EXPECT_EQ(std::string(reader.NextLine()->text), "two");
+  EXPECT_EQ(std::string(reader.NextLine()->text), "three");
+}
+
+}  // namespace
+}  // namespace tessary::viewer
