@@ -148,13 +148,18 @@ LoadError MemoryFile::Fill(const ContentReader& read) {
   if (total == 0) return LoadError::None;
   // The chunks lie back to back in one block, so one read can fill them all.
   if (!block_.Allocate(total)) return LoadError::OutOfMemory;
-  for (std::size_t at = 0; at < total;) {
-    const auto n = static_cast<std::uint16_t>(std::min<std::size_t>(total - at, capacity_));
-    AppendChunk(n, block_.Data() + at);
-    at += n;
-  }
+  LayChunksOver(block_.Data());
   if (!ReadInParts(block_.Data(), total, read)) return LoadError::ShortRead;
   return LoadError::None;
+}
+
+void MemoryFile::LayChunksOver(std::uint8_t* data) {
+  const auto total = static_cast<std::size_t>(size_);
+  for (std::size_t at = 0; at < total;) {
+    const auto n = static_cast<std::uint16_t>(std::min<std::size_t>(total - at, capacity_));
+    AppendChunk(n, data + at);  // room was reserved
+    at += n;
+  }
 }
 
 LoadOutcome MemoryFile::LoadFrom(std::size_t largestFreeBlock, std::int64_t bytes,
@@ -183,8 +188,24 @@ LoadOutcome MemoryFile::Open(platform::Machine& machine, std::string_view fileNa
     }
   }
   const std::optional<platform::DosFiles::Times> times = files.TimesOf(*handle);
+  const std::int64_t bytes = files.Size(*handle);
+  // Mapped where the system can: no copy, and no fresh memory to fault in.
+  if (!allocator_ && bytes > 0 &&
+      Prepare(machine.LargestFreeBlock(), bytes, recordSize) == LoadError::None &&
+      files.Map(*handle, static_cast<std::size_t>(bytes), mapping_)) {
+    const std::size_t count = (static_cast<std::size_t>(size_) + capacity_ - 1) / capacity_;
+    try {
+      chunks_.reserve(count);
+      LayChunksOver(mapping_.Data());
+      files.Close(*handle);
+      times_ = times;
+      return {LoadError::None};
+    } catch (const std::bad_alloc&) {
+      Close();
+    }
+  }
   const LoadOutcome outcome = LoadFrom(
-      machine.LargestFreeBlock(), files.Size(*handle),
+      machine.LargestFreeBlock(), bytes,
       [&](std::size_t offset, std::span<std::uint8_t> block) {
         // A short read leaves unread bytes, so it fails.
         return files.ReadAt(*handle, static_cast<std::int64_t>(offset), block) == block.size();
@@ -209,6 +230,7 @@ LoadOutcome MemoryFile::Load(platform::Machine& machine, std::span<const std::ui
 void MemoryFile::Close() {
   chunks_.clear();
   block_.Release();
+  mapping_.Release();
   recordCount_ = 0;
   size_ = 0;
   fileSize_ = 0;

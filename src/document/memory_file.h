@@ -14,6 +14,7 @@
 #include "document/file_block.h"
 #include "document/line_end.h"
 #include "platform/dos_files.h"
+#include "platform/file_mapping.h"
 #include "platform/machine.h"
 #include "shared/short_string.h"
 
@@ -140,11 +141,14 @@ class MemoryFile {
   // Lays the chunks out for the prepared size and fills them by calls of read,
   // each for one or more whole chunks; a large file is read by a few threads at once.
   LoadError Fill(const ContentReader& read);
+  // Lays the chunks out back to back over `data`, which holds the prepared size.
+  void LayChunksOver(std::uint8_t* data);
   // Appends one chunk of n bytes, its data at `block` (of its own when null), and
   // returns its data; nullptr when memory is out.
   std::uint8_t* AppendChunk(std::uint16_t n, std::uint8_t* block);
 
   FileBlock block_;                  // the chunks' data, unless an allocator is set
+  platform::FileMapping mapping_;    // or the file itself, mapped
   std::vector<MemoryChunk> chunks_;  // chunk p div C holds byte p
   std::uint16_t recordSize_ = 1;
   std::uint16_t capacity_ = kChunkLimit;

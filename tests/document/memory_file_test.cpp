@@ -409,6 +409,28 @@ TEST_F(MemoryFileTest, ALargeFileReadByPartsAtOnceIsHeldWholeInOrder) {
   ASSERT_EQ(sizes.size(), bytes.size() / 60000 + 1);
   EXPECT_EQ(sizes.back(), bytes.size() % 60000);
   EXPECT_TRUE(HeldBytes() == bytes);
+  // A file is mapped where it can be; bytes in memory are read by parts all the same.
+  ASSERT_TRUE(file.Load(
+      machine, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 1));
+  EXPECT_EQ(ChunkSizes(), sizes);
+  EXPECT_TRUE(HeldBytes() == bytes);
+}
+
+TEST_F(MemoryFileTest, ADocumentShortenedWhileHeldReadsAsEmptyLinesWhereItWas) {
+  // Lines of 60 bytes and CR LF, 300 KB: more than one chunk and many pages.
+  std::string bytes;
+  for (int n = 0; bytes.size() < 300000; ++n)
+    bytes += std::string(60, static_cast<char>('a' + n % 26)) + "\r\n";
+  ASSERT_TRUE(OpenBytes(bytes));
+  ASSERT_EQ(::truncate(machine.PathOf("file.bin").c_str(), 1000), 0);
+  TextLine line;
+  cursor.Seek(0);
+  cursor.ReadLine(line);
+  EXPECT_EQ(line.View(), std::string(60, 'a'));
+  // Far past the new end: the bytes there read as zeros, never as a crash.
+  cursor.Seek(200000);
+  EXPECT_GT(cursor.ReadLine(line), 0);
+  EXPECT_EQ(line.View().find_first_not_of('\0'), std::string_view::npos);
 }
 
 TEST_F(MemoryFileTest, LoadFromBytesChunksLikeAFile) {
