@@ -219,9 +219,14 @@ void TerminalScreen::WriteSequence(std::string_view sequence) const {
   WriteAll(STDOUT_FILENO, sequence.data(), sequence.size());
 }
 
-short TerminalScreen::PairOf(const CellStyle& style) const {
-  return static_cast<short>(
-      PairNumber(style.foreground, style.background, depth_, spareDefaultPair_));
+short TerminalScreen::PairOf(const CellStyle& style) {
+  const int pair = PairNumber(style.foreground, style.background, depth_, spareDefaultPair_);
+  // Pair 0 keeps the terminal's own colours.
+  if (pair > 0 && !pairDefined_[static_cast<std::size_t>(pair)]) {
+    SetPairColours(static_cast<short>(pair), style.foreground, style.background, palette_);
+    pairDefined_[static_cast<std::size_t>(pair)] = true;
+  }
+  return static_cast<short>(pair);
 }
 
 void TerminalScreen::Present(const VideoState& video, const MouseHardware& mouse) {
