@@ -81,6 +81,7 @@ FUZZ_TARGETS = document_reader index_builder index_lookup command_tail input_dec
   utf8_text
 .PHONY: fuzz
 fuzz:
+	@command -v clang++ >/dev/null || { echo "make fuzz needs clang: install clang"; exit 1; }
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DTESSARY_FUZZ=ON -DTESSARY_TESTS=OFF
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets

@@ -65,8 +65,9 @@ constexpr std::uint16_t ChunkCapacity(std::uint16_t recordSize) {
 }
 
 // A whole file held in memory as a chain of chunks, read by record number or by
-// text line without touching the disk again. Positions are 32-bit signed, so a
-// file of 2 GiB or more is refused.
+// text line. A file the system can map is held as its mapping (see FileMapping),
+// anything else is read into memory. Positions are 32-bit signed, so a file of
+// 2 GiB or more is refused.
 class MemoryFile {
  public:
   // Fills `bytes` with the content from byte `offset` on; false on a short read.
@@ -84,8 +85,9 @@ class MemoryFile {
   // Loads the whole file, which is opened for reading only and must be a regular
   // file (or a link to one); nothing is kept when it fails. It fails when the file
   // cannot be opened, is 2 GiB or larger, does not fit in the machine's largest
-  // free memory block, or delivers fewer bytes than its size. A record size of 0
-  // or above 60000 fails too (TooLarge). A file still held is released first.
+  // free memory block, or (read, not mapped) delivers fewer bytes than its size.
+  // A record size of 0 or above 60000 fails too (TooLarge). A file still held is
+  // released first.
   LoadOutcome Open(platform::Machine& machine, std::string_view fileName, std::uint16_t recordSize,
                    platform::DosFiles::Match match = platform::DosFiles::Match::AnyCase);
   // The same from bytes already in memory (an index that could not be saved).

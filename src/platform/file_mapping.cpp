@@ -14,10 +14,10 @@ namespace tessary::platform {
 namespace {
 
 // The mappings held, for the SIGBUS handler: it reads them without a lock, so each
-// entry's end is set last and cleared first.
+// entry's size is set last and cleared first.
 struct Range {
-  std::atomic<std::uintptr_t> begin{0};
-  std::atomic<std::uintptr_t> end{0};
+  std::atomic<std::uint8_t*> begin{nullptr};
+  std::atomic<std::size_t> size{0};
 };
 constexpr std::size_t kMostMappings = 16;  // a document and its index, and spares
 std::array<Range, kMostMappings> ranges;
@@ -32,12 +32,14 @@ void OnBusError(int signal, siginfo_t* info, void* context) {
   // Only a fault has an address; a SIGBUS sent by kill does not.
   const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
   for (std::size_t n = 0; info->si_code > 0 && n < kMostMappings; ++n) {
-    const std::uintptr_t end = ranges[n].end.load(std::memory_order_acquire);
-    const std::uintptr_t begin = ranges[n].begin.load(std::memory_order_relaxed);
-    if (end == 0 || address < begin || address >= end) continue;
-    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const std::uintptr_t from = address / page * page;
-    if (::mmap(reinterpret_cast<void*>(from), end - from, PROT_READ | PROT_WRITE,
+    const std::size_t size = ranges[n].size.load(std::memory_order_acquire);
+    std::uint8_t* const begin = ranges[n].begin.load(std::memory_order_relaxed);
+    const auto start = reinterpret_cast<std::uintptr_t>(begin);
+    if (size == 0 || address < start || address - start >= size) continue;
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    // The mapping starts on a page, so the lost page starts a whole number of pages in.
+    const std::size_t from = (address - start) / page * page;
+    if (::mmap(begin + from, size - from, PROT_READ | PROT_WRITE,
                MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
       return;
     }
@@ -106,14 +108,14 @@ bool FileMapping::Map(int fd, std::size_t bytes) {
   size_ = bytes;
   slot_ = slot;
   Range& range = ranges[static_cast<std::size_t>(slot)];
-  range.begin.store(reinterpret_cast<std::uintptr_t>(data_), std::memory_order_relaxed);
-  range.end.store(reinterpret_cast<std::uintptr_t>(data_) + bytes, std::memory_order_release);
+  range.begin.store(data_, std::memory_order_relaxed);
+  range.size.store(bytes, std::memory_order_release);
   return true;
 }
 
 void FileMapping::Release() {
   if (data_ == nullptr) return;
-  ranges[static_cast<std::size_t>(slot_)].end.store(0, std::memory_order_release);
+  ranges[static_cast<std::size_t>(slot_)].size.store(0, std::memory_order_release);
   ::munmap(data_, size_);
   {
     const std::lock_guard<std::mutex> lock(slots);
