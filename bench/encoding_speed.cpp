@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "document/document_encoding.h"
 #include "document/memory_file.h"
 #include "peer_programs.h"
 #include "platform/emulated/emulated_machine.h"
@@ -13,6 +14,11 @@ namespace tessary::bench {
 
 namespace {
 constexpr int kRuns = 5;
+constexpr int kLoadRuns = 9;
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 }  // namespace
 
 std::optional<EncodingSpeed> MeasureEncodingSpeed(const std::string& bytes) {
@@ -37,6 +43,33 @@ std::optional<EncodingSpeed> MeasureEncodingSpeed(const std::string& bytes) {
   }
   speed.seconds = SpreadOf(samples).median;
   return speed;
+}
+
+std::optional<DecidedLoad> MeasureDecidedLoad(const std::string& bytes) {
+  platform::EmulatedMachine machine;
+  machine.WriteFile("doc.tsy", bytes);
+  std::vector<double> alone;
+  std::vector<double> decided;
+  DecidedLoad load;
+  for (int run = 0; run < kLoadRuns; ++run) {
+    {
+      document::MemoryFile file;
+      const auto start = std::chrono::steady_clock::now();
+      if (!file.Open(machine, "doc.tsy", 1)) return std::nullopt;
+      alone.push_back(SecondsSince(start));
+    }
+    {
+      document::MemoryFile file;
+      text::TextEncoding encoding = text::TextEncoding::Cp437;
+      const auto start = std::chrono::steady_clock::now();
+      if (!document::OpenDocument(machine, "doc.tsy", file, encoding)) return std::nullopt;
+      decided.push_back(SecondsSince(start));
+      load.utf8 = encoding == text::TextEncoding::Utf8;
+    }
+  }
+  load.aloneSeconds = SpreadOf(alone).median;
+  load.decidedSeconds = SpreadOf(decided).median;
+  return load;
 }
 
 std::string WithAccents(const std::string& bytes) {

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,45 +20,77 @@ namespace tessary::bench {
 namespace {
 
 constexpr int kRuns = 5;
-constexpr std::size_t kDocumentBytes = std::size_t{32} << 20;
 
-std::string SearchDocument(int& pages) {
+std::string SearchDocument(std::size_t bytes, bool accents, int& pages) {
   std::string document = "@Home\r\n";
-  const std::string line = "A line of ordinary text in the manner of a manual page.\r\n";
+  const std::string line = accents
+                               ? "A line of ordinary text in the manner of a caf\u00e9 page.\r\n"
+                               : "A line of ordinary text in the manner of a manual page.\r\n";
   pages = 1;
-  while (document.size() < kDocumentBytes) {
+  document.reserve(bytes + 8 * line.size());
+  while (document.size() < bytes) {
     document += "@Page " + std::to_string(pages++) + "\r\n";
     for (int n = 0; n < 100; ++n) document += line;
   }
-  document += "@Last\r\nthe final needle\r\n\x1A";
+  document +=
+      accents ? "@Last\r\nthe final n\u00e9edle\r\n\x1A" : "@Last\r\nthe final needle\r\n\x1A";
   return document;
 }
 
-// Median seconds of FindText from the document's start; nullopt when the result
+// Median seconds of SearchText from the document's start; nullopt when the result
 // is not the one expected (found on the last page, or not found).
 std::optional<double> TimeSearch(viewer::ViewerState& state, const char* text, bool found) {
   std::vector<double> seconds;
   for (int run = 0; run < kRuns; ++run) {
     const auto start = std::chrono::steady_clock::now();
-    const std::optional<viewer::SearchMatch> match =
-        viewer::FindText(state, text, viewer::TextPosition{});
+    const viewer::SearchResult result = viewer::SearchText(state, text, viewer::TextPosition{});
     seconds.push_back(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    if (match.has_value() != found || (match && match->heading != "Last")) return std::nullopt;
+    const std::optional<viewer::SearchMatch>& match = result.match;
+    if (result.stopped || match.has_value() != found || (match && match->heading != "Last")) {
+      return std::nullopt;
+    }
   }
   return SpreadOf(seconds).median;
 }
 
+// grep -ic over the document written to `path`, less grep's own start (the same
+// over a file of one line). `grep` is the command that starts it, locale included.
+std::optional<double> TimeGrep(const std::vector<std::string>& grep, const std::string& path,
+                               const std::string& directory, const std::string& text) {
+  const std::string oneLine = directory + "/search-speed-line.txt";
+  std::ofstream(oneLine, std::ios::binary | std::ios::trunc) << text << "\r\n";
+  const auto over = [&](const std::string& file) {
+    std::vector<std::string> argv = grep;
+    argv.insert(argv.end(), {"-ic", text, file});
+    return RunToExit(argv, Output::Pipe);
+  };
+  over(path);  // into the page cache
+  std::vector<double> whole;
+  std::vector<double> start;
+  for (int run = 0; run < kRuns; ++run) {
+    if (const auto t = over(path)) whole.push_back(*t);
+    if (const auto t = over(oneLine)) start.push_back(*t);
+  }
+  std::filesystem::remove(oneLine);
+  if (whole.empty() || start.empty()) return std::nullopt;
+  const double milliseconds = SpreadOf(whole).median - SpreadOf(start).median;
+  if (milliseconds <= 0) return std::nullopt;
+  return milliseconds / 1000.0;
+}
+
 }  // namespace
 
-std::optional<SearchSpeed> MeasureSearchSpeed() {
+std::optional<SearchSpeed> MeasureSearchSpeed(std::size_t documentBytes, bool accents,
+                                              const std::vector<std::string>& grep,
+                                              const std::string& directory) {
   SearchSpeed speed;
-  const std::string document = SearchDocument(speed.pages);
+  const std::string document = SearchDocument(documentBytes, accents, speed.pages);
   speed.bytes = document.size();
   speed.pages += 1;  // the home page and the last
-
   platform::EmulatedMachine machine;
   viewer::ViewerState state(machine);
+  if (accents) state.documentEncoding = text::TextEncoding::Utf8;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(document.data());
   if (!state.DocumentFile.Load(state.console.Machine(), std::span(bytes, document.size()), 1)) {
     return std::nullopt;
@@ -66,11 +100,21 @@ std::optional<SearchSpeed> MeasureSearchSpeed() {
     return std::nullopt;
   }
 
-  const std::optional<double> found = TimeSearch(state, "final needle", true);
-  const std::optional<double> notFound = TimeSearch(state, "nowhere at all", false);
-  if (!found || !notFound) return std::nullopt;
-  speed.foundSeconds = *found;
-  speed.notFoundSeconds = *notFound;
+  const std::optional<double> notFoundSeconds = TimeSearch(state, "nowhere at all", false);
+  if (!notFoundSeconds) return std::nullopt;
+  speed.notFoundSeconds = *notFoundSeconds;
+  const std::string path = directory + "/search-speed.tsy";
+  if (!grep.empty()) std::ofstream(path, std::ios::binary | std::ios::trunc) << document;
+  for (const char* text : {"FINAL NEEDLE", "THE FINAL NEEDLE"}) {
+    std::string sought = text;
+    if (accents) sought.replace(sought.find("NEEDLE"), 2, "N\u00c9");
+    const std::optional<double> seconds = TimeSearch(state, sought.c_str(), true);
+    if (!seconds) return std::nullopt;
+    SearchSpeed::Found found{sought, *seconds, std::nullopt};
+    if (!grep.empty()) found.grepSeconds = TimeGrep(grep, path, directory, sought);
+    speed.found.push_back(found);
+  }
+  std::filesystem::remove(path);
   return speed;
 }
 

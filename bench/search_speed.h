@@ -2,19 +2,36 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace tessary::bench {
 
-// FindText timed in this process on the emulated machine, over a generated document
-// of about 32 MiB held in memory (100-line pages of ordinary text, the text sought
-// on the last page): medians of a few runs.
+// SearchText timed in this process on the emulated machine, over a generated
+// document held in memory (100-line pages of ordinary text, the text sought on the
+// last page), beside `grep -ic` for the same text over the same document written to
+// a file: medians of a few runs.
 struct SearchSpeed {
   std::size_t bytes = 0;
   int pages = 0;
-  double foundSeconds = 0;     // the text on the last page
-  double notFoundSeconds = 0;  // a text that is nowhere: the whole document and back
+  // A text found on the last page: the whole document read.
+  struct Found {
+    std::string text;
+    double seconds = 0;
+    // grep -ic for the same text, less its time over a file of one line.
+    std::optional<double> grepSeconds;
+  };
+  // "FINAL NEEDLE", whose first two letters stand together in few places, and "THE
+  // FINAL NEEDLE", whose "th" stands in every line.
+  std::vector<Found> found;
+  double notFoundSeconds = 0;  // a text that is nowhere: the whole document
 };
 
-std::optional<SearchSpeed> MeasureSearchSpeed();
+// With `accents`, "\u00e9" stands in every line and the document is searched as
+// UTF-8, for texts with a letter beyond ASCII in the other case ("N\u00c9EDLE").
+// `grep` is the command that starts grep (with the locale it needs), empty for none.
+std::optional<SearchSpeed> MeasureSearchSpeed(std::size_t documentBytes, bool accents,
+                                              const std::vector<std::string>& grep,
+                                              const std::string& directory);
 
 }  // namespace tessary::bench

@@ -569,18 +569,43 @@ void MeasureDocuments(const Setup& setup, FigureTable& table) {
 
 // --- Search ------------------------------------------------------------------------------
 
-void MeasureSearch(const Setup&, FigureTable& table) {
-  table.Section("search: FindText in-process over a document held in memory, medians");
-  const std::optional<SearchSpeed> speed = MeasureSearchSpeed();
-  if (!speed) {
-    table.Missing("search", "the document was not loaded or the search went wrong");
-    return;
+void MeasureSearch(const Setup& setup, FigureTable& table) {
+  table.Section(
+      "search: SearchText in-process over a document held in memory, from its start to a "
+      "match on the last page, against grep -ic for the same text over the same file (its "
+      "time less its time on a file of one line), medians");
+  const std::optional<std::string> env = FindProgram("env");
+  for (const std::size_t megabytes : {std::size_t{32}, std::size_t{256}}) {
+    for (const bool accents : {false, true}) {
+      // grep folds letters beyond ASCII only in a UTF-8 locale.
+      std::vector<std::string> grep;
+      if (setup.grep && env) grep = {*env, accents ? "LC_ALL=C.UTF-8" : "LC_ALL=C", *setup.grep};
+      const std::string label =
+          std::string(accents ? "UTF-8, " : "") + std::to_string(megabytes) + " MB";
+      const std::optional<SearchSpeed> speed =
+          MeasureSearchSpeed(megabytes << 20, accents, grep, setup.directory);
+      if (!speed) {
+        table.Missing("search, " + label, "the document was not loaded or the search went wrong");
+        continue;
+      }
+      const double mib = static_cast<double>(speed->bytes) / kMiB;
+      for (const SearchSpeed::Found& found : speed->found) {
+        const std::string what = "found on the last page, \"" + found.text + "\", " + label;
+        const double mbs = mib / found.seconds;
+        std::string beside = std::to_string(speed->pages) + " pages";
+        if (!found.grepSeconds) {
+          table.Add(Shown(what, mbs, "MB/s", 0, beside + ", grep: n/a"));
+          continue;
+        }
+        const double grepMbs = mib / *found.grepSeconds;
+        const double ratio = mbs / grepMbs;
+        beside += ", grep -ic: " + Format(grepMbs, 0) + " MB/s, " + Format(ratio, 2) + " x grep";
+        table.Add(Goal(what, mbs, "MB/s", 0, ">= 0.5 x grep", ratio >= 0.5, beside));
+      }
+      table.Add(Shown("  not found (the whole document), " + label, speed->notFoundSeconds * 1000,
+                      "ms", 1));
+    }
   }
-  const double mib = static_cast<double>(speed->bytes) / kMiB;
-  const std::string at = Format(mib, 0) + " MiB, " + std::to_string(speed->pages) + " pages";
-  table.Add(Shown("found on the last page, " + at, speed->foundSeconds * 1000, "ms", 1));
-  table.Add(Shown("not found, " + at, speed->notFoundSeconds * 1000, "ms", 1));
-  table.Add(Shown("  not found: rate", mib / speed->notFoundSeconds, "MiB/s", 0));
 }
 
 // --- Choosing the encoding ------------------------------------------------------------
@@ -588,7 +613,8 @@ void MeasureSearch(const Setup&, FigureTable& table) {
 void MeasureEncoding(const Setup& setup, FigureTable& table) {
   table.Section(
       "encoding: EncodingDetector in-process over the loaded MemoryFile's chunks, medians; "
-      "ASCII is the whole scan, UTF-8 has an \"\u00e9\" after every 40th byte");
+      "ASCII is the whole scan, UTF-8 has an \"\u00e9\" after every 40th byte; the load that "
+      "decides as it reads beside the load alone, from the file system's cache");
   constexpr double kGoalMbs = 2000;
   for (const auto& [label, bytes] : {std::pair{"32", 32u << 20}, std::pair{"256", 256u << 20}}) {
     const std::string path = Path(setup, "encoding.tsy");
@@ -613,6 +639,19 @@ void MeasureEncoding(const Setup& setup, FigureTable& table) {
     };
     measure("ASCII", ascii);
     measure("UTF-8", WithAccents(ascii));
+    // What the decision adds to the load, made as the load reads the bytes.
+    for (const auto& [kind, document] :
+         {std::pair{"ASCII", ascii}, std::pair{"UTF-8", WithAccents(ascii)}}) {
+      const std::string what = std::string("  load deciding, ") + kind + ", " + label + " MB";
+      const std::optional<DecidedLoad> load = MeasureDecidedLoad(document);
+      if (!load) {
+        table.Missing(what, "not loaded");
+        continue;
+      }
+      table.Add(Shown(what, load->decidedSeconds * 1000, "ms", 1,
+                      "load alone " + Format(load->aloneSeconds * 1000, 1) + " ms, " +
+                          (load->utf8 ? "UTF-8" : "code page 437")));
+    }
   }
 }
 
@@ -770,6 +809,75 @@ void MeasureLookup(const Setup& setup, FigureTable& table) {
                                : std::string("n/a"))));
 }
 
+// --- A document on standard input --------------------------------------------------
+
+// Spawn of a shell command line (the viewer's path as "$0") to the first complete
+// screen that shows `text`.
+std::optional<double> ShellStart(const Setup& setup, const std::string& commandLine,
+                                 const std::string& binary, const std::string& text, bool isTessary,
+                                 std::optional<std::uint64_t>* peak = nullptr) {
+  PtyOptions options;
+  options.directory = setup.directory;
+  options.environment = {{"LESS", std::nullopt},
+                         {"LESSOPEN", std::nullopt},
+                         {"LESSCLOSE", std::nullopt},
+                         {"LESSHISTFILE", "-"}};
+  const Clock::time_point start = Clock::now();
+  PtyTerminal terminal({"/bin/sh", "-c", commandLine, binary}, options);
+  const Answer shown = WaitForAnswer(terminal, start, 0, Showing(terminal, text), 60000);
+  if (peak != nullptr) *peak = PeakResidentBytes(terminal.Pid());
+  if (isTessary) {
+    EndTessary(terminal);
+  } else {
+    EndPeer(terminal);
+  }
+  if (!shown.complete) return std::nullopt;
+  return shown.milliseconds;
+}
+
+void MeasurePipe(const Setup& setup, FigureTable& table) {
+  table.Section(
+      "standard input: spawn to the first complete screen, 32 MB, medians (the viewer reads "
+      "the whole input and indexes it in memory first; less shows its first screen at once)");
+  const std::string path = Path(setup, "piped.tsy");
+  if (!WriteGeneratedDocument(path, 32u << 20)) {
+    table.Missing("piped, 32 MB", "document not written");
+    return;
+  }
+  const std::string quoted = "'" + path + "'";
+  std::vector<double> piped, redirected, less;
+  std::optional<std::uint64_t> peak;
+  for (int run = 0; run < 5; ++run) {
+    if (const auto t = ShellStart(setup, "cat " + quoted + " | \"$0\" -", setup.binary,
+                                  kGeneratedHome, true)) {
+      piped.push_back(*t);
+    }
+    // exec: the shell's process becomes the viewer's, whose memory is measured.
+    if (const auto t = ShellStart(setup, "exec \"$0\" - < " + quoted, setup.binary, kGeneratedHome,
+                                  true, &peak)) {
+      redirected.push_back(*t);
+    }
+    if (setup.less) {
+      if (const auto t = ShellStart(setup, "cat " + quoted + " | exec \"$0\"", *setup.less,
+                                    kGeneratedPreamble, false)) {
+        less.push_back(*t);
+      }
+    }
+  }
+  std::filesystem::remove(path);
+  if (piped.empty() || redirected.empty()) {
+    table.Missing("piped, 32 MB", "no complete screen");
+    return;
+  }
+  const std::optional<double> lessMs = Median(less);
+  table.Add(
+      Shown("cat FILE | tessary -, 32 MB", SpreadOf(piped).median, "ms", 1,
+            "cat FILE | less: " + (lessMs ? Format(*lessMs, 1) + " ms" : std::string("n/a"))));
+  table.Add(Shown("tessary - < FILE, 32 MB", SpreadOf(redirected).median, "ms", 1,
+                  peak ? "peak resident " + Format(static_cast<double>(*peak) / kMiB, 1) + " MiB"
+                       : std::string()));
+}
+
 // Each adds its rows to the table; a new figure is one more function here.
 struct Measurement {
   const char* name;  // to run it alone: tessary_bench BINARY NAME...
@@ -778,7 +886,7 @@ struct Measurement {
 const std::vector<Measurement> kMeasurements = {
     {"idle", MeasureIdle},           {"bytes", MeasureBytes},   {"latency", MeasureLatency},
     {"documents", MeasureDocuments}, {"search", MeasureSearch}, {"encoding", MeasureEncoding},
-    {"lookup", MeasureLookup},       {"other", MeasureOther},
+    {"lookup", MeasureLookup},       {"other", MeasureOther},   {"pipe", MeasurePipe},
 };
 
 // The worked example is built before anything is measured, so that its index is
@@ -814,7 +922,7 @@ int main(int argc, char** argv) {
   using namespace tessary::bench;
   if (argc < 2) {
     std::cerr << "usage: tessary_bench path/to/tessary "
-                 "[idle|bytes|latency|documents|search|encoding|lookup|other]...\n";
+                 "[idle|bytes|latency|documents|search|encoding|lookup|other|pipe]...\n";
     return 2;
   }
   const std::vector<std::string> only(argv + 2, argv + argc);

@@ -79,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tessary::platform::KeyboardBuffer keyboard;
   tessary::platform::MouseHardware mouse(25);
   mouse.InstallDriver({0x0010, 0xC800, 0xEA});
+  mouse.ShowPointer();
   for (const InputEvent& event : events) {
     if (const auto* key = std::get_if<tessary::platform::Keystroke>(&event)) {
       keyboard.Push(*key);
@@ -89,8 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       mouse.MoveTo(geometry.DriverX(report->column), geometry.DriverY(report->row));
       if (report->action == MouseReport::Action::Press) mouse.ButtonDown(report->button);
       if (report->action == MouseReport::Action::Release) mouse.ButtonUp(report->button);
+      if (report->action == MouseReport::Action::WheelUp) mouse.WheelTurned(-1);
+      if (report->action == MouseReport::Action::WheelDown) mouse.WheelTurned(1);
     }
   }
+  mouse.TakeWheel();
   while (!keyboard.Empty()) keyboard.Take();
   return 0;
 }

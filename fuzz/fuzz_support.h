@@ -1,8 +1,8 @@
 #pragma once
 
 // What the fuzz targets share: reading their input in pieces, checks that stop the
-// run on a broken promise, and documents placed across the memory file's chunk
-// boundary.
+// run on a broken promise, documents placed across the memory file's chunk
+// boundary, and the test that text bound for the terminal cannot act on it.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include "document/memory_file.h"
 #include "platform/emulated/emulated_machine.h"
 #include "screen/text_console.h"
+#include "shared/utf8_text.h"
 
 namespace tessary::fuzz {
 
@@ -31,6 +32,27 @@ inline void Require(bool holds, const char* what) {
 // A load that must succeed.
 inline void Require(document::LoadOutcome loaded, const char* what) {
   Require(static_cast<bool>(loaded), what);
+}
+
+// A character that would act on the terminal or on the direction of the text
+// around it, or that is no character at all: the C0 and C1 controls and DEL, the
+// line and paragraph separators, the bidirectional marks, embeddings, overrides
+// and isolates, surrogates and values past U+10FFFF.
+inline bool ActsOnTerminal(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
+         c == 0x2028 || c == 0x2029 || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069) || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF;
+}
+
+// Text bound for the terminal is well-formed UTF-8 without such a character; only
+// the line feeds between rows are allowed where `rows` is set.
+inline void RequireShowable(std::string_view utf8, bool rows, const char* what) {
+  while (!utf8.empty()) {
+    const text::DecodedCharacter decoded = text::DecodeCharacter(utf8);
+    Require(decoded.valid, what);
+    Require(!ActsOnTerminal(decoded.character) || (rows && decoded.character == U'\n'), what);
+    utf8.remove_prefix(decoded.length);
+  }
 }
 
 // The fuzzer's input, taken from the front. Past its end every byte reads as 0 and
@@ -152,6 +174,9 @@ inline void QueueEvents(platform::EmulatedMachine& machine, InputReader& input, 
         machine.Type(character, input.Byte());
         break;
       }
+      case 0xF6:
+        machine.TurnWheel(static_cast<std::int8_t>(input.Byte()));
+        break;
       case 0x00:
         machine.PressExtended(input.Byte());
         break;

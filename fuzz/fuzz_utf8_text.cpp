@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "shared/text_encoding.h"
@@ -20,15 +21,9 @@ namespace {
 using tessary::fuzz::Require;
 using namespace tessary::text;
 
-bool IsControl(char32_t c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
-         c == 0x2028 || c == 0x2029 || (c >= 0x202A && c <= 0x202E) ||
-         (c >= 0x2066 && c <= 0x2069) || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF;
-}
-
 void CheckCharacter(char32_t character) {
   const char32_t shown = ShownCharacter(character);
-  Require(!IsControl(shown), "a control shows as itself");
+  Require(!tessary::fuzz::ActsOnTerminal(shown), "a control shows as itself");
   Require(ShownCharacter(shown) == shown, "what shows is not shown as itself");
   const int width = CharacterWidth(character);
   Require(width >= 0 && width <= 2, "a width outside 0 to 2");
@@ -78,6 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     detector.Feed(all.subspan(at, std::min(step, all.size() - at)));
   }
   Require(detector.Result() == whole, "the encoding differs when fed in pieces");
+  // The same pieces scanned as parts, last first, as threads may finish them.
+  std::vector<std::size_t> starts;
+  for (std::size_t at = 0; at < all.size(); at += step) starts.push_back(at);
+  EncodingByParts parts;
+  for (auto at = starts.rbegin(); at != starts.rend(); ++at) {
+    parts.Scan(*at, all.subspan(*at, std::min(step, all.size() - *at)));
+  }
+  Require(parts.Result(all.size()) == whole, "the encoding differs when scanned in parts");
   const bool marked = bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
   const TextEncoding expected =
       marked || (allValid && multiByte) ? TextEncoding::Utf8 : TextEncoding::Cp437;

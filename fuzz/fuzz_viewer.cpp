@@ -5,7 +5,10 @@
 // machine, never started. After the run the document is unchanged, no temporary
 // index is left, and the index on disk is either the one given (when fresh and its
 // records fit the document) or exactly the one that reading the document line after
-// line with ReadLine gives.
+// line with ReadLine gives. Whenever the viewer waits for input, the screen as the
+// terminal would draw it (each cell's glyph, as the terminal presenter takes it) is
+// well-formed UTF-8 that holds no control, whatever the document holds: a byte-order
+// mark before the document makes it UTF-8 whatever bytes follow.
 //
 // Input: two setup bytes, a document of a 16-bit length, an index of a 16-bit
 // length, then the events (see QueueEvents).
@@ -16,9 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "document/document_encoding.h"
 #include "document/index_reference.h"
 #include "document/memory_file.h"
 #include "fuzz_support.h"
+#include "platform/terminal/screen_frame.h"
 #include "screen/text_console.h"
 #include "viewer/program_driver.h"
 
@@ -53,6 +58,23 @@ constexpr std::uint8_t kGivenIndex = 0x02;      // an index file beside the docu
 constexpr std::uint8_t kStaleIndex = 0x04;      // ... older than the document
 constexpr std::uint8_t kAcrossChunks = 0x08;    // the document across the chunk boundary
 constexpr std::uint8_t kColourSwitches = 0x10;  // "/N", "/L", "/S", "/B" from the next bytes
+constexpr std::uint8_t kByteOrderMark = 0x20;   // the document begins with one
+
+// The screen as the terminal draws it, checked each time it changed.
+void CheckScreenGlyphs(EmulatedMachine& machine, std::uint64_t& checked) {
+  const tessary::platform::VideoState& video = machine.Video();
+  if (video.Generation() == checked) return;
+  checked = video.Generation();
+  std::vector<tessary::platform::Cell> frame;
+  for (int row = 0; row < video.Rows(); ++row) {
+    for (int column = 0; column < tessary::platform::kScreenColumns; ++column) {
+      frame.push_back(video.ReadCell(column, row));
+    }
+  }
+  tessary::fuzz::RequireShowable(
+      tessary::platform::ScreenText(frame, tessary::platform::kScreenColumns), true,
+      "the screen's glyphs hold a control or no UTF-8");
+}
 
 std::vector<std::uint8_t> IndexOf(const std::string& document) {
   static EmulatedMachine machine;
@@ -83,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string document(input.Take(input.Word()));
   if ((options & kAcrossChunks) != 0)
     document = tessary::fuzz::AcrossChunkBoundary(document, input.Byte(), true);
+  if ((options & kByteOrderMark) != 0) document.insert(0, tessary::document::kByteOrderMark);
   const std::string givenIndex(input.Take(input.Word()));
   machine.WriteFile("doc.tsy", document);
   const bool freshIndex = (options & kGivenIndex) != 0 && (options & kStaleIndex) == 0;
@@ -100,6 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   machine.SetEnvironment("PATH", machine.Directory());
   machine.SetEnvironment("SHELL", "/bin/sh");
   tessary::fuzz::QueueEvents(machine, input, kEventLimit);
+  std::uint64_t checked = ~std::uint64_t{0};
+  machine.OnWait([&checked](EmulatedMachine& waiting) { CheckScreenGlyphs(waiting, checked); });
 
   try {
     tessary::viewer::RunViewer(machine, tail);

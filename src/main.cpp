@@ -2,6 +2,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #if defined(__GLIBC__)
@@ -40,6 +41,11 @@ int main(int argc, char** argv) {
   // threads' page faults for milliseconds. One heap will do.
   ::mallopt(M_ARENA_MAX, 1);
 #endif
-  tessary::platform::TerminalMachine machine;
-  tessary::viewer::RunViewer(machine, tessary::viewer::CommandTailFrom(request.operands));
+  std::string tail = tessary::viewer::CommandTailFrom(request.operands);
+  // `tessary -` reads the document from standard input: the keys then come from
+  // the controlling terminal.
+  using Source = tessary::platform::TerminalMachine::DocumentSource;
+  tessary::platform::TerminalMachine machine(
+      tessary::viewer::TailNamesStandardInput(tail) ? Source::StandardInput : Source::Files);
+  tessary::viewer::RunViewer(machine, std::move(tail));
 }

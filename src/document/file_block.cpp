@@ -3,7 +3,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <new>
+#include <utility>
 
 namespace tessary::document {
 
@@ -14,19 +17,23 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 }  // namespace
 
-bool FileBlock::Allocate(std::size_t bytes) {
-  Release();
+std::size_t FileBlock::MappedLength(std::size_t bytes) {
   // Below half a huge page the heap's pages are good enough.
-  if (bytes < kHugePage / 2) {
-    data_ = new (std::nothrow) std::uint8_t[bytes == 0 ? 1 : bytes];
-    return data_ != nullptr;
-  }
+  if (bytes < kHugePage / 2) return 0;
   // The end is a whole huge page when at most half of it goes unused; otherwise a
   // small page, since a huge page is resident whole.
   const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
   const std::size_t huge = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-  const std::size_t length =
-      huge - bytes <= kHugePage / 2 ? huge : (bytes + page - 1) / page * page;
+  return huge - bytes <= kHugePage / 2 ? huge : (bytes + page - 1) / page * page;
+}
+
+bool FileBlock::Allocate(std::size_t bytes) {
+  Release();
+  const std::size_t length = MappedLength(bytes);
+  if (length == 0) {
+    data_ = new (std::nothrow) std::uint8_t[bytes == 0 ? 1 : bytes];
+    return data_ != nullptr;
+  }
   // Map a huge page more than needed, then trim both ends, so that the block
   // starts on a huge-page boundary and every whole huge page of it can be one.
   void* area = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
@@ -42,6 +49,25 @@ bool FileBlock::Allocate(std::size_t bytes) {
   // Only advice: without huge pages the block works the same, with more faults.
   ::madvise(data_, mapped_, MADV_HUGEPAGE);
   return true;
+}
+
+bool FileBlock::Resize(std::size_t bytes, std::size_t kept) {
+  kept = std::min(kept, bytes);
+  const std::size_t length = MappedLength(bytes);
+  if (mapped_ > 0 && length > 0) {
+    void* moved = ::mremap(data_, mapped_, length, MREMAP_MAYMOVE);
+    if (moved == MAP_FAILED) return false;
+    data_ = static_cast<std::uint8_t*>(moved);
+    mapped_ = length;
+    ::madvise(data_, mapped_, MADV_HUGEPAGE);
+    return true;
+  }
+  FileBlock resized;
+  if (!resized.Allocate(bytes)) return false;
+  if (kept > 0) std::memcpy(resized.data_, data_, kept);
+  std::swap(data_, resized.data_);
+  std::swap(mapped_, resized.mapped_);
+  return true;  // the old block goes with `resized`
 }
 
 void FileBlock::Release() {

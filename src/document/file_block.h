@@ -20,10 +20,18 @@ class FileBlock {
   // Gets a block of that many bytes (not zero-filled by us: the file is read over
   // it); false when memory is exhausted. A block held before is released first.
   bool Allocate(std::size_t bytes);
+  // Makes the block `bytes` long, keeping its first `kept` bytes (at most the
+  // smaller size), for content whose length shows only as it is read. A mapped
+  // block is remapped, which moves no bytes; one from the heap is copied. False
+  // when memory is exhausted: the block is then as it was.
+  bool Resize(std::size_t bytes, std::size_t kept);
   void Release();
   std::uint8_t* Data() const { return data_; }
 
  private:
+  // What Allocate maps for `bytes`; 0 for a block from the heap.
+  static std::size_t MappedLength(std::size_t bytes);
+
   std::uint8_t* data_ = nullptr;
   std::size_t mapped_ = 0;  // bytes mapped, 0 for a block from the heap
 };

@@ -13,7 +13,14 @@ namespace tessary::document {
 
 namespace {
 
-constexpr std::int64_t kLargestFile = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t kLargestFile = kLargestFileSize;
+static_assert(kLargestFile == std::numeric_limits<std::int32_t>::max());
+
+// A stream is read into a block of this size at first, doubled whenever it fills.
+constexpr std::size_t kFirstStreamBlock = std::size_t{64} << 10;
+// At most this much is asked of one read, so that the progress of a large
+// redirected file shows as it is read.
+constexpr std::size_t kLargestStreamRead = std::size_t{1} << 20;
 
 static_assert(LineEndsAreLineFeedAndMarkOnly());
 
@@ -90,6 +97,10 @@ std::uint8_t* MemoryFile::AppendChunk(std::uint16_t n, std::uint8_t* block) {
 
 namespace {
 
+// What the observer is shown at a time: small enough to be still in the
+// processor's cache when it looks at it.
+constexpr std::size_t kObservedStretch = std::size_t{512} << 10;
+
 // Reads [0, total) of the block by parts at once: copying from the system's file
 // cache into new memory costs as much again for the page faults as for the copy,
 // and both go as many times faster as there are processors doing them. A part
@@ -148,25 +159,101 @@ LoadError MemoryFile::Fill(const ContentReader& read) {
   if (total == 0) return LoadError::None;
   // The chunks lie back to back in one block, so one read can fill them all.
   if (!block_.Allocate(total)) return LoadError::OutOfMemory;
-  LayChunksOver(block_.Data());
+  LayOutChunks(block_.Data());
   if (!ReadInParts(block_.Data(), total, read)) return LoadError::ShortRead;
   return LoadError::None;
 }
 
-void MemoryFile::LayChunksOver(std::uint8_t* data) {
+LoadError MemoryFile::LayOutChunks(std::uint8_t* data) {
   const auto total = static_cast<std::size_t>(size_);
+  try {
+    chunks_.reserve((total + capacity_ - 1) / capacity_);
+  } catch (const std::bad_alloc&) {
+    return LoadError::OutOfMemory;
+  }
   for (std::size_t at = 0; at < total;) {
     const auto n = static_cast<std::uint16_t>(std::min<std::size_t>(total - at, capacity_));
-    AppendChunk(n, data + at);  // room was reserved
+    AppendChunk(n, data + at);
     at += n;
   }
+  return LoadError::None;
+}
+
+LoadError MemoryFile::ReadStream(platform::InputStream& input, std::size_t largestFreeBlock,
+                                 const std::function<void(std::int64_t)>& onRead,
+                                 std::int64_t mostBytes, std::int64_t& total) {
+  // Room for one byte more than is allowed, so that a byte past the limit shows.
+  const auto ceiling = static_cast<std::size_t>(mostBytes) + 1;
+  std::size_t room = kFirstStreamBlock;
+  if (const std::optional<std::int64_t> coming = input.SizeLeft(); coming && *coming >= 0) {
+    if (*coming > mostBytes) return LoadError::TooLarge;
+    if (static_cast<std::size_t>(*coming) > largestFreeBlock) return LoadError::NoRoom;
+    // One byte more, so that the end is found without growing.
+    room = static_cast<std::size_t>(*coming) + 1;
+  }
+  room = std::min(room, ceiling);
+  if (!block_.Allocate(room)) return LoadError::OutOfMemory;
+  std::size_t held = 0;
+  for (;;) {
+    if (held == room) {
+      if (room == ceiling) return LoadError::TooLarge;
+      const std::size_t grown = std::min(ceiling, room * 2);
+      if (!block_.Resize(grown, held)) return LoadError::OutOfMemory;
+      room = grown;
+    }
+    const std::size_t ask = std::min(room - held, kLargestStreamRead);
+    const std::optional<std::size_t> count =
+        input.Read(std::span<std::uint8_t>(block_.Data() + held, ask));
+    if (!count) return LoadError::ShortRead;
+    if (*count == 0) break;
+    held += std::min(*count, ask);
+    if (held > largestFreeBlock) return LoadError::NoRoom;
+    if (onRead) onRead(static_cast<std::int64_t>(held));
+  }
+  if (held > static_cast<std::size_t>(mostBytes)) return LoadError::TooLarge;
+  total = static_cast<std::int64_t>(held);
+  return LoadError::None;
+}
+
+LoadOutcome MemoryFile::ReadAll(platform::InputStream& input, std::size_t largestFreeBlock,
+                                std::uint16_t recordSize,
+                                const std::function<void(std::int64_t)>& onRead,
+                                std::int64_t mostBytes) {
+  Close();
+  std::int64_t total = 0;
+  LoadError error = recordSize == 0 || recordSize > kChunkLimit || mostBytes > kLargestFile
+                        ? LoadError::TooLarge
+                        : ReadStream(input, largestFreeBlock, onRead, mostBytes, total);
+  if (error == LoadError::None) error = Prepare(largestFreeBlock, total, recordSize);
+  // The room left over after the last byte goes back.
+  if (error == LoadError::None &&
+      !block_.Resize(static_cast<std::size_t>(total), static_cast<std::size_t>(total))) {
+    error = LoadError::OutOfMemory;
+  }
+  if (error == LoadError::None) error = LayOutChunks(block_.Data());
+  if (error != LoadError::None) Close();
+  return {error};
 }
 
 LoadOutcome MemoryFile::LoadFrom(std::size_t largestFreeBlock, std::int64_t bytes,
                                  const ContentReader& read, std::uint16_t recordSize) {
   Close();
   LoadError error = Prepare(largestFreeBlock, bytes, recordSize);
-  if (error == LoadError::None) error = Fill(read);
+  if (error == LoadError::None && observer_) {
+    // Read in stretches small enough to be still in the processor's cache when the
+    // observer looks at them.
+    error = Fill([&](std::size_t offset, std::span<std::uint8_t> block) {
+      for (std::size_t at = 0; at < block.size(); at += kObservedStretch) {
+        const std::span<std::uint8_t> stretch =
+            block.subspan(at, std::min(kObservedStretch, block.size() - at));
+        if (!read(offset + at, stretch)) return false;
+        observer_(offset + at, stretch);
+      }
+      return true;
+    });
+  } else if (error == LoadError::None) {
+    error = Fill(read);
+  }
   if (error != LoadError::None) Close();
   return {error};
 }
@@ -193,16 +280,14 @@ LoadOutcome MemoryFile::Open(platform::Machine& machine, std::string_view fileNa
   if (!allocator_ && bytes > 0 &&
       Prepare(machine.LargestFreeBlock(), bytes, recordSize) == LoadError::None &&
       files.Map(*handle, static_cast<std::size_t>(bytes), mapping_)) {
-    const std::size_t count = (static_cast<std::size_t>(size_) + capacity_ - 1) / capacity_;
-    try {
-      chunks_.reserve(count);
-      LayChunksOver(mapping_.Data());
-      files.Close(*handle);
-      times_ = times;
-      return {LoadError::None};
-    } catch (const std::bad_alloc&) {
+    files.Close(*handle);
+    if (LayOutChunks(mapping_.Data()) != LoadError::None) {
       Close();
+      return {LoadError::OutOfMemory};
     }
+    ObserveHeld(mapping_.Data(), static_cast<std::size_t>(size_));
+    times_ = times;
+    return {LoadError::None};
   }
   const LoadOutcome outcome = LoadFrom(
       machine.LargestFreeBlock(), bytes,
@@ -214,6 +299,17 @@ LoadOutcome MemoryFile::Open(platform::Machine& machine, std::string_view fileNa
   files.Close(*handle);
   if (outcome) times_ = times;
   return outcome;
+}
+
+void MemoryFile::ObserveHeld(std::uint8_t* data, std::size_t total) const {
+  if (!observer_ || total == 0) return;
+  // By parts at once, as a large file is read: the first look at a page maps it.
+  ReadInParts(data, total, [this](std::size_t offset, std::span<std::uint8_t> part) {
+    for (std::size_t at = 0; at < part.size(); at += kObservedStretch) {
+      observer_(offset + at, part.subspan(at, std::min(kObservedStretch, part.size() - at)));
+    }
+    return true;
+  });
 }
 
 LoadOutcome MemoryFile::Load(platform::Machine& machine, std::span<const std::uint8_t> bytes,

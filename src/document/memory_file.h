@@ -15,6 +15,7 @@
 #include "document/line_end.h"
 #include "platform/dos_files.h"
 #include "platform/file_mapping.h"
+#include "platform/input_stream.h"
 #include "platform/machine.h"
 #include "shared/short_string.h"
 
@@ -58,6 +59,8 @@ struct LoadOutcome {
 std::string_view DescribeLoadError(LoadError error);
 
 inline constexpr std::uint16_t kChunkLimit = 60000;
+// Positions are 32-bit signed: the largest file that can be held.
+inline constexpr std::int64_t kLargestFileSize = 0x7FFF'FFFF;
 
 // The bytes of every chunk but the last: 60000 rounded down to whole records.
 constexpr std::uint16_t ChunkCapacity(std::uint16_t recordSize) {
@@ -98,6 +101,16 @@ class MemoryFile {
   // whole; one that fails fails the load, whichever part of the file it was for.
   LoadOutcome LoadFrom(std::size_t largestFreeBlock, std::int64_t bytes, const ContentReader& read,
                        std::uint16_t recordSize);
+  // The whole of a stream whose size shows only as it is read (a pipe), read in
+  // large blocks straight into the memory of the chunks, which grows as the bytes
+  // come. It fails as Open does: TooLarge once more than `mostBytes` have come or
+  // are said to be coming, NoRoom once more than `largestFreeBlock`, OutOfMemory
+  // when the memory cannot grow, ShortRead when reading fails. `onRead`, when
+  // given, is told the count of bytes read so far after every read.
+  LoadOutcome ReadAll(platform::InputStream& input, std::size_t largestFreeBlock,
+                      std::uint16_t recordSize,
+                      const std::function<void(std::int64_t)>& onRead = {},
+                      std::int64_t mostBytes = kLargestFileSize);
   // Releases every chunk; the object then holds no file.
   void Close();
 
@@ -136,6 +149,13 @@ class MemoryFile {
   // a block of its own and is read by itself. nullptr restores the default: one
   // FileBlock for all chunks, read with as few reads as the system needs.
   void SetBlockAllocator(BlockAllocator allocator) { allocator_ = std::move(allocator); }
+  // Shown every stretch of content as soon as it is read, on the thread that read
+  // it (several at once for a large file), so that a scan of the bytes can run
+  // while they are still in the cache: the content is then read in stretches of at
+  // most 512 KiB. Stretches do not overlap and, when the load succeeds, cover the
+  // content. nullptr: none.
+  using ReadObserver = std::function<void(std::size_t offset, std::span<const std::uint8_t> bytes)>;
+  void SetReadObserver(ReadObserver observer) { observer_ = std::move(observer); }
 
  private:
   // Sets the sizes for `bytes` of content.
@@ -143,8 +163,15 @@ class MemoryFile {
   // Lays the chunks out for the prepared size and fills them by calls of read,
   // each for one or more whole chunks; a large file is read by a few threads at once.
   LoadError Fill(const ContentReader& read);
-  // Lays the chunks out back to back over `data`, which holds the prepared size.
-  void LayChunksOver(std::uint8_t* data);
+  // Lays the chunks out back to back over `data` (block_'s or the mapping's), which
+  // holds the prepared size.
+  LoadError LayOutChunks(std::uint8_t* data);
+  // Shows [0, total) of `data` to the observer in stretches, as a read would.
+  void ObserveHeld(std::uint8_t* data, std::size_t total) const;
+  // Reads the stream into block_; the count of bytes read, or the error.
+  LoadError ReadStream(platform::InputStream& input, std::size_t largestFreeBlock,
+                       const std::function<void(std::int64_t)>& onRead, std::int64_t mostBytes,
+                       std::int64_t& total);
   // Appends one chunk of n bytes, its data at `block` (of its own when null), and
   // returns its data; nullptr when memory is out.
   std::uint8_t* AppendChunk(std::uint16_t n, std::uint8_t* block);
@@ -159,6 +186,7 @@ class MemoryFile {
   std::int64_t fileSize_ = 0;
   std::optional<platform::DosFiles::Times> times_;
   BlockAllocator allocator_;
+  ReadObserver observer_;
 };
 
 // One reader's position in a loaded file, read line by line: the renderer, the

@@ -4,6 +4,7 @@
 #include <new>
 #include <optional>
 
+#include "document/document_encoding.h"
 #include "document/document_format.h"
 #include "document/page_line_scan.h"
 #include "document/page_record.h"
@@ -40,8 +41,10 @@ std::string DocumentFileName(platform::DosFiles& files, std::string_view basePat
 
 bool IndexFitsDocument(const MemoryFile& index, const MemoryFile& document) {
   if (!index.Times() || !document.Times()) return false;
+  // Strictly later: a change in the same clock tick as the index was written has
+  // the index's time, and may have come after it.
   const std::int64_t written = index.Times()->modified;
-  if (written < document.Times()->modified || written < document.Times()->changed) return false;
+  if (written <= document.Times()->modified || written <= document.Times()->changed) return false;
   return RecordsFitDocument(index, document.Size());
 }
 
@@ -58,7 +61,8 @@ bool RecordsFitDocument(const MemoryFile& index, std::int32_t documentSize) {
 
 std::int32_t ForEachPageRecord(MemoryFile& document,
                                const std::function<void(const PackedPageRecord&)>& take) {
-  PageLineScan scan(document);
+  // A byte-order mark is no text: the line after it may be the first page line.
+  PageLineScan scan(document, FirstLineOffset(document));
   std::uint32_t lines = 0;
   // The preamble, up to the first page line. A page line that is the last line
   // starts no page: the loop below ends at once.
@@ -131,6 +135,11 @@ bool BuildIndex(screen::TextConsole& console, std::string_view indexName,
 
   bool saved = false;
   if (handle) {
+    // An index counts only when written after the document last changed. A document
+    // changed in the same clock tick as the index was written would carry its time:
+    // the index is stamped once the clock has passed the document's times as they
+    // were when its text was read, so that only a later change makes it stale.
+    if (written && document.Times()) written = files.StampAfter(*handle, *document.Times());
     const bool closed = files.Close(*handle);
     // Renamed over the old index, which stays in place until then: there is no
     // moment without a whole index.

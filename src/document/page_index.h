@@ -26,16 +26,17 @@ inline constexpr std::string_view kIndexNotSavedNotice =
     "Cannot write the index file; using an index in memory.";
 
 // True when an index written at `index` describes the document as it was loaded:
-// written after it last changed (its modification and its status-change time;
-// equal times count), of whole records, each pointing into the document.
+// written strictly after it last changed (its modification and its status-change
+// time), of whole records, each pointing into the document.
 bool IndexFitsDocument(const MemoryFile& index, const MemoryFile& document);
 // The records part of that: a whole number of records (a trailing partial record
 // included in the count), every text offset in 0..documentSize.
 bool RecordsFitDocument(const MemoryFile& index, std::int32_t documentSize);
 
-// Reads the loaded document from its start and hands `take` the page index: one
-// packed 46-byte record per page, in document order. Needs no screen, so it can be
-// measured alone. Returns the position after the last line read.
+// Reads the loaded document from its start, or from just after a byte-order mark,
+// and hands `take` the page index: one packed 46-byte record per page, in document
+// order. Needs no screen, so it can be measured alone. Returns the position after
+// the last line read.
 std::int32_t ForEachPageRecord(MemoryFile& document,
                                const std::function<void(const PackedPageRecord&)>& take);
 

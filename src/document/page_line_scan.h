@@ -20,7 +20,10 @@ enum class LineScanWay { Portable, Sse2, Wide };
 // and its result is ReadLine's by construction.
 class PageLineScan {
  public:
-  explicit PageLineScan(MemoryFile& document) : document_(document) {}
+  // Reads from `start` on, which must be where a line begins: the document's start,
+  // or the first line after a byte-order mark.
+  explicit PageLineScan(MemoryFile& document, std::int32_t start = 0)
+      : document_(document), position_(start) {}
 
   // Reads lines up to and including the next page line; false when the document
   // ended first. `lines` is the number of lines read, the page line included.
@@ -43,7 +46,7 @@ class PageLineScan {
   void SkipPlainLines(std::uint32_t& lines);
 
   MemoryFile& document_;
-  std::int32_t position_ = 0;
+  std::int32_t position_;
   TextLine line_;
 };
 

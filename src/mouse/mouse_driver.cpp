@@ -56,6 +56,11 @@ std::uint8_t MouseDriver::MousePresses(std::uint16_t button) {
   return static_cast<std::uint8_t>(machine_.Mouse().TakePresses(button) & 0xFF);
 }
 
+std::int16_t MouseDriver::MouseWheel() {
+  if (!present_) return 0;
+  return machine_.Mouse().TakeWheel();
+}
+
 void MouseDriver::MouseSetArea(std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
                                std::uint16_t y2) {
   if (!present_) return;

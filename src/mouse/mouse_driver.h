@@ -25,6 +25,9 @@ class MouseDriver {
   void MouseMoveTo(std::uint16_t column, std::uint16_t row);
   // Presses of a button (0 left, 1 right, 2 middle) since its previous query.
   std::uint8_t MousePresses(std::uint16_t button);
+  // Steps the wheel turned since its previous query: positive down (towards the
+  // user), negative up; 0 without a driver.
+  std::int16_t MouseWheel();
   void MouseSetArea(std::uint16_t x1, std::uint16_t y1, std::uint16_t x2, std::uint16_t y2);
   void MouseSetTextCursor(std::uint16_t cursorType, std::uint16_t screenMask,
                           std::uint16_t cursorMask);

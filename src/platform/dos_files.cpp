@@ -220,6 +220,22 @@ std::optional<DosFiles::Times> DosFiles::TimesOf(Handle handle) const {
       static_cast<std::int64_t>(info.st_ctim.tv_sec) * kNanoseconds + info.st_ctim.tv_nsec};
 }
 
+bool DosFiles::StampAfter(Handle handle, const Times& after) {
+  const std::int64_t latest = std::max(after.modified, after.changed);
+  constexpr int kTries = 100;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    const std::optional<Times> now = TimesOf(handle);
+    if (!now) return false;
+    if (now->modified > latest) return true;
+    if (attempt > 0) {
+      const timespec pause{0, 1'000'000};  // a millisecond: less than a clock tick
+      ::nanosleep(&pause, nullptr);
+    }
+    if (::futimens(handle, nullptr) != 0) return false;  // both times set to now
+  }
+  return false;
+}
+
 std::int64_t DosFiles::Size(Handle handle) {
   struct stat info {};
   if (::fstat(handle, &info) != 0) return 0;

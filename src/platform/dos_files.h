@@ -55,6 +55,13 @@ class DosFiles {
   std::optional<Handle> Open(std::string_view name, Access access, Match match = Match::AnyCase);
   // The times of an open file.
   std::optional<Times> TimesOf(Handle handle) const;
+  // Stamps an open file's modification time with the file system's clock once that
+  // clock is past `after` (both its times), so that the file counts as written after
+  // it. File systems stamp from a coarse clock (a few milliseconds), so a file written
+  // in the same tick as `after` would otherwise carry the same time. False when the
+  // clock did not pass within a short while (about 100 ms) or the file cannot be
+  // stamped.
+  bool StampAfter(Handle handle, const Times& after);
   // Size in bytes of an open file.
   std::int64_t Size(Handle handle);
   // Reads up to out.size() bytes at the file position; returns the count read.

@@ -13,6 +13,10 @@ struct Keystroke {
   // Keys that only the enhanced keyboard functions report (F11, F12 and the like);
   // function 00h skips them, so the viewer never sees them.
   bool enhancedOnly = false;
+  // The character typed, when the terminal sent one beyond ASCII (as UTF-8): the
+  // code page's byte stands in `character` where it has one, 0 where it has none
+  // (a key that only a text prompt takes). 0 for every other key.
+  char32_t typed = 0;
   friend bool operator==(const Keystroke&, const Keystroke&) = default;
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/dos_files.h"
+#include "platform/input_stream.h"
 #include "platform/keyboard_buffer.h"
 #include "platform/mouse_hardware.h"
 #include "platform/video.h"
@@ -41,6 +42,12 @@ class Machine {
   // The DOS idle call (interrupt 28h): the same wait.
   void Idle() { WaitForInput(); }
 
+  // Never waits: acts on the signals that came (a termination ends the program as
+  // at a wait) and delivers the input already there into the keyboard buffer and
+  // the mouse driver, for long work that a key stops. Without input of its own a
+  // machine has nothing to deliver.
+  virtual void DeliverArrivedInput() {}
+
   // Called as the console writes. A machine that presents the screen only at its
   // waits presents it here too once a while (100 ms) has passed since it last did,
   // so that long work between two waits, such as reading a document and building
@@ -68,6 +75,10 @@ class Machine {
   // returns when it ends; the child gets a normal terminal meanwhile. Returns the
   // exit code, or -1 when it could not be started.
   virtual int Execute(const std::string& program, const std::vector<std::string>& arguments) = 0;
+
+  // The program's standard input as it was at start, for a document piped to the
+  // program; nullptr when the machine has none to give (its keys come from there).
+  virtual InputStream* StandardInput() { return nullptr; }
 
   // The memory one allocation can still get, for the load test of the memory file.
   virtual std::size_t LargestFreeBlock() = 0;

@@ -38,6 +38,13 @@ std::uint16_t MouseHardware::TakePresses(std::uint16_t button) {
   return count;
 }
 
+std::int16_t MouseHardware::TakeWheel() {
+  const std::int16_t steps = wheel_;
+  wheel_ = 0;
+  if (steps != 0) ++pressesTaken_;
+  return steps;
+}
+
 void MouseHardware::SetHorizontalLimits(std::uint16_t minimum, std::uint16_t maximum) {
   minX_ = std::min(minimum, maximum);
   maxX_ = std::max(minimum, maximum);
@@ -72,6 +79,12 @@ void MouseHardware::ButtonDown(int button) {
 void MouseHardware::ButtonUp(int button) {
   if (button < 0 || button >= static_cast<int>(presses_.size())) return;
   buttons_ = static_cast<std::uint16_t>(buttons_ & ~(1u << button));
+}
+
+void MouseHardware::WheelTurned(int steps) {
+  if (!PointerVisible()) return;
+  constexpr int kMostSteps = 0x7FFF;
+  wheel_ = static_cast<std::int16_t>(std::clamp(wheel_ + steps, -kMostSteps, kMostSteps));
 }
 
 void MouseHardware::SetScreenRows(int rows) {

@@ -36,8 +36,11 @@ class MouseHardware {
   // Function 5: presses of a button (0 left, 1 right, 2 middle) since the last query
   // for it; the query clears the count. Returns 0 for any other button number.
   std::uint16_t TakePresses(std::uint16_t button);
-  // How many queries have found presses so far.
+  // How many queries have found presses or wheel movement so far.
   std::uint64_t PressesTaken() const { return pressesTaken_; }
+  // The wheel, as drivers with one count it: the steps it turned since the last
+  // query, positive towards the user (down), negative away; the query clears them.
+  std::int16_t TakeWheel();
   // Functions 7 and 8: the pointer's limits.
   void SetHorizontalLimits(std::uint16_t minimum, std::uint16_t maximum);
   void SetVerticalLimits(std::uint16_t minimum, std::uint16_t maximum);
@@ -58,6 +61,10 @@ class MouseHardware {
   void MoveTo(int x, int y);  // clipped to the limits
   void ButtonDown(int button);
   void ButtonUp(int button);
+  // Steps of the wheel (positive down). They count only while the pointer shows:
+  // a program that has not shown it, or has hidden it again, is not using the
+  // mouse, and a turn made then is not kept for later.
+  void WheelTurned(int steps);
   // A mode switch resets the limits to the new screen, as drivers do.
   void SetScreenRows(int rows);
 
@@ -68,6 +75,7 @@ class MouseHardware {
   std::uint16_t y_ = 0;
   std::uint16_t buttons_ = 0;
   std::array<std::uint16_t, 3> presses_{};
+  std::int16_t wheel_ = 0;
   std::uint64_t pressesTaken_ = 0;
   std::uint16_t minX_ = 0, maxX_ = 639, minY_ = 0, maxY_ = 199;
   std::uint16_t pointerType_ = 0;

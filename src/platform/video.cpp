@@ -53,7 +53,7 @@ void VideoState::SetCursorPosition(int column, int row) {
 void VideoState::SetMode(std::uint8_t mode, bool font8x8) {
   mode_ = IsTextMode(mode) ? mode : 3;
   font8x8_ = font8x8 && answers_.font8x8Available;
-  rows_ = font8x8_ ? answers_.rowsWith8x8Font : 25;
+  rows_ = font8x8_ ? answers_.rowsWith8x8Font : answers_.textModeRows;
   segment_ = mode_ == 7 ? kMonochromeSegment : kColourSegment;
   for (std::size_t i = 0; i < memory_.size(); i += 2) {
     memory_[i] = ' ';

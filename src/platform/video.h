@@ -46,6 +46,9 @@ struct VideoBiosAnswers {
   std::uint16_t equipmentWord = 0x0020;  // interrupt 11h; bits 4-5 initial video mode
   bool font8x8Available = true;          // the adapter can load the 8x8 font (43/50 rows)
   int rowsWith8x8Font = 50;              // 43 on an EGA, 50 on a VGA
+  // Rows of the text modes with their own font, as the BIOS data area reports them:
+  // 25 on a PC, 24 on a display with one row less (a 24-row terminal).
+  int textModeRows = 25;
 };
 
 // Text video memory and the video BIOS state of the PC: the cells of the one text

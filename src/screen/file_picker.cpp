@@ -149,6 +149,8 @@ void PickFile(TextConsole& console, std::string_view pattern, std::string& name)
         }
         continue;
       case keys::Esc:
+      case 'q':  // as in every terminal program
+      case 'Q':
         name.clear();
         done = true;
         continue;

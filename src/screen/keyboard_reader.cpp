@@ -9,11 +9,15 @@ KeyCode KeyCodeOf(platform::Keystroke key) {
 }
 
 KeyCode ReadKeyCode(platform::Machine& machine) {
+  return KeyCodeOf(ReadKeystroke(machine));
+}
+
+platform::Keystroke ReadKeystroke(platform::Machine& machine) {
   platform::KeyboardBuffer& keyboard = machine.Keyboard();
   do {
     machine.Idle();
   } while (keyboard.Empty());
-  return KeyCodeOf(keyboard.Take());
+  return keyboard.Take();
 }
 
 }  // namespace tessary::screen

@@ -24,11 +24,19 @@ inline constexpr KeyCode Down = -48;
 inline constexpr KeyCode PgDn = -47;
 }  // namespace keys
 
+// Esc, and the q and Q that leave every terminal program: each leaves a screen that
+// Esc leaves, as Esc does.
+constexpr bool IsLeaveKey(KeyCode key) {
+  return key == keys::Esc || key == 'q' || key == 'Q';
+}
+
 // The KeyCode of a BIOS keystroke.
 KeyCode KeyCodeOf(platform::Keystroke key);
 
 // Waits for one keystroke, signalling idle before every look at the buffer, and
 // removes it from the keyboard buffer.
 KeyCode ReadKeyCode(platform::Machine& machine);
+// The same, the whole keystroke (for a prompt that takes the character typed).
+platform::Keystroke ReadKeystroke(platform::Machine& machine);
 
 }  // namespace tessary::screen

@@ -121,6 +121,12 @@ bool TextConsole::KeyWaiting() {
   return !keyboard.Empty();
 }
 
+bool TextConsole::KeyArrived() {
+  machine_.DeliverArrivedInput();
+  CheckBreak();
+  return !machine_.Keyboard().Empty();
+}
+
 void TextConsole::Put(std::uint8_t byte) {
   switch (byte) {
     case 0x0D:

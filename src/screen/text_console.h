@@ -66,6 +66,9 @@ class TextConsole {
   // True when a keystroke waits in the keyboard buffer; consumes nothing. With the
   // buffer empty it first waits for the next input event (see Machine::WaitForInput).
   bool KeyWaiting();
+  // The same without waiting: takes in the input that has already arrived
+  // (Machine::DeliverArrivedInput) and looks, so that long work can stop at a key.
+  bool KeyArrived();
 
   // Screen rows of the mode in force.
   int ScreenRows() const;

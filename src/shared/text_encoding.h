@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <span>
+#include <vector>
 
 namespace tessary::text {
 
@@ -39,5 +41,37 @@ class EncodingDetector {
 
 // The same for bytes held in one piece.
 TextEncoding DetectEncoding(std::span<const std::uint8_t> bytes);
+
+// The same decision from parts of the bytes scanned in any order, at the same time
+// on different threads: each part as it is read, while it is still in the cache.
+// Each part is scanned on its own; the few bytes of a sequence that runs across the
+// end of a part are kept and matched up with the next part's when the result is
+// asked for. Gives what DetectEncoding gives over the parts put together.
+class EncodingByParts {
+ public:
+  // Scans the part at `offset`. Parts must not overlap; may be called from several
+  // threads at once.
+  void Scan(std::size_t offset, std::span<const std::uint8_t> bytes);
+  // The encoding of `total` bytes scanned as parts; code page 437 when the parts do
+  // not cover them exactly.
+  TextEncoding Result(std::size_t total) const;
+
+ private:
+  struct Part {
+    std::size_t offset = 0;
+    std::size_t size = 0;
+    bool illFormed = false;
+    bool multiByte = false;
+    std::uint8_t start[3] = {};  // its first bytes, for the mark
+    // The continuation bytes it begins with, which end a sequence begun before it.
+    std::uint8_t head[3] = {};
+    std::size_t headLength = 0;
+    // The sequence its end cuts short.
+    std::uint8_t tail[3] = {};
+    std::size_t tailLength = 0;
+  };
+  mutable std::mutex mutex_;
+  std::vector<Part> parts_;
+};
 
 }  // namespace tessary::text

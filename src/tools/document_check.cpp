@@ -18,8 +18,9 @@ namespace tessary::tools {
 
 namespace {
 
-// The screens of 25 rows, of 43 (an EGA) and of 50 (a VGA) that /43 gives.
-constexpr std::array<int, 3> kScreenRows = {25, 43, 50};
+// The screens of 25 rows, of 24 (a 24-row terminal), and of 43 (an EGA) and 50 (a
+// VGA) that /43 gives. The first is the one the other checks walk.
+constexpr std::array<int, 4> kScreenRows = {25, 24, 43, 50};
 constexpr int kMaxLinks = viewer::kMaxLinks;
 constexpr std::uint32_t kMostCountedLines = 255;
 
@@ -28,13 +29,14 @@ class Checker {
   Checker(const ToolContext& context, ToolViewer& viewer, std::vector<Diagnostic>& diagnostics)
       : context_(context),
         viewer_(viewer),
+        encoding_(viewer.state.documentEncoding),
         outline_(OutlineDocument(viewer)),
         diagnostics_(diagnostics) {}
 
   void Run() {
     if (!CheckHasPages()) return;
     CheckPageLines();
-    const LineCheckScope scope{viewer_.state.Pages, viewer_.machine};
+    const LineCheckScope scope{viewer_.state.Pages, viewer_.machine, encoding_};
     for (const DocumentPage& page : outline_.pages) {
       for (std::size_t n = page.firstText; n < page.endText; ++n) {
         CheckTextLine(scope, outline_.lines[n], diagnostics_);
@@ -72,11 +74,17 @@ class Checker {
     const document::PageLookup& pages = viewer_.state.Pages;
     for (const DocumentPage& page : outline_.pages) {
       const DocumentLine& line = outline_.lines[page.pageLine];
-      const std::string name = Quoted(page.index.name.View());
-      if (line.rawLength > 1 + PageName::kCapacity) {
-        Add(line, 2 + static_cast<int>(PageName::kCapacity), Severity::Warning,
-            "page name is " + std::to_string(line.rawLength - 1) +
-                " characters long; only its first 40 count");
+      const std::string name = Quoted(encoding_, page.index.name.View());
+      if (line.rawBytes > 1 + PageName::kCapacity) {
+        const bool utf8 = encoding_ == text::TextEncoding::Utf8;
+        Add(line, utf8 ? 1 : 2 + static_cast<int>(PageName::kCapacity), Severity::Warning,
+            "page name is " + std::to_string(line.rawBytes - 1) +
+                (utf8 ? " bytes long; only its first 40 bytes count"
+                      : " characters long; only its first 40 count"));
+      }
+      if (line.invalidColumn) {
+        Add(line, static_cast<int>(*line.invalidColumn), Severity::Error,
+            "bytes that are no UTF-8 character show as \"\xEF\xBF\xBD\"");
       }
       const auto first = pages.Find(page.index.name.View());
       if (first && *first != page.record) {
@@ -154,8 +162,9 @@ class Checker {
       if (text + generated <= kMaxLinks) continue;
       const int lost = text + generated - kMaxLinks;
       Add(first, 1, Severity::Error,
-          "screen " + std::to_string(s + 1) + " of page " + Quoted(page.index.name.View()) +
-              " holds " + std::to_string(text + generated) + " links at " + std::to_string(rows) +
+          "screen " + std::to_string(s + 1) + " of page " +
+              Quoted(encoding_, page.index.name.View()) + " holds " +
+              std::to_string(text + generated) + " links at " + std::to_string(rows) +
               " rows; only 40 can be chosen, so the last " + std::to_string(lost) +
               (lost == 1 ? " link" : " links") + " of its text cannot be followed");
       return true;
@@ -169,7 +178,7 @@ class Checker {
     if (lines > 0 && outline_.lines[page.endText - 1].endOfFileLine) --lines;
     std::size_t shown = 0;
     for (const ScreenCapture& screen : screens) shown += screen.linesShown;
-    const std::string name = Quoted(page.index.name.View());
+    const std::string name = Quoted(encoding_, page.index.name.View());
     if (page.countedLines > kMostCountedLines) {
       Add(page.pageLine, 1, Severity::Error,
           "page " + name + " has " + std::to_string(page.countedLines) +
@@ -214,13 +223,14 @@ class Checker {
       const auto first = pages.Find(page.index.name.View());
       if (first && *first != page.record) continue;  // reported as a duplicate
       Add(page.pageLine, 1, Severity::Warning,
-          "page " + Quoted(page.index.name.View()) +
+          "page " + Quoted(encoding_, page.index.name.View()) +
               " is not reached by any link from the home page");
     }
   }
 
   const ToolContext& context_;
   ToolViewer& viewer_;
+  text::TextEncoding encoding_;
   DocumentOutline outline_;
   std::vector<Diagnostic>& diagnostics_;
   // The screens of each page at 25 rows, by record.

@@ -23,8 +23,8 @@ struct CheckReport {
 // Errors (the viewer shows something else than the text says): page links that
 // find no page, pages that no link can reach (a duplicate name), lines past 80
 // characters, pages past 255 text lines and
-// lines that "Next" never reaches, screens of more than 40 links, lines ended by a
-// line feed alone, a document without a page.
+// lines that "Next" never reaches, screens of more than 40 links, bytes that are no
+// UTF-8 in a document read as UTF-8, a document without a page.
 // Warnings (legal, but rarely what was meant): link markup that the splitting rule
 // reads as another kind of link or as plain text, names and link texts past 40
 // characters, lines that the window cuts or wraps, program links whose program the

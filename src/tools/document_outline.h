@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,10 +16,15 @@ namespace tessary::tools {
 // One line of a document as the viewer's reader delivers it, with what the raw
 // bytes say about it.
 struct DocumentLine {
-  int number = 0;             // 1-based, counting the lines the reader delivers
-  std::int32_t start = 0;     // document offset of its first byte
-  TextLine text;              // as read: at most 80 characters
+  int number = 0;          // 1-based, counting the lines the reader delivers
+  std::int32_t start = 0;  // document offset of its first byte
+  // As read: at most 80 characters (bytes in a code page 437 document).
+  std::string text;
   std::size_t rawLength = 0;  // characters before its line end, however many
+  std::size_t rawBytes = 0;   // the bytes they take
+  std::size_t rawCells = 0;   // the cells they take on one row
+  // In a UTF-8 document, the 1-based column of its first ill-formed sequence.
+  std::optional<std::size_t> invalidColumn;
   // The empty line that a final end-of-file mark forms.
   bool endOfFileLine = false;
 };
@@ -44,8 +50,8 @@ struct DocumentOutline {
   std::optional<std::size_t> firstPageLine;
 };
 
-// Reads the loaded document line by line from its start, as the index builder does,
-// and lays the index records over the lines.
+// Reads the loaded document line by line from its start (after a byte-order mark),
+// as the index builder does, and lays the index records over the lines.
 DocumentOutline OutlineDocument(ToolViewer& viewer);
 
 }  // namespace tessary::tools

@@ -8,10 +8,23 @@
 #include "tools/document_outline.h"
 #include "tools/html_text.h"
 #include "tools/link_targets.h"
+#include "viewer/document_text.h"
 
 namespace tessary::tools {
 
 namespace {
+
+// The document's name: UTF-8, as file names mostly are, shows as its characters.
+std::string DocumentNameHtml(std::string_view name) {
+  const text::TextEncoding encoding = viewer::FileNameEncoding(name);
+  return HtmlText(encoding, viewer::ShownName(encoding, name, TextLine::kCapacity));
+}
+
+// A page name or link text kept in 40 bytes, as it shows.
+std::string NameHtml(const ToolViewer& viewer, std::string_view name) {
+  const text::TextEncoding encoding = viewer.state.documentEncoding;
+  return HtmlText(encoding, viewer::ShownName(encoding, name, PageName::kCapacity));
+}
 
 std::string PageLink(ToolViewer& viewer, std::string_view text) {
   const PageName stored(text);  // the link table keeps 40 characters
@@ -19,10 +32,10 @@ std::string PageLink(ToolViewer& viewer, std::string_view text) {
   if (!target.record) {
     // The viewer shows the home page for a name it does not find.
     return "<a class=\"missing\" href=\"index.html\" title=\"no such page: the home page\">" +
-           HtmlText(stored.View()) + "</a>";
+           NameHtml(viewer, stored.View()) + "</a>";
   }
   const std::string file = PageFileName(*target.record, viewer.Page(*target.record).name.View());
-  return "<a href=\"" + file + "\">" + HtmlText(stored.View()) + "</a>";
+  return "<a href=\"" + file + "\">" + NameHtml(viewer, stored.View()) + "</a>";
 }
 
 std::string LineHtml(ToolViewer& viewer, std::string_view line) {
@@ -30,13 +43,14 @@ std::string LineHtml(ToolViewer& viewer, std::string_view line) {
   for (const document::LineSegment& segment : document::SplitLine(line)) {
     switch (segment.kind) {
       case document::SegmentKind::PlainText:
-        html += HtmlText(segment.text);
+        html += HtmlText(viewer.state.documentEncoding, segment.text);
         break;
       case document::SegmentKind::PageLink:
         html += PageLink(viewer, segment.text);
         break;
       case document::SegmentKind::ProgramLink:
-        html += "<code class=\"program\">" + HtmlText(PageName(segment.text).View()) + "</code>";
+        html += "<code class=\"program\">" + NameHtml(viewer, PageName(segment.text).View()) +
+                "</code>";
         break;
     }
   }
@@ -44,20 +58,20 @@ std::string LineHtml(ToolViewer& viewer, std::string_view line) {
 }
 
 std::string PageHtml(ToolViewer& viewer, const DocumentOutline& outline, const DocumentPage& page) {
-  const std::string name = HtmlText(page.index.name.View());
+  const std::string name = NameHtml(viewer, page.index.name.View());
   std::string html = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + name +
-                     " - " + HtmlText(viewer.state.DocumentName.View()) +
+                     " - " + DocumentNameHtml(viewer.state.DocumentName.View()) +
                      "</title>\n<link rel=\"stylesheet\" href=\"" + std::string(kStyleSheetName) +
                      "\">\n</head>\n<body>\n<main>\n<h1>" + name + "</h1>\n<pre>";
   for (std::size_t n = page.firstText; n < page.endText; ++n) {
     // The empty line that a final end-of-file mark forms is no text of the author's.
     if (outline.lines[n].endOfFileLine) continue;
-    html += LineHtml(viewer, outline.lines[n].text.View()) + '\n';
+    html += LineHtml(viewer, outline.lines[n].text) + '\n';
   }
   html += "</pre>\n";
   if (page.index.name != viewer.state.HomePageName) {
     html += "<p class=\"home\"><a href=\"index.html\">" +
-            HtmlText(viewer.state.HomePageName.View()) + "</a></p>\n";
+            NameHtml(viewer, viewer.state.HomePageName.View()) + "</a></p>\n";
   }
   return html + "</main>\n</body>\n</html>\n";
 }

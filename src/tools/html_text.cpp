@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "tools/text_utf8.h"
+#include "viewer/document_text.h"
 
 namespace tessary::tools {
 
@@ -33,8 +33,8 @@ char Lower(char c) {
 
 }  // namespace
 
-std::string HtmlText(std::string_view bytes) {
-  const std::string text = Utf8FromCp437(bytes);
+std::string HtmlText(text::TextEncoding encoding, std::string_view bytes) {
+  const std::string text = viewer::ShownUtf8(encoding, bytes);
   std::string html;
   html.reserve(text.size());
   for (const char c : text) {

@@ -4,14 +4,16 @@
 #include <string>
 #include <string_view>
 
+#include "shared/text_encoding.h"
 #include "viewer/viewer_state.h"
 
 namespace tessary::tools {
 
-// Document bytes as HTML text: each byte's code page 437 glyph in UTF-8, with the
+// Document bytes as HTML text: the characters they show in a document of that
+// encoding (in a code page 437 one each byte's glyph), in UTF-8, with the
 // characters that HTML gives a meaning (& < > " ') written as references, so the
 // text is safe inside elements and quoted attributes alike.
-std::string HtmlText(std::string_view bytes);
+std::string HtmlText(text::TextEncoding encoding, std::string_view bytes);
 
 // The file that holds record n of the index: "index.html" for the home page, then
 // "page-N.html" or "page-N-words.html", the words made of the ASCII letters and

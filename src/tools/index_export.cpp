@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "document/page_record.h"
+#include "platform/dos_files.h"
 #include "tools/tool_viewer.h"
 
 namespace tessary::tools {
@@ -33,6 +34,17 @@ int RunWriteIndex(const ToolContext& context, const std::string& document,
     }
     out.close();
     written = static_cast<bool>(out);
+  }
+  // The viewer trusts an index only when written strictly after the document last
+  // changed, and a file system stamps from a coarse clock: a guide copied into place
+  // just before would carry the same time. The index is stamped past it.
+  const std::optional<platform::DosFiles::Times>& times = viewer.state.DocumentFile.Times();
+  if (written && times) {
+    platform::DosFiles& files = viewer.machine.Files();
+    const std::optional<platform::DosFiles::Handle> handle = files.Open(
+        partial.string(), platform::DosFiles::Access::Read, platform::DosFiles::Match::Exact);
+    written = handle && files.StampAfter(*handle, *times);
+    if (handle) files.Close(*handle);
   }
   std::error_code failure;
   if (written) std::filesystem::rename(partial, target, failure);

@@ -4,8 +4,10 @@
 #include <string_view>
 
 #include "document/document_format.h"
+#include "shared/utf8_text.h"
 #include "tools/link_targets.h"
 #include "tools/text_utf8.h"
+#include "viewer/document_text.h"
 
 namespace tessary::tools {
 
@@ -13,27 +15,49 @@ namespace {
 
 using document::LineSegment;
 using document::SegmentKind;
+using viewer::BytesWithinCells;
+using viewer::CellCount;
 
 constexpr std::size_t kReaderLimit = 80;
 constexpr std::size_t kWindowWidth = 76;
 constexpr std::size_t kNameLimit = PageName::kCapacity;
 
-// Collects the messages of one line, at columns of that line.
+// Collects the messages of one line, at columns of that line. Columns are given as
+// byte columns of its text and reported as character columns: the same in a code
+// page 437 document, fewer where a UTF-8 one has characters of several bytes.
 class LineReport {
  public:
-  LineReport(const DocumentLine& line, std::vector<Diagnostic>& diagnostics)
-      : line_(line), diagnostics_(diagnostics) {}
+  LineReport(const DocumentLine& line, text::TextEncoding encoding,
+             std::vector<Diagnostic>& diagnostics)
+      : line_(line), encoding_(encoding), diagnostics_(diagnostics) {}
 
-  void Add(std::size_t column, Severity severity, std::string message) {
+  void Add(std::size_t byteColumn, Severity severity, std::string message) {
+    AddAtCharacter(Column(byteColumn), severity, std::move(message));
+  }
+  void AddAtCharacter(std::size_t column, Severity severity, std::string message) {
     diagnostics_.push_back({line_.number, static_cast<int>(column), severity, std::move(message)});
   }
+  // The character column of a byte column.
+  std::size_t Column(std::size_t byteColumn) const {
+    if (encoding_ == text::TextEncoding::Cp437 || byteColumn == 0) return byteColumn;
+    std::string_view before = std::string_view(line_.text).substr(0, byteColumn - 1);
+    const std::size_t beyond = byteColumn - 1 - before.size();
+    std::size_t characters = 0;
+    while (!before.empty()) {
+      before.remove_prefix(text::DecodeCharacter(before).length);
+      ++characters;
+    }
+    return characters + beyond + 1;
+  }
+  text::TextEncoding Encoding() const { return encoding_; }
 
  private:
   const DocumentLine& line_;
+  text::TextEncoding encoding_;
   std::vector<Diagnostic>& diagnostics_;
 };
 
-// 1-based column of a segment's first character within the line it was split from.
+// 1-based byte column of a segment's first character within the line it was split from.
 std::size_t ColumnOf(std::string_view line, std::string_view part) {
   return static_cast<std::size_t>(part.data() - line.data()) + 1;
 }
@@ -41,17 +65,34 @@ std::size_t ColumnOf(std::string_view line, std::string_view part) {
 void CheckLength(const DocumentLine& line, std::size_t shownWidth, LineReport& report) {
   const std::string length = std::to_string(line.rawLength);
   if (line.rawLength > kReaderLimit) {
-    report.Add(kReaderLimit + 1, Severity::Error,
-               "line is " + length + " characters long; the viewer reads only the first 80");
-  } else if (line.rawLength > kWindowWidth) {
-    report.Add(kWindowWidth + 1, Severity::Warning,
-               "line is " + length +
-                   " characters long; below the first row of a screen the viewer cuts it to "
-                   "the 76 columns of the window");
+    report.AddAtCharacter(
+        kReaderLimit + 1, Severity::Error,
+        "line is " + length + " characters long; the viewer reads only the first 80");
+  } else if (line.rawCells > kWindowWidth) {
+    const std::string size = line.rawCells == line.rawLength
+                                 ? length + " characters long"
+                                 : std::to_string(line.rawCells) + " columns wide";
+    report.AddAtCharacter(
+        report.Column(BytesWithinCells(report.Encoding(), line.text, kWindowWidth) + 1),
+        Severity::Warning,
+        "line is " + size +
+            "; below the first row of a screen the viewer cuts it to the 76 columns of the "
+            "window");
   } else if (shownWidth >= kWindowWidth) {
+    // Wide characters and combining marks make a line's columns differ from its
+    // characters.
+    const bool sameCount = line.rawCells == line.rawLength;
     report.Add(1, Severity::Warning,
-               "line shows 76 characters and fills the window's width, so it takes two rows");
+               std::string("line shows 76 ") + (sameCount ? "characters" : "columns") +
+                   " and fills the window's width, so it takes two rows");
   }
+}
+
+// A sequence of bytes that is no UTF-8 character shows as U+FFFD.
+void CheckWellFormed(const DocumentLine& line, LineReport& report) {
+  if (!line.invalidColumn) return;
+  report.AddAtCharacter(*line.invalidColumn, Severity::Error,
+                        "bytes that are no UTF-8 character show as \"\xEF\xBF\xBD\"");
 }
 
 // Bars in plain text: "|x|" written before a page link on the same line.
@@ -62,7 +103,7 @@ void CheckPlainBars(std::string_view line, const LineSegment& segment, LineRepor
     if (close == std::string_view::npos) break;
     const std::string_view markup = segment.text.substr(open, close - open + 1);
     report.Add(ColumnOf(line, markup), Severity::Warning,
-               "program link " + Quoted(markup) +
+               "program link " + Quoted(report.Encoding(), markup) +
                    " shows as plain text, bars included: a \"<\" later on the line opens the "
                    "link instead");
     open = segment.text.find('|', close + 1);
@@ -76,8 +117,8 @@ void CheckLinkMarks(std::string_view line, const LineSegment& segment, LineRepor
   const char opener = line[openerColumn - 1];
   const std::size_t closerIndex = textColumn - 1 + segment.text.size();
   const bool closed = closerIndex < line.size();
-  const std::string closerColumn = std::to_string(closerIndex + 1);
-  const std::string text = Quoted(segment.text);
+  const std::string closerColumn = std::to_string(report.Column(closerIndex + 1));
+  const std::string text = Quoted(report.Encoding(), segment.text);
   if (segment.kind == SegmentKind::PageLink && opener == '|') {
     report.Add(openerColumn, Severity::Warning,
                "\"|\" opens a link that the \">\" at column " + closerColumn +
@@ -102,21 +143,24 @@ void CheckPageLink(const LineCheckScope& scope, std::size_t column, std::string_
   const PageLinkTarget target = ResolvePageLink(scope.pages, text);
   if (target.record) return;
   report.Add(column, Severity::Error,
-             "page link " + Quoted(text) + " names no page; following it shows the home page");
+             "page link " + Quoted(scope.encoding, text) +
+                 " names no page; following it shows the home page");
 }
 
 void CheckProgramLink(const LineCheckScope& scope, std::size_t column, std::string_view text,
                       LineReport& report) {
   const ProgramLinkTarget target = ResolveProgramLink(scope.machine, text);
+  const text::TextEncoding encoding = scope.encoding;
   if (target.command) return;
   if (target.found.empty()) {
     report.Add(column, Severity::Warning,
-               "program link " + Quoted(text) +
+               "program link " + Quoted(encoding, text) +
                    ": the launch search finds no such program in the current directory or "
                    "along PATH");
   } else {
     report.Add(column, Severity::Warning,
-               "program link " + Quoted(text) + " finds " + Quoted(target.found) +
+               "program link " + Quoted(encoding, text) + " finds " +
+                   Quoted(text::TextEncoding::Utf8, target.found) +
                    ", which would not start: a batch file needs COMSPEC or SHELL, and a full "
                    "path may have at most 80 characters");
   }
@@ -152,23 +196,27 @@ void CheckControlBytes(std::string_view line, LineReport& report) {
 
 void CheckTextLine(const LineCheckScope& scope, const DocumentLine& line,
                    std::vector<Diagnostic>& diagnostics) {
-  LineReport report(line, diagnostics);
-  const std::string_view text = line.text.View();
+  LineReport report(line, scope.encoding, diagnostics);
+  const std::string_view text = line.text;
   std::size_t shownWidth = 0;
   for (const LineSegment& segment : document::SplitLine(text)) {
     if (segment.kind == SegmentKind::PlainText) {
-      shownWidth += segment.text.size();
+      shownWidth += CellCount(scope.encoding, segment.text);
       CheckPlainBars(text, segment, report);
       continue;
     }
     CheckLinkMarks(text, segment, report);
     const std::size_t column = ColumnOf(text, segment.text) - 1;
     const PageName stored(segment.text);  // what the link table keeps
-    shownWidth += stored.Length();
+    shownWidth +=
+        CellCount(scope.encoding, viewer::ShownName(scope.encoding, stored.View(), kNameLimit));
     if (segment.text.size() > kNameLimit) {
       report.Add(column, Severity::Warning,
-                 "link text is " + std::to_string(segment.text.size()) +
-                     " characters long; only its first 40 show and count");
+                 (scope.encoding == text::TextEncoding::Utf8
+                      ? "link text is " + std::to_string(segment.text.size()) +
+                            " bytes long; only its first 40 bytes show and count"
+                      : "link text is " + std::to_string(segment.text.size()) +
+                            " characters long; only its first 40 show and count"));
     }
     if (segment.kind == SegmentKind::PageLink) {
       CheckPageLink(scope, column, stored.View(), report);
@@ -177,6 +225,7 @@ void CheckTextLine(const LineCheckScope& scope, const DocumentLine& line,
     }
   }
   CheckLength(line, shownWidth, report);
+  CheckWellFormed(line, report);
   CheckControlBytes(text, report);
 }
 

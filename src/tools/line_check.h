@@ -4,6 +4,7 @@
 
 #include "document/page_lookup.h"
 #include "platform/machine.h"
+#include "shared/text_encoding.h"
 #include "tools/diagnostic.h"
 #include "tools/document_outline.h"
 
@@ -14,11 +15,13 @@ namespace tessary::tools {
 struct LineCheckScope {
   const document::PageLookup& pages;
   platform::Machine& machine;
+  // How the document's bytes are read; columns count characters.
+  text::TextEncoding encoding = text::TextEncoding::Cp437;
 };
 
 // Checks a text line of a page: its length against the reader's 80 characters and
-// the window's 76 columns, link markup that the splitting rule reads otherwise than
-// it looks, link texts past 40 characters, page links that find no page and program
+// the window's 76 columns (in cells), ill-formed UTF-8, link markup that the splitting rule reads
+// otherwise than it looks, link texts past 40 characters, page links that find no page and program
 // links whose program the launch search does not find, and bytes that move the
 // cursor back over text already shown or ring the bell.
 void CheckTextLine(const LineCheckScope& scope, const DocumentLine& line,

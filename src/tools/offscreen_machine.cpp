@@ -6,10 +6,12 @@ namespace tessary::tools {
 
 namespace {
 
-// A VGA whose 8x8 font gives the rows asked for: 43 stands for an EGA.
+// A VGA whose 8x8 font gives the rows asked for (43 stands for an EGA), or whose
+// text modes have them (24 stands for a 24-row terminal).
 platform::VideoBiosAnswers AnswersFor(int rows) {
   platform::VideoBiosAnswers answers;
   answers.rowsWith8x8Font = rows > 25 ? rows : 50;
+  answers.textModeRows = rows < 25 ? rows : 25;
   return answers;
 }
 

@@ -27,7 +27,12 @@ std::string RowText(const std::vector<platform::Cell>& cells, const viewer::Link
         text += '[' + std::to_string(firstNumber + n - 1) + ']';
       }
     }
-    platform::AppendUtf8(text, platform::Cp437Glyph(cells[column - 1].character));
+    const platform::Cell& cell = cells[column - 1];
+    // The right half of a wide character shows nothing of its own.
+    if (cell.extra == platform::kWideContinuation) continue;
+    platform::AppendUtf8(text, cell.extra != platform::kNoExtraCharacter
+                                   ? cell.extra
+                                   : platform::Cp437Glyph(cell.character));
   }
   TrimTrailingBlanks(text);
   return text;
@@ -35,7 +40,7 @@ std::string RowText(const std::vector<platform::Cell>& cells, const viewer::Link
 
 std::string DescribePageLink(ToolViewer& viewer, const viewer::LinkRecord& link) {
   const PageLinkTarget target = ResolvePageLink(viewer.state.Pages, link.text.View());
-  std::string line = "page " + Quoted(link.text.View());
+  std::string line = "page " + Quoted(viewer.state.documentEncoding, link.text.View());
   if (!target.record) {
     line += " (no such page: shows the home page)";
   }
@@ -44,7 +49,7 @@ std::string DescribePageLink(ToolViewer& viewer, const viewer::LinkRecord& link)
 
 std::string DescribeProgramLink(ToolViewer& viewer, const viewer::LinkRecord& link) {
   const ProgramLinkTarget target = ResolveProgramLink(viewer.machine, link.text.View());
-  std::string line = "program " + Quoted(link.text.View());
+  std::string line = "program " + Quoted(viewer.state.documentEncoding, link.text.View());
   if (target.command) {
     line += " (runs";
     for (const std::string& argument : target.command->arguments) line += ' ' + argument;
@@ -115,8 +120,8 @@ int RunDump(const ToolContext& context, std::string_view name,
   const PageName heading(*page);
   const PageLinkTarget target = ResolvePageLink(viewer.state.Pages, heading.View());
   if (!target.record) {
-    err << "tessary: " << viewer.FileName() << ": no page is named " << Quoted(heading.View())
-        << '\n';
+    err << "tessary: " << viewer.FileName() << ": no page is named "
+        << Quoted(viewer.state.documentEncoding, heading.View()) << '\n';
     return 1;
   }
   out << DumpPage(viewer, *target.record, heading);

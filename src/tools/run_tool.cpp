@@ -11,22 +11,34 @@
 
 namespace tessary::tools {
 
-const std::string_view kHelpText = R"(Usage: tessary [DOCUMENT] [/Nxx] [/Lxx] [/Sxx] [/Bx] [/43]
+const std::string_view kHelpText = R"(Usage: tessary [DOCUMENT | -] [/Nxx] [/Lxx] [/Sxx] [/Bx] [/43]
        tessary --check DOC...
        tessary --dump DOC [PAGE]
        tessary --html DOC DIR
-       tessary --help | --version
+       tessary -h | --help | --version
 
 Without an option, Tessary shows DOCUMENT (a .tsy file; without a name, a list
-of the .tsy files here to choose from) full-screen. The switches give the
-colours of the page text (/N), links (/L), the highlighted link (/S) and the
-border (/B) as hexadecimal attributes; /43 asks for 43 or 50 rows.
+of the .tsy files here to choose from) full-screen, in a terminal of at least
+80x24: 24 rows in a terminal of 24, 25 rows in a larger one. The switches give
+the colours of the page text (/N), links (/L), the highlighted link (/S) and the
+border (/B) as hexadecimal attributes; /43 asks for 43 rows in a terminal of 43
+to 49 rows, and a terminal of 50 rows or more shows 50.
+
+Keys: the arrows, PgUp and PgDn choose a link, Enter or a left click follows
+it; F1 shows help, F10 starts a shell; Esc, q or a right click ends. The wheel
+pages a long page (Next, Previous); Ctrl-L draws the screen again; Ctrl-Z
+suspends the viewer until the shell's fg.
 
 A DOCUMENT named without a "/" that is not in the current directory is looked
 for in the directories of TESSARYPATH (":"-separated, in order), then in the
 guide directory of this installation (BINDIR/../share/tessary, which holds the
 guide "tesshelp"). Its index is kept beside it, or built in memory where that
 directory cannot be written.
+
+With DOCUMENT "-" the document is read from standard input (generate | tessary -;
+less than 2 GiB), its index built in memory and no file written; keys, mouse and
+screen are the terminal's (/dev/tty). Ctrl-C while it is read shows what has
+come. A document file named "-.tsy" is opened as ./-.
 
 Author tools: they write to standard output and standard error only, and never
 write a document's index. DOC is a file name; ".tsy" may be left out.
@@ -37,7 +49,7 @@ write a document's index. DOC is a file name; ".tsy" may be left out.
                      the numbered list of the links and where they lead
   --html DOC DIR     write a static site into DIR: index.html (the home page),
                      an HTML file for every other page and tessary.css
-  --help             show this help and end
+  -h, --help         show this help and end
   --version          show the version and end
   --                 end the options: what follows goes to the viewer
 
@@ -45,7 +57,8 @@ write a document's index. DOC is a file name; ".tsy" may be left out.
   a page link that names no page; a page that links cannot reach (a second page
   of the same name); a line past 80 characters; a
   page past 255 text lines, or lines that "Next" never reaches; a screen of more
-  than 40 links at 25, 43 or 50 rows; a line ended by LF alone; no page at all.
+  than 40 links at 24, 25, 43 or 50 rows; bytes that are no UTF-8 in a document
+  read as UTF-8; no page at all.
 --check warnings (legal, but rarely what was meant):
   link markup that the splitting rule reads as plain text or as another kind of
   link; a page name or link text past 40 characters; a line that the 76-column

@@ -44,8 +44,9 @@ std::vector<ScreenCapture> WalkScreens(viewer::ViewerState& state, document::Pag
   while (static_cast<int>(screens.size()) < kMostScreens) {
     ScreenCapture screen;
     screen.startOffset = page.textOffset;
-    const viewer::ScreenExtent extent = viewer::MeasureScreen(
-        state.DocumentFile, viewer::LayoutForRows(state.ScreenRows), page.textOffset);
+    const viewer::ScreenExtent extent =
+        viewer::MeasureScreen(state.DocumentFile, viewer::LayoutForRows(state.ScreenRows),
+                              page.textOffset, state.documentEncoding);
     screen.bytesShown = extent.bytesShown;
     screen.linesShown = extent.linesShown;
     viewer::ShowPage(state, page);

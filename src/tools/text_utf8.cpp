@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "platform/cp437.h"
+#include "shared/short_string.h"
+#include "viewer/document_text.h"
 
 namespace tessary::tools {
 
@@ -15,8 +17,9 @@ std::string Utf8FromCp437(std::string_view bytes) {
   return text;
 }
 
-std::string Quoted(std::string_view bytes) {
-  return '"' + Utf8FromCp437(bytes) + '"';
+std::string Quoted(text::TextEncoding encoding, std::string_view bytes) {
+  return '"' +
+         viewer::ShownUtf8(encoding, viewer::ShownName(encoding, bytes, PageName::kCapacity)) + '"';
 }
 
 }  // namespace tessary::tools

@@ -25,6 +25,8 @@ constexpr ToolOption kOptions[] = {
     {"--version", Tool::Version, 0, 0, ""},
 };
 
+constexpr std::string_view kShortHelp = "-h";
+
 bool IsOption(std::string_view argument) {
   return argument.starts_with("--");
 }
@@ -36,6 +38,12 @@ ToolRequest UsageError(std::string error) {
 }  // namespace
 
 ToolRequest ParseToolOptions(const std::vector<std::string>& arguments) {
+  // "-h" is --help, as nearly every program takes it; "--" before it names a document.
+  if (!arguments.empty() && arguments.front() == kShortHelp) {
+    std::vector<std::string> spelledOut = arguments;
+    spelledOut.front() = "--help";
+    return ParseToolOptions(spelledOut);
+  }
   if (arguments.empty() || !IsOption(arguments.front())) {
     return ToolRequest{Tool::Viewer, arguments, {}};
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "document/document_encoding.h"
 #include "document/page_index.h"
 #include "viewer/document_name.h"
 #include "viewer/screen_layout.h"
@@ -43,7 +44,8 @@ bool ToolViewer::Load(std::string_view name, std::string& reason) {
     const std::string viewerName = viewer::DocumentBaseName(files, name) + ".tsy";
     if (files.IsRegularFile(viewerName)) fileName_ = viewerName;
   }
-  if (!state.DocumentFile.Open(state.machine, fileName_, 1)) {
+  if (!document::OpenDocument(state.machine, fileName_, state.DocumentFile,
+                              state.documentEncoding)) {
     reason = ReasonNotRead(files, fileName_);
     return false;
   }

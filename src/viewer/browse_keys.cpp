@@ -43,9 +43,12 @@ void GoForward(ViewerState& state, LinkSelection& loop) {
 
 // Shows the screen that holds the next place of the search text from `from`, as
 // paging there with Next would, or says on the key summary row that there is none.
+// A key that comes meanwhile stops the search and leaves the screen as it was.
 void SearchFrom(ViewerState& state, LinkSelection& loop, TextPosition from) {
   SearchState& search = state.Search;
-  const std::optional<SearchMatch> match = FindText(state, search.text, from);
+  const SearchResult result = SearchText(state, search.text, from);
+  if (result.stopped) return;
+  const std::optional<SearchMatch>& match = result.match;
   if (!match) {
     ShowKeyRowMessage(state, std::string(kNotFound) + search.text);
     return;
@@ -129,10 +132,10 @@ void ShowSearchMark(ViewerState& state, const document::PageRecord& shown) {
       // cells found are those the text showed in once drawn, and the generated
       // links stand on the window's last row, which page text never keeps.)
       if (OnCoveredLink(state, marked)) continue;
-      const platform::Cell cell = video.ReadCell(marked.column - 1, marked.row - 1);
+      platform::Cell cell = video.ReadCell(marked.column - 1, marked.row - 1);
       search.drawnMark.push_back(SavedCell{marked.column, marked.row, cell});
-      video.WriteCell(marked.column - 1, marked.row - 1,
-                      platform::Cell{cell.character, state.Colours.selected});
+      cell.attribute = state.Colours.selected;  // the character, and any beside it, stay
+      video.WriteCell(marked.column - 1, marked.row - 1, cell);
     }
   }
   search.pendingMark.clear();

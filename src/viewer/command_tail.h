@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessary::viewer {
@@ -11,5 +12,15 @@ namespace tessary::viewer {
 // "guide/n1f/l1e", where every switch is valid, while blanks inside one (quoted)
 // argument stay as typed and still spoil a switch value.
 std::string CommandTailFrom(const std::vector<std::string>& arguments);
+
+// The document name that stands for the program's standard input: `tessary -`
+// reads the document from a pipe. A document file named "-.tsy" is opened as "./-".
+inline constexpr std::string_view kStandardInputName = "-";
+
+// True when a document name, trailing blanks aside, is that name.
+bool IsStandardInputName(std::string_view name);
+// True when the first word of a command tail (up to a "/") is that name, so that
+// `tessary - /43` reads standard input too.
+bool TailNamesStandardInput(std::string_view tail);
 
 }  // namespace tessary::viewer

@@ -1,8 +1,11 @@
 #include "viewer/document_files.h"
 
 #include <cstdlib>
+#include <new>
 #include <string>
+#include <vector>
 
+#include "document/document_encoding.h"
 #include "document/page_index.h"
 #include "document/page_record.h"
 #include "screen/run_time_error.h"
@@ -13,6 +16,41 @@ namespace {
 
 // Where a load that ran out of memory after its memory test is reported from.
 constexpr std::uint32_t kPlaceLoad = 0x0001'0001;
+// Where an index in memory that found no memory is reported from.
+constexpr std::uint32_t kPlaceInputIndex = 0x0001'0003;
+
+// The document from standard input, with the count of bytes and then of pages
+// growing on the screen; the console's writes present the screen as they go.
+void ReadInputDocument(ViewerState& state) {
+  screen::TextConsole& console = state.console;
+  platform::InputStream* input = state.machine.StandardInput();
+  if (input == nullptr) {
+    StopUnableToOpen(console, kStandardInputTitle, document::LoadError::Missing);
+  }
+  const auto showCount = [&](int row, std::string_view label, std::int64_t count) {
+    console.MoveCursor(20, row);
+    console.WriteText(label);
+    console.WriteText(static_cast<long>(count));
+  };
+  showCount(7, kInputBytesLabel, 0);
+  const document::LoadOutcome outcome = state.DocumentFile.ReadAll(
+      *input, state.machine.LargestFreeBlock(), 1,
+      [&](std::int64_t bytes) { showCount(7, kInputBytesLabel, bytes); });
+  if (!outcome) StopUnableToOpen(console, kStandardInputTitle, outcome.error);
+  // A pipe delivers its bytes slower than a pass over them in memory takes.
+  state.documentEncoding = document::DocumentEncodingOf(state.DocumentFile);
+  std::vector<std::uint8_t> records;
+  try {
+    records = document::CollectPageRecords(
+        state.DocumentFile, [&](std::uint32_t pages) { showCount(9, kInputPagesLabel, pages); });
+  } catch (const std::bad_alloc&) {
+    screen::RunTimeError(console, screen::kErrorHeapExhausted, kPlaceInputIndex);
+  }
+  const document::LoadOutcome index =
+      state.IndexFile.Load(state.machine, records, document::kPageRecordSize);
+  if (!index) StopUnableToOpen(console, kStandardInputTitle, index.error);
+  state.indexInMemory = true;
+}
 
 }  // namespace
 
@@ -41,9 +79,20 @@ void OpenDocumentOrStop(screen::TextConsole& console, std::string_view baseName,
   if (!outcome) StopUnableToOpen(console, name, outcome.error);
 }
 
+void LoadDocumentOrStop(ViewerState& state) {
+  const std::string name = state.documentPath + ".tsy";
+  const document::LoadOutcome outcome =
+      document::OpenDocument(state.machine, name, state.DocumentFile, state.documentEncoding);
+  if (!outcome) StopUnableToOpen(state.console, name, outcome.error);
+}
+
 bool LoadDocumentAndIndex(ViewerState& state) {
   screen::TextConsole& console = state.console;
-  OpenDocumentOrStop(console, state.documentPath, state.DocumentFile, ".tsy", 1);
+  if (state.documentFromInput) {
+    ReadInputDocument(state);
+    return false;
+  }
+  LoadDocumentOrStop(state);
   // The index belongs to the document as the file system names it: one whose name
   // differs in letter case is another document's.
   const std::string indexName = document::IndexFileName(

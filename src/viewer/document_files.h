@@ -22,9 +22,26 @@ void OpenDocumentOrStop(screen::TextConsole& console, std::string_view baseName,
                         document::MemoryFile& file, std::string_view extension,
                         std::uint16_t recordSize);
 
+// What the start-up screen says at column 20, row 5 for a document from standard
+// input, and at 20, 7 and 20, 9 the bytes read and the pages found so far.
+inline constexpr std::string_view kReadingInputNotice = "Reading standard input";
+inline constexpr std::string_view kInputBytesLabel = "Bytes: ";
+inline constexpr std::string_view kInputPagesLabel = "Pages: ";
+// The name that a document from standard input is reported by when it fails.
+inline constexpr std::string_view kStandardInputTitle = "standard input";
+
+// The document as it stands on disk, and how its bytes are read; stops as above
+// when it cannot be loaded.
+void LoadDocumentOrStop(ViewerState& state);
+
 // The document and its index as they stand on disk, the index checked against the
 // document and rebuilt (with its screen) when it does not fit. True when it was
 // rebuilt. Stops as above when either cannot be loaded.
+//
+// A document from standard input is read whole instead, its progress shown, and
+// gets an index in memory: no file is read or written. It stops with "Unable to
+// open standard input" when the input cannot be held (2 GiB or more, no memory, a
+// failed read).
 bool LoadDocumentAndIndex(ViewerState& state);
 
 }  // namespace tessary::viewer

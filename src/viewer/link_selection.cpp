@@ -3,6 +3,7 @@
 #include "screen/keyboard_reader.h"
 #include "viewer/browse_keys.h"
 #include "viewer/help_screen.h"
+#include "viewer/link_cells.h"
 #include "viewer/page_render.h"
 #include "viewer/program_launch.h"
 #include "viewer/screen_layout.h"
@@ -21,13 +22,6 @@ void RequestEnd(LinkSelection& loop) {
   loop.next = PageLoopStep::EndViewer;
 }
 
-// Whether the screen cell (1-based) shows the character: a link covered there by a
-// later link is not what a click on that cell means.
-bool ShowsCharacter(ViewerState& state, int column, int row, char character) {
-  const platform::Cell cell = state.machine.Video().ReadCell(column - 1, row - 1);
-  return cell.character == static_cast<std::uint8_t>(character);
-}
-
 // Up and Down move by two links, Left and Right by one; the comparisons are signed,
 // so with no links nothing moves right or down.
 void ActOnKey(ViewerState& state, LinkSelection& loop, screen::KeyCode key) {
@@ -38,6 +32,8 @@ void ActOnKey(ViewerState& state, LinkSelection& loop, screen::KeyCode key) {
       FollowLink(state, loop);
       return;
     case keys::Esc:
+    case 'q':  // as in every terminal program
+    case 'Q':
       RequestEnd(loop);
       return;
     case keys::F1:
@@ -82,6 +78,18 @@ void FollowPageLink(ViewerState& state, LinkSelection& loop, const LinkRecord& l
   state.History.Clear();
 }
 
+// The wheel pages a long page: down follows the screen's "Next", up its
+// "Previous", as a click on them would; a screen without that link ignores it.
+void PageByWheel(ViewerState& state, LinkSelection& loop, int steps) {
+  const LinkKind wanted = steps > 0 ? LinkKind::NextScreen : LinkKind::PreviousScreen;
+  for (int n = 1; n <= state.Links.count; ++n) {
+    if (state.Links[n].kind != wanted) continue;
+    loop.selection = static_cast<std::int16_t>(n);
+    FollowLink(state, loop);
+    return;
+  }
+}
+
 }  // namespace
 
 void FollowLink(ViewerState& state, LinkSelection& loop) {
@@ -117,16 +125,10 @@ std::uint8_t LinkAtMouse(ViewerState& state) {
   std::uint16_t column = 0;
   std::uint16_t row = 0;
   state.mouse.MouseState(buttons, column, row);
-  // Link positions count from the text window's top-left cell.
-  const int windowColumn = column - (state.console.WindowLeft() - 1);
-  const int windowRow = row - (state.console.WindowTop() - 1);
   const LinkTable& links = state.Links;
   for (int n = 1; n <= links.count; ++n) {
-    const LinkRecord& link = links[n];
-    if (link.row != windowRow || windowColumn < link.column) continue;
-    const auto at = static_cast<std::size_t>(windowColumn - link.column);
-    if (at < link.text.Length() ? ShowsCharacter(state, column, row, link.text[at])
-                                : at == link.text.Length() && !link.overdrawn) {
+    if (LinkHitAt(state.machine.Video(), state.console, state.documentEncoding, links[n], column,
+                  row)) {
       return static_cast<std::uint8_t>(n);
     }
   }
@@ -138,8 +140,8 @@ PageLoopStep RunLinkSelection(ViewerState& state, document::PageRecord& page) {
   DrawLink(state, loop.selection, true);
   ShowSearchMark(state, page);
   // KeyWaiting waits for the next input event when there is no key, so each pass
-  // takes one event and the loop never spins. A key wins over a left press, and a
-  // left press over a right one.
+  // takes one event and the loop never spins. A key wins over a left press, a left
+  // press over a right one, and that over the wheel.
   while (!loop.done) {
     // A key that only the enhanced functions report first: KeyWaiting passes over it.
     if (TakeEnhancedKey(state, loop)) continue;
@@ -149,6 +151,9 @@ PageLoopStep RunLinkSelection(ViewerState& state, document::PageRecord& page) {
       DrawLink(state, loop.selection, false);
       ActOnKey(state, loop, key);
       DrawLink(state, loop.selection, true);
+      // A turn of the wheel while the key showed another screen (help, the search
+      // prompt, a program) was not meant for this one.
+      state.mouse.MouseWheel();
     } else if (state.mouse.MousePresses(kLeftButton) != 0) {
       // A press on no link leaves selection 0 and the old highlight on screen.
       loop.selection = LinkAtMouse(state);
@@ -158,6 +163,8 @@ PageLoopStep RunLinkSelection(ViewerState& state, document::PageRecord& page) {
       }
     } else if (state.mouse.MousePresses(kRightButton) != 0) {
       RequestEnd(loop);
+    } else if (const std::int16_t steps = state.mouse.MouseWheel(); steps != 0) {
+      PageByWheel(state, loop, steps);
     }
   }
   EndSearchFeedback(state);

@@ -21,6 +21,10 @@ struct LinkRecord {
   PageName text;            // as shown; the page name or the program name
   std::uint8_t column = 0;  // text-window column of its first character
   std::uint8_t row = 0;     // text-window row
+  // The cells its text takes from its first one on, in reading order: its length
+  // in a code page 437 document; in a UTF-8 one its characters' widths, with the
+  // cell left blank where a wide character did not fit at a row's end.
+  std::uint8_t cells = 0;
   LinkKind kind = LinkKind::Page;
   // Where NextScreen and PreviousScreen lead; the other kinds carry none.
   std::int32_t targetOffset = 0;

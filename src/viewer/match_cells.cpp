@@ -3,25 +3,51 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/cp437.h"
+#include "shared/utf8_text.h"
+
 namespace tessary::viewer {
 
 namespace {
 
 constexpr int kNoMatch = -1;
+// The byte a cell holds beside a character code page 437 lacks, and the right half
+// of a wide character.
+constexpr std::uint8_t kStandInByte = '?';
+constexpr std::uint8_t kBlank = ' ';
 
-// The window's cells, each holding the number of the found text's character written
-// there last, or kNoMatch; the cursor moves as the console moves it.
+// One cell of the window: the number of the found text's byte written there last
+// (kNoMatch for none) and the cell's byte.
+struct ModelCell {
+  int matchIndex = kNoMatch;
+  std::uint8_t byte = kBlank;
+};
+
+// The window's cells as the console fills them; the cursor moves as the console
+// moves it.
 class WindowModel {
  public:
-  explicit WindowModel(const WindowArea& window)
+  WindowModel(const WindowArea& window, bool utf8)
       : window_(window),
-        cells_(static_cast<std::size_t>(std::max(0, window.width * window.height)), kNoMatch) {}
+        utf8_(utf8),
+        cells_(static_cast<std::size_t>(std::max(0, window.width * window.height))) {}
 
   void Write(std::string_view text, std::size_t matchFrom, std::size_t matchLength,
              bool holdsMatch) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto matchIndex = [&](std::size_t i) {
       const bool inMatch = holdsMatch && i >= matchFrom && i < matchFrom + matchLength;
-      Put(static_cast<std::uint8_t>(text[i]), inMatch ? static_cast<int>(i - matchFrom) : kNoMatch);
+      return inMatch ? static_cast<int>(i - matchFrom) : kNoMatch;
+    };
+    if (!utf8_) {
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        PutByte(static_cast<std::uint8_t>(text[i]), matchIndex(i));
+      }
+      return;
+    }
+    for (std::size_t i = 0; i < text.size();) {
+      const text::DecodedCharacter decoded = text::DecodeCharacter(text.substr(i));
+      PutCharacter(decoded.character, matchIndex(i));
+      i += decoded.length;
     }
   }
   void LineEnd() {
@@ -30,14 +56,13 @@ class WindowModel {
   }
 
   // The cells that still show a character of the found text, row by row.
-  std::vector<MarkedCell> Marked(std::string_view match) const {
+  std::vector<MarkedCell> Marked() const {
     std::vector<MarkedCell> marked;
     for (int row = 0; row < window_.height; ++row) {
       for (int column = 0; column < window_.width; ++column) {
-        const int n = cells_[Index(column, row)];
-        if (n == kNoMatch) continue;
-        marked.push_back(MarkedCell{window_.left + column, window_.top + row,
-                                    static_cast<std::uint8_t>(match[static_cast<std::size_t>(n)])});
+        const ModelCell& cell = cells_[Index(column, row)];
+        if (cell.matchIndex == kNoMatch) continue;
+        marked.push_back(MarkedCell{window_.left + column, window_.top + row, cell.byte});
       }
     }
     return marked;
@@ -50,7 +75,7 @@ class WindowModel {
   }
 
   // As the console's output of one byte.
-  void Put(std::uint8_t byte, int matchIndex) {
+  void PutByte(std::uint8_t byte, int matchIndex) {
     switch (byte) {
       case 0x0D:
         column_ = 0;
@@ -66,7 +91,28 @@ class WindowModel {
       default:
         break;
     }
-    cells_[Index(column_, row_)] = matchIndex;
+    PutCell(byte, matchIndex);
+  }
+
+  // As the console's output of one character: no control acts, a character of no
+  // width joins the cell before, a wide one takes two cells and never splits
+  // over the window's edge.
+  void PutCharacter(char32_t character, int matchIndex) {
+    const char32_t shown = text::ShownCharacter(character);
+    const int width = text::CharacterWidth(shown);
+    if (width == 0) return;
+    const std::uint8_t byte = platform::Cp437FromUnicode(shown).value_or(kStandInByte);
+    if (width == 1 || window_.width == 1) {
+      PutCell(width == 1 ? byte : kStandInByte, matchIndex);
+      return;
+    }
+    if (column_ == window_.width - 1) PutCell(kBlank, kNoMatch);
+    PutCell(kStandInByte, matchIndex);
+    PutCell(kBlank, matchIndex);
+  }
+
+  void PutCell(std::uint8_t byte, int matchIndex) {
+    cells_[Index(column_, row_)] = ModelCell{matchIndex, byte};
     if (++column_ >= window_.width) {
       column_ = 0;
       LineFeed();
@@ -79,11 +125,12 @@ class WindowModel {
     }
     // The window scrolls up one row; the new bottom row is blank.
     std::copy(cells_.begin() + window_.width, cells_.end(), cells_.begin());
-    std::fill(cells_.end() - window_.width, cells_.end(), kNoMatch);
+    std::fill(cells_.end() - window_.width, cells_.end(), ModelCell{});
   }
 
   WindowArea window_;
-  std::vector<int> cells_;
+  bool utf8_;
+  std::vector<ModelCell> cells_;
   int column_ = 0;
   int row_ = 0;
 };
@@ -92,18 +139,17 @@ class WindowModel {
 
 std::vector<MarkedCell> CellsOfMatch(const WindowArea& window, std::string_view heading,
                                      const std::vector<std::string>& lines, std::size_t lineIndex,
-                                     std::size_t column, std::size_t length) {
+                                     std::size_t column, std::size_t length, bool utf8) {
   if (window.width <= 0 || window.height <= 0 || lineIndex >= lines.size()) return {};
-  WindowModel model(window);
+  WindowModel model(window, utf8);
   model.Write(heading, 0, 0, false);
   model.LineEnd();
   for (std::size_t n = 0; n < lines.size(); ++n) {
     model.Write(lines[n], column, length, n == lineIndex);
     model.LineEnd();
   }
-  const std::string& line = lines[lineIndex];
-  if (column >= line.size()) return {};
-  return model.Marked(std::string_view(line).substr(column, length));
+  if (column >= lines[lineIndex].size()) return {};
+  return model.Marked();
 }
 
 }  // namespace tessary::viewer

@@ -20,11 +20,13 @@ struct WindowArea {
 // Where a found text stands once ShowPage has drawn its screen. The console writes
 // the heading and then each line as drawn, each followed by a line end, from the
 // window's top-left cell, wrapping at its right edge and scrolling at its bottom;
-// this follows it byte by byte. The text is `length` characters from `column` of
-// line `lineIndex`. A character that acts instead of showing (CR, LF, backspace,
-// bell), that scrolled out of the window or that later text wrote over has no cell.
+// this follows it byte by byte, or in a UTF-8 document character by character (a
+// wide character in two cells, one of no width in none). The text is `length`
+// bytes from `column` of line `lineIndex`. A character that acts instead of
+// showing (CR, LF, backspace, bell: only in code page 437), that scrolled out of
+// the window or that later text wrote over has no cell.
 std::vector<MarkedCell> CellsOfMatch(const WindowArea& window, std::string_view heading,
                                      const std::vector<std::string>& lines, std::size_t lineIndex,
-                                     std::size_t column, std::size_t length);
+                                     std::size_t column, std::size_t length, bool utf8);
 
 }  // namespace tessary::viewer

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "document/document_format.h"
+#include "viewer/document_text.h"
+#include "viewer/link_cells.h"
 #include "viewer/screen_layout.h"
 #include "viewer/screen_reader.h"
 
@@ -15,6 +17,11 @@ namespace {
 constexpr int kNextColumn = 35;
 constexpr int kPreviousColumn = 10;
 constexpr int kHomeLinkEnd = 70;  // the home link ends in the column before
+// A page name or link text as it shows.
+std::string_view ShownPageName(const ViewerState& state, const PageName& name) {
+  return ShownName(state.documentEncoding, name.View(), PageName::kCapacity);
+}
+
 // How many times the window had scrolled when each link of the table was written.
 using ScrollMarks = std::array<std::uint32_t, kMaxLinks>;
 
@@ -24,7 +31,7 @@ void DrawTextLine(ViewerState& state, std::string_view line, ScrollMarks& marks)
   for (const document::LineSegment& segment : document::SplitLine(line)) {
     if (segment.kind == document::SegmentKind::PlainText) {
       console.CurrentAttribute = state.Colours.normal;
-      console.WriteText(segment.text);
+      WriteDocumentText(console, state.documentEncoding, segment.text);
     } else {
       const std::uint32_t scrolls = console.ScrollCount();
       const int before = state.Links.count;
@@ -54,11 +61,12 @@ void FollowScrolledLinks(LinkTable& links, const ScrollMarks& scrolls, std::uint
 bool ShowsItself(ViewerState& state, const LinkRecord& link) {
   const screen::TextConsole& console = state.console;
   const platform::VideoState& video = state.machine.Video();
-  for (std::size_t i = 0; i < link.text.Length(); ++i) {
-    const ScreenCell at = LinkCharacterCell(console, link, i);
+  const LinkCells cells = CellsOfLink(console, state.documentEncoding, link);
+  for (std::size_t i = 0; i < cells.count; ++i) {
+    const LinkCell& at = cells.cells[i];
     if (at.row > console.WindowBottom()) break;  // nothing is drawn below the window
     const platform::Cell shown = video.ReadCell(at.column - 1, at.row - 1);
-    if (shown.character != static_cast<std::uint8_t>(link.text[i]) ||
+    if (shown.character != at.shown.character || shown.extra != at.shown.extra ||
         shown.attribute != state.Colours.link) {
       return false;
     }
@@ -97,7 +105,8 @@ void RenderScreenText(ViewerState& state, std::int32_t startOffset, std::int32_t
   // one row higher than where they were written; the table follows them.
   ScrollMarks scrollsWhenAdded{};
 
-  ScreenReader reader(state.DocumentFile, LayoutForRows(state.ScreenRows), startOffset);
+  ScreenReader reader(state.DocumentFile, LayoutForRows(state.ScreenRows), startOffset,
+                      state.documentEncoding);
   while (const std::optional<ScreenLine> line = reader.NextLine()) {
     DrawTextLine(state, line->text, scrollsWhenAdded);
     console.WriteLine();
@@ -114,7 +123,7 @@ void ShowPage(ViewerState& state, const document::PageRecord& page) {
   console.SetBackground(static_cast<std::uint8_t>(state.Colours.normal >> 4));
   console.ClearWindow();
   console.SetForeground(15);
-  console.WriteText(state.CurrentPageName.View());
+  WriteDocumentText(console, state.documentEncoding, ShownPageName(state, state.CurrentPageName));
   console.WriteLine();
 
   std::int32_t bytesShown = 0;
@@ -146,7 +155,9 @@ void ShowPage(ViewerState& state, const document::PageRecord& page) {
     }
   }
   if (hasHome) {
-    const int column = kHomeLinkEnd - static_cast<int>(state.HomePageName.Length());
+    const int column =
+        kHomeLinkEnd - static_cast<int>(CellCount(state.documentEncoding,
+                                                  ShownPageName(state, state.HomePageName)));
     console.MoveCursor(column, state.BottomLinkRow);
     AddLink(state, state.HomePageName.View(), LinkKind::Page);
   }
@@ -165,9 +176,11 @@ void AddLink(ViewerState& state, std::string_view text, LinkKind kind, std::int3
     record.kind = kind;
     record.targetOffset = targetOffset;
     record.overdrawn = false;
+    record.cells =
+        static_cast<std::uint8_t>(CellsOfLink(console, state.documentEncoding, record).count);
   }
   console.CurrentAttribute = state.Colours.link;
-  console.WriteText(shown.View());
+  WriteDocumentText(console, state.documentEncoding, ShownPageName(state, shown));
 }
 
 ScreenCell LinkCharacterCell(const screen::TextConsole& console, const LinkRecord& link,
@@ -179,7 +192,7 @@ ScreenCell LinkCharacterCell(const screen::TextConsole& console, const LinkRecor
 }
 
 bool LinkCovers(const screen::TextConsole& console, const LinkRecord& link, int column, int row) {
-  for (std::size_t i = 0; i < link.text.Length(); ++i) {
+  for (std::size_t i = 0; i < link.cells; ++i) {
     const ScreenCell at = LinkCharacterCell(console, link, i);
     if (at.column == column && at.row == row) return true;
   }
@@ -192,7 +205,7 @@ void DrawLink(ViewerState& state, int number, bool selected) {
   const LinkRecord& record = state.Links[number];
   console.MoveCursor(record.column, record.row);
   console.CurrentAttribute = selected ? state.Colours.selected : state.Colours.link;
-  console.WriteText(record.text.View());
+  WriteDocumentText(console, state.documentEncoding, ShownPageName(state, record.text));
 }
 
 }  // namespace tessary::viewer

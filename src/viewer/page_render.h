@@ -31,8 +31,9 @@ void RenderScreenText(ViewerState& state, std::int32_t startOffset, std::int32_t
 void AddLink(ViewerState& state, std::string_view text, LinkKind kind,
              std::int32_t targetOffset = 0);
 
-// The screen cell (1-based) that shows character i of a link: its text runs on at
-// the start of the next row where it meets the window's right edge.
+// The screen cell (1-based) of cell i of a link (link_cells.h tells what each of its
+// cells shows): its text runs on at the start of the next row where it meets the
+// window's right edge.
 struct ScreenCell {
   int column = 0;
   int row = 0;
@@ -40,7 +41,7 @@ struct ScreenCell {
 ScreenCell LinkCharacterCell(const screen::TextConsole& console, const LinkRecord& link,
                              std::size_t i);
 
-// Whether the screen cell (1-based) is one of a link's characters.
+// Whether the screen cell (1-based) is one of a link's cells.
 bool LinkCovers(const screen::TextConsole& console, const LinkRecord& link, int column, int row);
 
 // Redraws link number (1-based) in the selected or the link colour. A number outside

@@ -1,101 +1,342 @@
 #include "viewer/page_search.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "document/document_format.h"
+#include "document/line_end.h"
+#include "shared/utf8_text.h"
+#include "viewer/byte_finder.h"
 #include "viewer/match_cells.h"
 #include "viewer/screen_layout.h"
 #include "viewer/screen_reader.h"
+#include "viewer/search_needle.h"
 
 namespace tessary::viewer {
 
 namespace {
 
+static_assert(document::LineEndsAreLineFeedAndMarkOnly(), "the scan looks for LF and 1Ah only");
+
+// Bytes looked through between two looks for a key that stops the search: about a
+// millisecond's work, so the stop comes at once while the look costs nothing.
+constexpr std::size_t kBytesBetweenLooks = std::size_t{2} << 20;
+// What the other work costs, counted in the bytes the scan passes in the same time:
+// a compare where a place may begin, and a screen read as it shows. So a document
+// where every byte begins a near miss is looked through as promptly.
+constexpr std::size_t kCompareCost = 32;
+constexpr std::size_t kScreenReadCost = std::size_t{32} << 10;
+// How far into a line the screen can show it: in code page 437 the bytes a line
+// read keeps. A UTF-8 line shows a number of characters, of any number of bytes.
+constexpr std::size_t kShownLineBytes = TextLine::kCapacity;
+constexpr std::size_t kShownUtf8Bytes = SIZE_MAX;
+// A link text longer than this is shown cut.
+constexpr std::size_t kLinkTextLimit = PageName::kCapacity;
+
+// The length of a link text as the link table keeps it: cut to its limit, and in a
+// UTF-8 document without a character the cut broke.
+std::size_t LinkTextShown(std::string_view text, bool utf8) {
+  if (text.size() <= kLinkTextLimit) return text.size();
+  std::size_t length = kLinkTextLimit;
+  if (!utf8) return length;
+  // Back to the start of the character at the cut; it is dropped unless whole.
+  std::size_t start = length;
+  while (start > 0 && (static_cast<std::uint8_t>(text[start]) & 0xC0) == 0x80 &&
+         length - start < 4) {
+    --start;
+  }
+  const std::size_t whole = text::DecodeCharacter(text.substr(start)).length;
+  return start + whole <= length ? length : start;
+}
+
 // The characters the renderer writes for a line: plain text as it stands, link
 // texts without their marks and cut as the link table cuts them.
-void DrawnText(std::string_view line, TextLine& drawn) {
+void DrawnText(std::string_view line, bool utf8, std::string& drawn) {
   if (line.find_first_of("<|") == std::string_view::npos) {
-    drawn.Assign(line);
+    drawn.assign(line);
     return;
   }
-  drawn.Assign("");
+  drawn.clear();
   for (const document::LineSegment& segment : document::SplitLine(line)) {
-    drawn.Append(segment.kind == document::SegmentKind::PlainText
+    drawn.append(segment.kind == document::SegmentKind::PlainText
                      ? segment.text
-                     : segment.text.substr(0, std::min(segment.text.size(), PageName::kCapacity)));
+                     : segment.text.substr(0, LinkTextShown(segment.text, utf8)));
   }
 }
 
-char Folded(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+// The document's bytes in one piece: the chunks themselves, which a loaded file
+// keeps back to back in one block, or a copy when they lie apart.
+class DocumentBytes {
+ public:
+  explicit DocumentBytes(const document::MemoryFile& file) {
+    const std::size_t count = file.ChunkCount();
+    if (count == 0) return;
+    const std::uint8_t* first = file.Chunk(0).data.get();
+    std::size_t size = 0;
+    bool together = true;
+    for (std::size_t n = 0; n < count; ++n) {
+      const document::MemoryChunk& chunk = file.Chunk(n);
+      together = together && chunk.data.get() == first + size;
+      size += chunk.size;
+    }
+    if (!together) {
+      copy_.reserve(size);
+      for (std::size_t n = 0; n < count; ++n) {
+        const document::MemoryChunk& chunk = file.Chunk(n);
+        copy_.insert(copy_.end(), chunk.data.get(), chunk.data.get() + chunk.size);
+      }
+      first = copy_.data();
+    }
+    data_ = first;
+    size_ = size;
+  }
+  const std::uint8_t* Data() const { return data_; }
+  std::size_t Size() const { return size_; }
+
+ private:
+  std::vector<std::uint8_t> copy_;
+  const std::uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+// The lines of a page that paging with Next reaches: Next leads on from a full
+// screen while the page's lineCount, less a screen for every step, exceeds a screen.
+int ReachableLines(std::uint8_t lineCount, int linesPerScreen) {
+  if (linesPerScreen <= 0) return 0;
+  int screens = 1;
+  for (int left = lineCount; left > linesPerScreen; left -= linesPerScreen) ++screens;
+  return screens * linesPerScreen;
 }
 
-// Looks through the screens of one page at a time, as Next walks them.
+// Looks through the pages one at a time. Only the document's bytes are read to
+// find places that may hold the text: a vector scan for its first two bytes in
+// every case (or its first alone), a compare of folded bytes where they stand, and
+// only then the line ends counted up to there. Only a line that passes is looked
+// at as its screen shows it, through the screen reader.
 class PageSearch {
  public:
-  PageSearch(ViewerState& state, std::string_view text)
-      : file_(state.DocumentFile), layout_(LayoutForRows(state.ScreenRows)) {
-    for (const char c : text) folded_.push_back(Folded(c));
+  PageSearch(ViewerState& state, const SearchNeedle& needle, bool utf8)
+      : state_(state),
+        file_(state.DocumentFile),
+        bytes_(state.DocumentFile),
+        needle_(needle),
+        utf8_(utf8),
+        shownBytes_(utf8 ? kShownUtf8Bytes : kShownLineBytes),
+        layout_(LayoutForRows(state.ScreenRows)) {
     const screen::TextConsole& console = state.console;
     window_ = WindowArea{console.WindowLeft(), console.WindowTop(),
                          console.WindowRight() - console.WindowLeft() + 1,
                          console.WindowBottom() - console.WindowTop() + 1};
   }
 
+  // A key came while searching: the search ended without a result.
+  bool Stopped() const { return stopped_; }
+
   // The first place in the page at or after `from` (anywhere in it without one)
-  // whose text shows on its screen.
-  std::optional<SearchMatch> Search(const document::PageRecord& page,
+  // whose text shows on its screen. The page's text lies before `pageEnd`.
+  std::optional<SearchMatch> Search(const document::PageRecord& page, std::size_t pageEnd,
                                     const std::optional<TextPosition>& from) {
-    SearchMatch walk;
-    walk.page = page;
-    walk.heading = page.name;
-    for (;;) {
-      const ScreenExtent screen = ReadScreen(walk.page.textOffset);
-      for (std::size_t n = 0; n < offsets_.size(); ++n) {
-        const std::int32_t lineOffset = offsets_[n];
-        if (from && lineOffset < from->lineOffset) continue;
-        const std::size_t firstColumn = from && lineOffset == from->lineOffset ? from->column : 0;
-        if (FindInLine(walk, n, firstColumn)) return walk;
+    // A page of no text still costs its record's read.
+    Spend(kCompareCost);
+    if (StopsAtLook()) return std::nullopt;
+    const std::uint8_t* data = bytes_.Data();
+    const std::size_t size = bytes_.Size();
+    const std::size_t end = std::min(size, pageEnd);
+    Lines lines(*this, page, from);
+    if (!lines.StartsShownLine()) return std::nullopt;
+
+    // Only the bytes where a place may begin stop the scan; the lines are counted
+    // up to one of them once a compare there passes.
+    std::size_t at = lines.Start();
+    while (at < end) {
+      if (StopsAtLook()) return std::nullopt;
+      const std::size_t sliceEnd = std::min(end, at + budget_);
+      const auto hit = static_cast<std::size_t>(FindBegin(data + at, data + sliceEnd) - data);
+      Spend(std::min(hit + 1, sliceEnd) - at);
+      if (hit >= sliceEnd) {
+        at = sliceEnd;
+        continue;
       }
-      // Next leads on only from a full screen that is not the page's last.
-      if (screen.linesShown < layout_.linesPerScreen || screen.linesShown >= walk.page.lineCount) {
-        return std::nullopt;
+      at = hit + 1;
+      Spend(kCompareCost);
+      // With the line's start not yet known, one that lies no later: the compare
+      // may only pass more often.
+      if (!MayMatch(hit, lines.Start(), size)) continue;
+      if (!lines.CountTo(hit)) return std::nullopt;  // the page ended before it
+      if (hit < lines.Start() || lines.done) continue;
+      const std::size_t lineStart = lines.Start();
+      if (hit - lineStart >= shownBytes_) continue;
+      if (!MayMatch(hit, lineStart, lineStart + std::min(shownBytes_, size - lineStart))) continue;
+      lines.done = true;
+      Spend(kScreenReadCost);
+      const std::size_t firstColumn =
+          from && lines.Start() == static_cast<std::size_t>(from->lineOffset) ? from->column : 0;
+      if (auto match =
+              FindOnScreen(page, lines.index, static_cast<std::int32_t>(lineStart), firstColumn)) {
+        return match;
       }
-      walk.page.lineCount = static_cast<std::uint8_t>(walk.page.lineCount - layout_.linesPerScreen);
-      walk.screens.Push(walk.page.textOffset);
-      walk.page.textOffset = OffsetPlus(walk.page.textOffset, screen.bytesShown);
     }
+    return std::nullopt;
   }
 
  private:
-  // Reads the screen at offset into the lines as drawn and their offsets. Each
-  // screen is read once, and every place found on it is placed among these lines.
-  ScreenExtent ReadScreen(std::int32_t offset) {
+  // The lines of the page searched, counted as far as the scan needs them: where
+  // the current one starts, its number in the page, and whether it is done with.
+  class Lines {
+   public:
+    Lines(PageSearch& search, const document::PageRecord& page,
+          const std::optional<TextPosition>& from)
+        : search_(search),
+          from_(from),
+          reachable_(ReachableLines(page.lineCount, search.layout_.linesPerScreen)),
+          lineStart_(page.textOffset) {
+      search_.screenStarts_.clear();
+      done = BeforeFrom();
+    }
+
+    std::size_t Start() const { return static_cast<std::size_t>(lineStart_); }
+
+    // Whether the line at the current start is one the page shows; records where
+    // each screen starts.
+    bool StartsShownLine() {
+      const std::size_t size = search_.bytes_.Size();
+      if (lineStart_ < 0 || static_cast<std::size_t>(lineStart_) >= size || index >= reachable_) {
+        return false;
+      }
+      if (search_.bytes_.Data()[lineStart_] == document::kPageMark) return false;
+      if (index % search_.layout_.linesPerScreen == 0) {
+        search_.screenStarts_.push_back(static_cast<std::int32_t>(lineStart_));
+      }
+      return true;
+    }
+
+    // Counts the lines that end before byte `hit`; false when the page's shown
+    // lines end first. Afterwards Start() is that of the line holding `hit`, or
+    // lies after it when `hit` is in no line's text.
+    bool CountTo(std::size_t hit) {
+      const std::uint8_t* data = search_.bytes_.Data();
+      while (counted_ < hit) {
+        const std::uint8_t* found = FindAnyOf(data + counted_, data + hit, lineEnds_);
+        const auto lineEnd = static_cast<std::size_t>(found - data);
+        search_.Spend(lineEnd - counted_);
+        if (lineEnd == hit) {
+          counted_ = hit;
+          break;
+        }
+        lineStart_ +=
+            document::LineAdvance(static_cast<std::int64_t>(lineEnd) - lineStart_, data[lineEnd]);
+        ++index;
+        if (!StartsShownLine()) return false;
+        counted_ = Start();
+        done = BeforeFrom();
+      }
+      return true;
+    }
+
+    int index = 0;
+    bool done = false;  // looked at as shown, or before `from`
+
+   private:
+    bool BeforeFrom() const { return from_ && lineStart_ < from_->lineOffset; }
+
+    PageSearch& search_;
+    const std::optional<TextPosition>& from_;
+    int reachable_;
+    std::int64_t lineStart_;
+    // Line ends are counted up to here.
+    std::size_t counted_ = static_cast<std::size_t>(std::max<std::int64_t>(lineStart_, 0));
+    ByteSet lineEnds_ = [] {
+      ByteSet set;
+      set.Add(document::kLineFeed);
+      set.Add(document::kEndOfFileMark);
+      return set;
+    }();
+  };
+
+  // The next byte in [at, end) where a place of the text may begin: one of its
+  // first bytes, and where the second character's bytes are known, one of them or
+  // a link mark right after it (read up to the document's end).
+  const std::uint8_t* FindBegin(const std::uint8_t* at, const std::uint8_t* end) const {
+    if (needle_.SecondBytes()) {
+      return FindPairOf(at, end, bytes_.Data() + bytes_.Size(), needle_.FirstBytes(),
+                        *needle_.SecondBytes());
+    }
+    return FindAnyOf(at, end, needle_.FirstBytes());
+  }
+
+  void Spend(std::size_t bytes) { budget_ -= std::min(budget_, bytes); }
+
+  // Once the bytes between two looks are spent: whether a key has come.
+  bool StopsAtLook() {
+    if (budget_ != 0) return false;
+    budget_ = kBytesBetweenLooks;
+    if (!state_.console.KeyArrived()) return false;
+    state_.machine.Keyboard().Take();  // it only stopped the search
+    stopped_ = true;
+    return true;
+  }
+
+  // Whether the line from lineStart, whose shown bytes end at lineEnd, may show the
+  // text beginning at byte `hit`: the bytes there match with link marks passed over, or the compare
+  // stopped where a link text cut to its limit may have ended, so that the text shown goes on after
+  // the link.
+  bool MayMatch(std::size_t hit, std::size_t lineStart, std::size_t lineEnd) const {
+    const std::string_view rest(reinterpret_cast<const char*>(bytes_.Data()) + hit, lineEnd - hit);
+    std::size_t stopped = 0;
+    if (needle_.MatchesOverMarks(rest, stopped)) return true;
+    // A cut after 37 to 40 bytes of link text (fewer where UTF-8 drops a broken
+    // character) puts the link's opening mark 38 to 41 bytes before the cut.
+    const std::size_t cutLast = hit + stopped;
+    const std::size_t from = std::max(lineStart, hit >= kLinkTextLimit ? hit - kLinkTextLimit : 0);
+    const std::uint8_t* data = bytes_.Data();
+    for (std::size_t mark = from; mark + kLinkTextLimit - 2 <= cutLast; ++mark) {
+      if (data[mark] == '<' || data[mark] == '|') return true;
+    }
+    return false;
+  }
+
+  // Reads the screen that holds line `index` of the page and looks for the text in
+  // that line as it shows there.
+  std::optional<SearchMatch> FindOnScreen(const document::PageRecord& page, int index,
+                                          std::int32_t lineOffset, std::size_t firstColumn) {
+    const auto screen = static_cast<std::size_t>(index / layout_.linesPerScreen);
+    SearchMatch walk;
+    walk.page = page;
+    walk.heading = page.name;
+    for (std::size_t n = 0; n < screen; ++n) {
+      walk.page.lineCount = static_cast<std::uint8_t>(walk.page.lineCount - layout_.linesPerScreen);
+      walk.screens.Push(walk.page.textOffset);
+      walk.page.textOffset = screenStarts_[n + 1];
+    }
+    ReadScreen(walk.page.textOffset);
+    const auto line = static_cast<std::size_t>(index % layout_.linesPerScreen);
+    if (line >= offsets_.size() || offsets_[line] != lineOffset) return std::nullopt;
+    if (FindInLine(walk, line, firstColumn)) return walk;
+    return std::nullopt;
+  }
+
+  // Reads the screen at offset into the lines as drawn and their offsets.
+  void ReadScreen(std::int32_t offset) {
     drawnLines_.clear();
     offsets_.clear();
-    ScreenReader reader(file_, layout_, offset);
-    TextLine drawn;
+    ScreenReader reader(file_, layout_, offset,
+                        utf8_ ? text::TextEncoding::Utf8 : text::TextEncoding::Cp437);
     while (const std::optional<ScreenLine> line = reader.NextLine()) {
-      DrawnText(line->text, drawn);
-      drawnLines_.push_back(drawn.Str());
+      DrawnText(line->text, utf8_, drawnLines_.emplace_back());
       offsets_.push_back(line->offset);
     }
-    return ScreenExtent{reader.BytesShown(), reader.LinesShown()};
   }
 
   // Takes the first place of line n of the screen read last, from firstColumn on,
   // whose text shows on the screen into the match.
   bool FindInLine(SearchMatch& walk, std::size_t n, std::size_t firstColumn) {
-    const std::string& drawn = drawnLines_[n];
-    std::array<char, TextLine::kCapacity> buffer{};
-    for (std::size_t i = 0; i < drawn.size(); ++i) buffer[i] = Folded(drawn[i]);
-    const std::string_view folded(buffer.data(), drawn.size());
-    for (std::size_t at = folded.find(folded_, firstColumn); at != std::string_view::npos;
-         at = folded.find(folded_, at + 1)) {
-      walk.cells = CellsOfMatch(window_, walk.heading.View(), drawnLines_, n, at, folded_.size());
+    const std::string_view drawn = drawnLines_[n];
+    for (std::size_t at = firstColumn; at < drawn.size(); ++at) {
+      const std::optional<std::size_t> length = needle_.MatchAt(drawn.substr(at));
+      if (!length) continue;
+      walk.cells = CellsOfMatch(window_, walk.heading.View(), drawnLines_, n, at, *length, utf8_);
       if (!walk.cells.empty()) {
         walk.at = TextPosition{offsets_[n], at};
         return true;
@@ -104,10 +345,18 @@ class PageSearch {
     return false;
   }
 
+  ViewerState& state_;
   document::MemoryFile& file_;
+  DocumentBytes bytes_;
+  const SearchNeedle& needle_;
+  bool utf8_;
+  std::size_t shownBytes_;
   ScreenLayout layout_;
   WindowArea window_;
-  std::string folded_;
+  std::size_t budget_ = kBytesBetweenLooks;
+  bool stopped_ = false;
+  // Where each screen of the page searched begins, as far as the scan has come.
+  std::vector<std::int32_t> screenStarts_;
   // The screen read last: its lines as drawn and where each starts.
   std::vector<std::string> drawnLines_;
   std::vector<std::int32_t> offsets_;
@@ -115,30 +364,55 @@ class PageSearch {
 
 }  // namespace
 
-std::optional<SearchMatch> FindText(ViewerState& state, std::string_view text, TextPosition from) {
-  if (text.empty() || text.size() > TextLine::kCapacity) return std::nullopt;
+SearchResult SearchText(ViewerState& state, std::string_view text, TextPosition from) {
+  SearchResult result;
+  const bool utf8 = SearchesUtf8(state);
+  // No shown line is longer, or holds a line end.
+  if (text.empty() || (!utf8 && text.size() > TextLine::kCapacity)) return result;
+  if (text.find_first_of("\n\x1a") != std::string_view::npos) return result;
+  const SearchNeedle needle(text, utf8);
   const document::MemoryFile& index = state.IndexFile;
   const auto count = static_cast<std::uint32_t>(std::max(index.RecordCount(), 0));
-  PageSearch search(state, text);
+  PageSearch search(state, needle, utf8);
+  const auto found = [&](std::optional<SearchMatch> match) {
+    result.match = std::move(match);
+    result.stopped = search.Stopped();
+    return result.match.has_value() || result.stopped;
+  };
+
+  // Where a page's text ends: at the next page's start (its page line lies
+  // between), or the document's end.
+  const auto endOf = [&](std::uint32_t n, const document::PageRecord& page) {
+    if (n + 1 >= count) return std::numeric_limits<std::size_t>::max();
+    const document::PageRecord next = document::ReadPageRecord(index, n + 1);
+    return next.textOffset > page.textOffset ? static_cast<std::size_t>(next.textOffset)
+                                             : std::numeric_limits<std::size_t>::max();
+  };
 
   // From the page that holds `from` to the end; a page whose successor starts at
   // or before it holds nothing after it.
   for (std::uint32_t n = 0; n < count; ++n) {
     if (n + 1 < count && document::ReadPageRecord(index, n + 1).textOffset <= from.lineOffset)
       continue;
-    if (auto match = search.Search(document::ReadPageRecord(index, n), from)) return match;
+    const document::PageRecord page = document::ReadPageRecord(index, n);
+    if (found(search.Search(page, endOf(n, page), from))) return result;
   }
   // Then around from the start, up to the page that holds `from`.
   for (std::uint32_t n = 0; n < count; ++n) {
     const document::PageRecord page = document::ReadPageRecord(index, n);
     if (page.textOffset > from.lineOffset) break;
-    if (auto match = search.Search(page, std::nullopt)) return match;
+    if (found(search.Search(page, endOf(n, page), std::nullopt))) return result;
   }
-  return std::nullopt;
+  return result;
+}
+
+std::optional<SearchMatch> FindText(ViewerState& state, std::string_view text, TextPosition from) {
+  return SearchText(state, text, from).match;
 }
 
 TextPosition AfterTopLine(ViewerState& state, const document::PageRecord& screen) {
-  ScreenReader reader(state.DocumentFile, LayoutForRows(state.ScreenRows), screen.textOffset);
+  ScreenReader reader(state.DocumentFile, LayoutForRows(state.ScreenRows), screen.textOffset,
+                      state.documentEncoding);
   const std::optional<ScreenLine> top = reader.NextLine();
   return TextPosition{OffsetPlus(screen.textOffset, top ? top->bytes : 0), 0};
 }

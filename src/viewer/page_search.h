@@ -27,13 +27,30 @@ struct SearchMatch {
   std::vector<MarkedCell> cells;
 };
 
-// Looks for text, ignoring the case of the letters A to Z, in the page text that
+// Whether the search reads the document as UTF-8 (folding every letter's case)
+// rather than as code page 437 (folding A to Z).
+inline bool SearchesUtf8(const ViewerState& state) {
+  return state.documentEncoding == text::TextEncoding::Utf8;
+}
+
+// What a search came to: the place found, or none; and whether a key stopped it.
+struct SearchResult {
+  std::optional<SearchMatch> match;
+  bool stopped = false;
+};
+
+// Looks for text, ignoring letter case (see SearchNeedle), in the page text that
 // the viewer can show: every line that paging with Next reaches, as it is drawn
 // there (link marks left out, link texts cut to 40, lines below a screen's first
 // cut to the window). Preamble and page lines are not page text. Returns the
 // first place at or after `from`, failing that the first from the document's start;
 // nothing when the text is nowhere on a screen. Reads the document and the index
-// held in memory; draws nothing.
+// held in memory; draws nothing. Every couple of megabytes' work it looks, without
+// waiting, for input (TextConsole::KeyArrived): a key that has come is taken and
+// ends the search with nothing found, a termination signal ends the program as it
+// would at a wait.
+SearchResult SearchText(ViewerState& state, std::string_view text, TextPosition from);
+// The place SearchText finds.
 std::optional<SearchMatch> FindText(ViewerState& state, std::string_view text, TextPosition from);
 
 // Where a search from the screen shown starts: the line after its first.

@@ -32,7 +32,7 @@ void ShowNoPages(ViewerState& state) {
   console.WriteText("This document has no pages: no line of it begins with @.");
   console.MoveCursor(1, 4);
   console.WriteText("Press <ESC> to quit.");
-  while (screen::ReadKeyCode(state.machine) != screen::keys::Esc) {
+  while (!screen::IsLeaveKey(screen::ReadKeyCode(state.machine))) {
   }
 }
 
@@ -42,21 +42,28 @@ void StartViewer(ViewerState& state) {
   screen::TextConsole& console = state.console;
   LoadSettings(state);
 
-  // The name loses its extension; extensions are added as files are opened.
-  const std::string base = DocumentBaseName(state.machine.Files(), state.documentPath);
-  if (base.size() != state.documentPath.size()) {
-    state.DocumentName.Assign(WithoutExtension(state.DocumentName.View()));
+  // "-" names no file: the document comes from standard input.
+  if (!state.documentFromInput) {
+    // The name loses its extension; extensions are added as files are opened.
+    const std::string base = DocumentBaseName(state.machine.Files(), state.documentPath);
+    if (base.size() != state.documentPath.size()) {
+      state.DocumentName.Assign(WithoutExtension(state.DocumentName.View()));
+    }
+    state.documentPath = base;
+    // A bare name that is not here is looked for along the document path; the
+    // title keeps the name as typed.
+    state.documentPath = FindDocument(state.machine, state.documentPath);
   }
-  state.documentPath = base;
-  // A bare name that is not here is looked for along the document path; the
-  // title keeps the name as typed.
-  state.documentPath = FindDocument(state.machine, state.documentPath);
 
   console.SetWindow(1, 1, platform::kScreenColumns, state.ScreenRows);
   console.MoveCursor(20, 5);
-  console.WriteText("Reading file ");
-  console.WriteText(state.DocumentName.View());
-  console.WriteText(".TSY");
+  if (state.documentFromInput) {
+    console.WriteText(kReadingInputNotice);
+  } else {
+    console.WriteText("Reading file ");
+    console.WriteText(state.DocumentName.View());
+    console.WriteText(".TSY");
+  }
 
   LoadDocumentAndIndex(state);
   state.Pages.BuildInBackground(state.IndexFile);

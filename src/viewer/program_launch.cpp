@@ -1,10 +1,12 @@
 #include "viewer/program_launch.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "document/document_encoding.h"
 #include "document/memory_file.h"
 #include "document/page_index.h"
 #include "document/page_record.h"
@@ -20,7 +22,8 @@ namespace tessary::viewer {
 namespace {
 
 constexpr std::uint32_t kPlaceIndexReload = 0x0002'0601;
-constexpr int kLaunchRows = 25;  // also in 43- and 50-row mode
+// Also in 43- and 50-row mode; a 24-row screen has no 25th row to clear.
+constexpr int kLaunchRows = 25;
 constexpr TextAttribute kLaunchAttribute = 0x07;
 
 // Both files as they now stand on disk; a file that is gone ends the program with
@@ -33,7 +36,7 @@ void ReloadFiles(ViewerState& state) {
     LoadDocumentAndIndex(state);
     return;
   }
-  OpenDocumentOrStop(console, state.documentPath, state.DocumentFile, ".tsy", 1);
+  LoadDocumentOrStop(state);
   const std::vector<std::uint8_t> records = document::CollectPageRecords(state.DocumentFile);
   if (!state.IndexFile.Load(state.machine, records, document::kPageRecordSize)) {
     screen::RunTimeError(console, screen::kErrorHeapExhausted, kPlaceIndexReload);
@@ -58,15 +61,20 @@ void RunProgram(ViewerState& state, const LinkRecord* link, bool shellOnly) {
   screen::TextConsole& console = state.console;
 
   // The child gets the memory that held both files; they are read again afterwards.
+  // A document from standard input cannot be read again: it stays, and so does its
+  // index and the screen shown.
+  const bool reload = !state.documentFromInput;
   const std::optional<platform::DosFiles::Times> documentTimes = state.DocumentFile.Times();
-  state.Pages.Clear();
-  state.DocumentFile.Close();
-  state.IndexFile.Close();
+  if (reload) {
+    state.Pages.Clear();
+    state.DocumentFile.Close();
+    state.IndexFile.Close();
+  }
 
   const std::optional<CommandInterpreter> interpreter = FindCommandInterpreter(machine);
   const std::string searchList = ReadSearchList(machine);
 
-  console.SetWindow(1, 1, platform::kScreenColumns, kLaunchRows);
+  console.SetWindow(1, 1, platform::kScreenColumns, std::min(kLaunchRows, console.ScreenRows()));
   console.CurrentAttribute = kLaunchAttribute;
   console.ClearWindow();
 
@@ -79,9 +87,11 @@ void RunProgram(ViewerState& state, const LinkRecord* link, bool shellOnly) {
   // A launch that fails and the child's exit code go unreported.
   if (command) machine.Execute(command->program, command->arguments);
 
-  ReloadFiles(state);
-  state.Pages.BuildInBackground(state.IndexFile);
-  if (state.DocumentFile.Times() != documentTimes) FindPageAgain(state);
+  if (reload) {
+    ReloadFiles(state);
+    state.Pages.BuildInBackground(state.IndexFile);
+    if (state.DocumentFile.Times() != documentTimes) FindPageAgain(state);
+  }
   DrawViewerScreen(state);
   ShowPage(state, state.CurrentPage);
 }

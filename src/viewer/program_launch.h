@@ -6,8 +6,9 @@
 namespace tessary::viewer {
 
 // Runs the program a program link names, or with shellOnly the command interpreter
-// (link is then not read); afterwards both files are loaded again and the viewer
-// screen and the current page are drawn afresh.
+// (link is then not read); afterwards both files are loaded again (a document from
+// standard input stays as it was) and the viewer screen and the current page are
+// drawn afresh.
 void RunProgram(ViewerState& state, const LinkRecord* link, bool shellOnly);
 
 }  // namespace tessary::viewer

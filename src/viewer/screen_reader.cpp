@@ -1,6 +1,8 @@
 #include "viewer/screen_reader.h"
 
+#include "document/document_encoding.h"
 #include "document/document_format.h"
+#include "viewer/document_text.h"
 
 namespace tessary::viewer {
 
@@ -17,17 +19,19 @@ std::int32_t ReadLineAt(const document::MemoryFile& file, std::int32_t offset, T
   return cursor.ReadLine(line);
 }
 
-// A line below the first one of a screen is cut to the window's width. When the
-// character after the width is ">", it closes a link and is not shown, so it stays.
-void CutToWindow(TextLine& line, std::size_t width) {
-  if (line.Length() > width) line.Truncate(line[width] == '>' ? width + 1 : width);
+// How much of a line below the first one of a screen stays: what fills the
+// window's width in cells. When the character after that is ">", it closes a link
+// and is not shown, so it stays.
+std::size_t CutToWindow(std::string_view line, std::size_t width, text::TextEncoding encoding) {
+  const std::size_t kept = BytesWithinCells(encoding, line, width);
+  return kept < line.size() && line[kept] == '>' ? kept + 1 : kept;
 }
 
 }  // namespace
 
 ScreenReader::ScreenReader(const document::MemoryFile& file, const ScreenLayout& layout,
-                           std::int32_t startOffset)
-    : file_(file), layout_(layout), startOffset_(startOffset) {}
+                           std::int32_t startOffset, text::TextEncoding encoding)
+    : file_(file), layout_(layout), startOffset_(startOffset), encoding_(encoding) {}
 
 std::optional<ScreenLine> ScreenReader::NextLine() {
   if (complete_ || linesShown_ >= layout_.linesPerScreen) {
@@ -36,21 +40,26 @@ std::optional<ScreenLine> ScreenReader::NextLine() {
   }
   const std::int32_t offset = NextScreenOffset();
   const std::int32_t bytes = ReadLineAt(file_, offset, line_);
-  if (linesShown_ > 0) CutToWindow(line_, layout_.windowWidth);
+  std::string_view text = line_.View();
+  if (encoding_ == text::TextEncoding::Utf8 && bytes > 0) {
+    document::ReadUtf8Line(file_, offset, utf8Line_);
+    text = utf8Line_;
+  }
+  if (linesShown_ > 0) text = text.substr(0, CutToWindow(text, layout_.windowWidth, encoding_));
   // An empty line never counts as a page line; it shows as an empty row.
-  if (document::IsPageLine(line_.View())) {
+  if (document::IsPageLine(text)) {
     complete_ = true;
     return std::nullopt;
   }
-  const ScreenLine shown{line_.View(), offset, bytes, linesShown_};
+  const ScreenLine shown{text, offset, bytes, linesShown_};
   bytesShown_ += bytes;
   ++linesShown_;
   return shown;
 }
 
 ScreenExtent MeasureScreen(const document::MemoryFile& file, const ScreenLayout& layout,
-                           std::int32_t startOffset) {
-  ScreenReader reader(file, layout, startOffset);
+                           std::int32_t startOffset, text::TextEncoding encoding) {
+  ScreenReader reader(file, layout, startOffset, encoding);
   while (reader.NextLine()) {
   }
   return ScreenExtent{reader.BytesShown(), reader.LinesShown()};

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "document/memory_file.h"
 #include "shared/short_string.h"
+#include "shared/text_encoding.h"
 #include "viewer/screen_layout.h"
 
 namespace tessary::viewer {
@@ -37,7 +39,9 @@ struct ScreenExtent {
 };
 
 // Reads the lines of the screen that starts at startOffset, as every screen of a
-// page is read: the first line uncut, the others cut to the window; at most
+// page is read: the first line uncut, the others cut to the window's width in
+// cells (in a UTF-8 document a line holds up to 80 characters, and is cut between
+// two of them); at most
 // linesPerScreen of them, up to the next page line or the document's end (an offset
 // before the document's start, which only a damaged index gives, reads as its end).
 // It keeps its own position in the file, so it can be read alongside other readers.
@@ -46,7 +50,7 @@ struct ScreenExtent {
 class ScreenReader {
  public:
   ScreenReader(const document::MemoryFile& file, const ScreenLayout& layout,
-               std::int32_t startOffset);
+               std::int32_t startOffset, text::TextEncoding encoding);
 
   // The next line of the screen; nothing once the screen is complete.
   std::optional<ScreenLine> NextLine();
@@ -65,11 +69,13 @@ class ScreenReader {
   std::int32_t bytesShown_ = 0;
   std::uint8_t linesShown_ = 0;
   bool complete_ = false;
+  text::TextEncoding encoding_;
   TextLine line_;
+  std::string utf8Line_;  // the line of a UTF-8 document, which may be longer
 };
 
 // Reads the whole screen at startOffset and tells what it takes.
 ScreenExtent MeasureScreen(const document::MemoryFile& file, const ScreenLayout& layout,
-                           std::int32_t startOffset);
+                           std::int32_t startOffset, text::TextEncoding encoding);
 
 }  // namespace tessary::viewer

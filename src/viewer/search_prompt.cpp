@@ -1,9 +1,11 @@
 #include "viewer/search_prompt.h"
 
-#include <algorithm>
+#include <vector>
 
+#include "platform/cp437.h"
 #include "screen/display_adapter.h"
 #include "screen/keyboard_reader.h"
+#include "shared/utf8_text.h"
 #include "viewer/screen_layout.h"
 
 namespace tessary::viewer {
@@ -17,6 +19,9 @@ constexpr screen::KeyCode kFirstTyped = 0x20;
 constexpr screen::KeyCode kLastTyped = 0x7E;
 // The row's last cell keeps what the viewer screen put there.
 constexpr int kRowWidth = platform::kScreenColumns - 1;
+// The byte a cell holds beside a character code page 437 lacks, as the console
+// writes it.
+constexpr std::uint8_t kStandInByte = '?';
 
 int KeyRow(const ViewerState& state) {
   return LayoutForRows(state.ScreenRows).keyRow - 1;
@@ -31,16 +36,88 @@ void SaveKeyRow(ViewerState& state) {
   }
 }
 
+bool Utf8Document(const ViewerState& state) {
+  return state.documentEncoding == text::TextEncoding::Utf8;
+}
+
+// The cells that show some text: in a code page 437 document a byte each; in a
+// UTF-8 one each character as the console writes it (beyond the code page as a
+// stand-in byte with the character beside it, a wide one in two cells, a mark of
+// no width composed with the character before it where Unicode can).
+std::vector<platform::Cell> CellsOf(std::string_view text, bool utf8) {
+  std::vector<platform::Cell> cells;
+  if (!utf8) {
+    for (const char byte : text) cells.push_back(platform::Cell{static_cast<std::uint8_t>(byte)});
+    return cells;
+  }
+  for (std::size_t at = 0; at < text.size();) {
+    const text::DecodedCharacter decoded = text::DecodeCharacter(text.substr(at));
+    at += decoded.length;
+    const char32_t shown = text::ShownCharacter(decoded.character);
+    const int width = text::CharacterWidth(shown);
+    char32_t character = shown;
+    if (width == 0) {
+      if (cells.empty() || cells.back().extra == platform::kWideContinuation) continue;
+      platform::Cell& before = cells.back();
+      const char32_t base = before.extra != platform::kNoExtraCharacter
+                                ? before.extra
+                                : platform::Cp437Glyph(before.character);
+      const std::optional<char32_t> composed = text::ComposeCharacters(base, shown);
+      if (!composed || text::CharacterWidth(*composed) != 1) continue;
+      cells.pop_back();
+      character = *composed;
+    }
+    const std::optional<std::uint8_t> byte = platform::Cp437FromUnicode(character);
+    if (byte && width < 2) {
+      cells.push_back(platform::Cell{*byte});
+    } else {
+      cells.push_back(platform::Cell{kStandInByte, 0x07, character});
+    }
+    if (width == 2) cells.push_back(platform::Cell{' ', 0x07, platform::kWideContinuation});
+  }
+  return cells;
+}
+
 // Writes the text over the key summary row in the key summary's own colours,
-// blanks after it. The cells are written directly: the text window stays active.
-void WriteKeyRow(ViewerState& state, std::string_view text) {
+// blanks after it, and returns the cells it took. The cells are written directly:
+// the text window stays active.
+int WriteKeyRow(ViewerState& state, std::string_view text) {
   platform::VideoState& video = state.machine.Video();
   const std::uint8_t attribute = state.Search.savedKeyRow.front().attribute;
+  std::vector<platform::Cell> cells = CellsOf(text, Utf8Document(state));
+  // Cut to the row; a wide character cut there is not shown by half.
+  const auto width = static_cast<std::size_t>(kRowWidth);
+  if (cells.size() > width) {
+    if (cells[width].extra == platform::kWideContinuation) cells[width - 1] = platform::Cell{};
+    cells.resize(width);
+  }
   for (int column = 0; column < kRowWidth; ++column) {
     const auto at = static_cast<std::size_t>(column);
-    const auto character = static_cast<std::uint8_t>(at < text.size() ? text[at] : ' ');
-    video.WriteCell(column, KeyRow(state), platform::Cell{character, attribute});
+    platform::Cell cell = at < cells.size() ? cells[at] : platform::Cell{};
+    cell.attribute = attribute;
+    video.WriteCell(column, KeyRow(state), cell);
   }
+  return static_cast<int>(cells.size());
+}
+
+// Whether a keystroke types a character of the search text, and its bytes in the
+// document's encoding. A code page 437 document takes the characters 20h to 7Eh
+// and, typed beyond ASCII, those the code page has (as their byte); a UTF-8 one
+// takes ASCII's and every character that shows as itself.
+std::optional<std::string> TypedBytes(const platform::Keystroke& key, bool utf8) {
+  if (key.typed == 0) {
+    const auto code = static_cast<std::uint8_t>(screen::KeyCodeOf(key));
+    if (code < kFirstTyped || code > kLastTyped) return std::nullopt;
+    return std::string(1, static_cast<char>(code));
+  }
+  if (!utf8) {
+    if (key.character == 0) return std::nullopt;
+    return std::string(1, static_cast<char>(key.character));
+  }
+  if (text::ShownCharacter(key.typed) != key.typed) return std::nullopt;
+  std::string bytes;
+  text::AppendUtf8(bytes, key.typed);
+  return bytes;
 }
 
 }  // namespace
@@ -53,21 +130,33 @@ std::optional<std::string> ReadSearchText(ViewerState& state) {
   SaveKeyRow(state);
   screen::RestoreCursor(state.machine);
 
+  const bool utf8 = Utf8Document(state);
   std::string text;
+  // Where each character typed begins in the text, for Backspace; a mark of no
+  // width goes back with the character before it.
+  std::vector<std::size_t> starts;
   std::optional<std::string> result;
   for (bool done = false; !done;) {
-    WriteKeyRow(state, "/" + text);
-    video.SetCursorPosition(static_cast<int>(text.size()) + 1, KeyRow(state));
-    const screen::KeyCode key = screen::ReadKeyCode(state.machine);
-    if (key == keys::Enter) {
+    const int cells = WriteKeyRow(state, "/" + text);
+    video.SetCursorPosition(cells, KeyRow(state));
+    const platform::Keystroke keystroke = screen::ReadKeystroke(state.machine);
+    const screen::KeyCode key = screen::KeyCodeOf(keystroke);
+    const std::optional<std::string> typed = TypedBytes(keystroke, utf8);
+    if (typed) {
+      const std::string longer = text + *typed;
+      if (CellsOf(longer, utf8).size() > kLongestSearchText) continue;
+      const bool joins = utf8 && !starts.empty() &&
+                         text::CharacterWidth(text::ShownCharacter(keystroke.typed)) == 0;
+      if (!joins) starts.push_back(text.size());
+      text = longer;
+    } else if (key == keys::Enter) {
       result = text;
       done = true;
     } else if (key == keys::Esc || (key == kBackspace && text.empty())) {
       done = true;
     } else if (key == kBackspace) {
-      text.pop_back();
-    } else if (key >= kFirstTyped && key <= kLastTyped && text.size() < kLongestSearchText) {
-      text.push_back(static_cast<char>(key));
+      text.resize(starts.back());
+      starts.pop_back();
     }
   }
 
@@ -80,7 +169,7 @@ std::optional<std::string> ReadSearchText(ViewerState& state) {
 
 void ShowKeyRowMessage(ViewerState& state, std::string_view message) {
   SaveKeyRow(state);
-  WriteKeyRow(state, message.substr(0, std::min<std::size_t>(message.size(), kRowWidth)));
+  WriteKeyRow(state, message);
 }
 
 void RestoreKeyRow(ViewerState& state) {

@@ -17,12 +17,15 @@ inline constexpr std::size_t kLongestSearchText = 77;
 // and the text typed so far in the key summary's colours, the cursor after them.
 // Enter gives the text; Esc gives nothing, and so does Backspace with nothing
 // typed; otherwise Backspace takes the last character back. The characters 20h to
-// 7Eh are typed, other keys do nothing. The prompt is modal: mouse presses made
-// meanwhile are dropped. Afterwards the row and the cursor are as they were.
+// 7Eh are typed, and beyond ASCII what the document can hold: in code page 437 the
+// characters it has, in UTF-8 every character that shows as itself (the text holds
+// its UTF-8 bytes and the row shows it as the page would). Other keys do nothing. The prompt is
+// modal: mouse presses made meanwhile are dropped. Afterwards the row and the cursor are as they
+// were.
 std::optional<std::string> ReadSearchText(ViewerState& state);
 
 // Shows a message in the key summary's colours in place of the key summary, cut to
-// fit, until RestoreKeyRow.
+// fit, until RestoreKeyRow. In a UTF-8 document it is read as UTF-8.
 void ShowKeyRowMessage(ViewerState& state, std::string_view message);
 
 // Puts the key summary row back exactly as it was under a message; nothing when

@@ -19,7 +19,8 @@ struct TextPosition {
   friend auto operator<=>(const TextPosition&, const TextPosition&) = default;
 };
 
-// A screen cell (1-based) that shows a character of a found text.
+// A screen cell (1-based) that shows a character of a found text, and the byte it
+// holds (beside a character code page 437 lacks, a stand-in).
 struct MarkedCell {
   int column = 0;
   int row = 0;

@@ -2,6 +2,7 @@
 
 #include "screen/display_adapter.h"
 #include "screen/file_picker.h"
+#include "viewer/command_tail.h"
 #include "viewer/document_name.h"
 #include "viewer/screen_layout.h"
 
@@ -156,7 +157,8 @@ bool ParseSwitchValue(std::string_view word, std::uint8_t& value) {
 void LoadSettings(ViewerState& state) {
   screen::TextConsole& console = state.console;
   const std::uint16_t startupMode = console.StartupMode();
-  state.ScreenRows = 25;
+  // 25 rows, or the 24 of a display with one row less, as the BIOS reports them.
+  state.ScreenRows = static_cast<std::uint8_t>(state.machine.Video().Answers().textModeRows);
   state.SavedMode = static_cast<std::uint8_t>(startupMode & 0xFF);
   state.SavedAttribute = console.CurrentAttribute;
   state.LineModeFlags = 0;
@@ -175,7 +177,9 @@ void LoadSettings(ViewerState& state) {
   // switches after it from a working tail of limited length.
   std::string tail = state.commandTail;
   std::string name = NextCommandWord(tail);
-  if (!tail.empty()) TakeDirectories(state.machine.Files(), name, tail);
+  // "-" is standard input, whatever the file system holds.
+  state.documentFromInput = IsStandardInputName(name);
+  if (!tail.empty() && !state.documentFromInput) TakeDirectories(state.machine.Files(), name, tail);
   state.DocumentName.Assign(name);
   // Trailing blanks are part of the name as shown but of no file name.
   state.documentPath = std::string(WithoutTrailingBlanks(name));

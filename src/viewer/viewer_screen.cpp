@@ -5,6 +5,7 @@
 
 #include "screen/display_adapter.h"
 #include "screen/frame.h"
+#include "viewer/document_text.h"
 #include "viewer/screen_layout.h"
 
 namespace tessary::viewer {
@@ -50,12 +51,16 @@ void DrawViewerScreen(ViewerState& state) {
 
   // The name is centred on column 40. A name too long for the top row starts at its
   // first column and is cut there, so it never runs into the rows below.
-  const std::string_view name =
-      state.DocumentName.View().substr(0, std::min(state.DocumentName.Length(), kLongestTitleName));
+  // A name that is UTF-8 (as file names mostly are) shows as its characters.
+  const std::string_view whole = state.DocumentName.View();
+  const text::TextEncoding encoding = FileNameEncoding(whole);
+  const std::string_view full = ShownName(encoding, whole, TextLine::kCapacity);
+  const std::string_view name = full.substr(0, BytesWithinCells(encoding, full, kLongestTitleName));
+  const auto cells = static_cast<int>(CellCount(encoding, name));
   console.CurrentAttribute = state.Colours.selected;
-  console.MoveCursor(std::max(1, 39 - static_cast<int>(name.size() / 2)), 1);
+  console.MoveCursor(std::max(1, 39 - cells / 2), 1);
   console.WriteChar(' ');
-  console.WriteText(name);
+  WriteDocumentText(console, encoding, name);
   console.WriteChar(' ');
 
   console.MoveCursor(16, layout.frameBottomRow);

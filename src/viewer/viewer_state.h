@@ -12,6 +12,7 @@
 #include "screen/text_console.h"
 #include "shared/short_string.h"
 #include "shared/text_attribute.h"
+#include "shared/text_encoding.h"
 #include "viewer/link_table.h"
 #include "viewer/screen_history.h"
 #include "viewer/search_state.h"
@@ -52,7 +53,12 @@ struct ViewerState {
   TextLine DocumentName;
   // The same name in full, for opening the files: a long path must still open.
   std::string documentPath;
+  // The document came from standard input ("-"): it is held from then on, never
+  // read again, and its index is only in memory.
+  bool documentFromInput = false;
   document::MemoryFile DocumentFile;
+  // How the document's bytes show: decided once each time it is loaded.
+  text::TextEncoding documentEncoding = text::TextEncoding::Cp437;
   document::MemoryFile IndexFile;
   // Finds pages by name in IndexFile; built again whenever the index is loaded.
   document::PageLookup Pages;

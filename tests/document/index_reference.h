@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "document/document_encoding.h"
 #include "document/document_format.h"
 #include "document/memory_file.h"
 #include "document/page_record.h"
@@ -19,7 +20,8 @@ namespace tessary::document {
 inline std::vector<std::uint8_t> IndexByReadLine(const MemoryFile& file, std::int32_t& end) {
   std::vector<std::uint8_t> records;
   TextLine line;
-  LineCursor document(file);
+  // A byte-order mark is no text: the first line begins after it.
+  LineCursor document(file, FirstLineOffset(file));
   bool pageLineRead = false;
   while (!pageLineRead && !document.AtEnd()) {
     document.ReadLine(line);

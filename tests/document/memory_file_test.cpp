@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -433,6 +434,43 @@ TEST_F(MemoryFileTest, ADocumentShortenedWhileHeldReadsAsEmptyLinesWhereItWas) {
   EXPECT_EQ(line.View().find_first_not_of('\0'), std::string_view::npos);
 }
 
+// The stretches an observer is shown, read by several threads at once or chunk by
+// chunk into blocks of their own: each already holds its bytes, none is larger than
+// 512 KiB, and together they cover the file once.
+TEST_F(MemoryFileTest, EveryStretchReadIsShownOnceItHoldsItsBytes) {
+  const std::string bytes = Pattern((std::size_t{24} << 20) + 777);
+  for (const bool ownBlocks : {false, true}) {
+    SCOPED_TRACE(ownBlocks ? "a block per chunk" : "one block");
+    std::vector<std::pair<std::size_t, std::size_t>> stretches;
+    std::mutex lock;
+    bool held = true;
+    file.SetReadObserver([&](std::size_t offset, std::span<const std::uint8_t> read) {
+      const bool same =
+          std::equal(read.begin(), read.end(), bytes.begin() + offset,
+                     [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); });
+      const std::lock_guard<std::mutex> hold(lock);
+      held = held && same;
+      stretches.emplace_back(offset, read.size());
+    });
+    if (ownBlocks) {
+      file.SetBlockAllocator([](std::size_t n) { return new std::uint8_t[n]; });
+    }
+    ASSERT_TRUE(OpenBytes(bytes));
+    file.SetReadObserver(nullptr);
+    file.SetBlockAllocator(nullptr);
+    EXPECT_TRUE(held);
+    std::sort(stretches.begin(), stretches.end());
+    std::size_t covered = 0;
+    for (const auto& [offset, size] : stretches) {
+      EXPECT_EQ(offset, covered);
+      covered = offset + size;
+    }
+    EXPECT_EQ(covered, bytes.size());
+    // Small enough to be looked at while in the cache.
+    for (const auto& [offset, size] : stretches) EXPECT_LE(size, std::size_t{512} << 10) << offset;
+  }
+}
+
 TEST_F(MemoryFileTest, LoadFromBytesChunksLikeAFile) {
   std::vector<std::uint8_t> bytes(60030);
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i / 46);
@@ -444,6 +482,113 @@ TEST_F(MemoryFileTest, LoadFromBytesChunksLikeAFile) {
   machine.SetLargestFreeBlock(60029);
   EXPECT_FALSE(file.Load(machine, bytes, 46));
   EXPECT_EQ(file.FirstChunk(), nullptr);
+}
+
+// A stream read whole: however it comes (a byte at a time, a pipe's pieces, one
+// piece, with its size said before or not, said wrongly), the chunks hold it as
+// Open holds a file, including as its memory grows from the heap to a mapping.
+struct StreamCase {
+  const char* name;
+  std::size_t size;
+  std::size_t piece;
+  std::optional<std::int64_t> saidSize;
+  std::uint16_t recordSize = 1;
+};
+
+TEST_F(MemoryFileTest, AStreamReadWholeIsChunkedLikeAFileOfItsBytes) {
+  const std::size_t large = (std::size_t{3} << 20) + 17;  // past a heap block and a huge page
+  const StreamCase cases[] = {
+      {"empty", 0, 4096, std::nullopt},
+      {"empty, said", 0, 4096, 0},
+      {"one byte at a time", 120001, 1, std::nullopt},
+      {"a pipe's pieces", 120001, 65536, std::nullopt},
+      {"large, in a pipe's pieces", large, 65536, std::nullopt},
+      {"large, in one piece, size said", large, large, static_cast<std::int64_t>(large)},
+      {"more than said", large, 65536, 1000},
+      {"less than said", 5000, 4096, 1 << 20},
+      {"index records with a partial one", 60030 + 45, 4096, std::nullopt, 46},
+  };
+  for (const StreamCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = Pattern(c.size);
+    platform::ScriptedInput input(bytes);
+    input.InPiecesOf(c.piece);
+    if (c.saidSize) input.SayingSize(*c.saidSize);
+    ASSERT_TRUE(file.ReadAll(input, std::size_t{1} << 32, c.recordSize));
+
+    MemoryFile opened;
+    machine.WriteFile("same.bin", bytes);
+    ASSERT_TRUE(opened.Open(machine, "same.bin", c.recordSize));
+    EXPECT_EQ(file.RecordCount(), opened.RecordCount());
+    EXPECT_EQ(file.FileSize(), static_cast<std::int64_t>(c.size));
+    std::vector<std::size_t> openedSizes;
+    for (std::size_t n = 0; n < opened.ChunkCount(); ++n)
+      openedSizes.push_back(opened.Chunk(n).size);
+    EXPECT_EQ(ChunkSizes(), openedSizes);
+    EXPECT_TRUE(HeldBytes() == bytes.substr(0, static_cast<std::size_t>(opened.Size())));
+    EXPECT_FALSE(file.Times().has_value());  // nothing on disk to compare an index with
+  }
+}
+
+// The limits of a stream, at a small limit so that no test holds 2 GiB: one byte
+// more than allowed is refused as it comes, or before any reading when the size is
+// said; refused input keeps nothing.
+TEST_F(MemoryFileTest, AStreamOverItsLimitsIsRefusedAndKeepsNothing) {
+  const struct {
+    const char* name;
+    std::size_t size;
+    std::optional<std::int64_t> saidSize;
+    std::size_t largestFreeBlock;
+    std::optional<std::size_t> failAt;
+    LoadError error;
+    bool readsNothing;
+  } cases[] = {
+      {"at the limit", 1000, std::nullopt, 1 << 20, std::nullopt, LoadError::None, false},
+      {"one byte over", 1001, std::nullopt, 1 << 20, std::nullopt, LoadError::TooLarge, false},
+      {"said to be over", 1001, 1001, 1 << 20, std::nullopt, LoadError::TooLarge, true},
+      {"just fits the memory", 900, std::nullopt, 900, std::nullopt, LoadError::None, false},
+      {"more than the memory", 901, std::nullopt, 900, std::nullopt, LoadError::NoRoom, false},
+      {"said to be more than the memory", 901, 901, 900, std::nullopt, LoadError::NoRoom, true},
+      {"a read that fails", 900, std::nullopt, 1 << 20, 500, LoadError::ShortRead, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ScriptedInput input(Pattern(c.size));
+    input.InPiecesOf(100);
+    if (c.saidSize) input.SayingSize(*c.saidSize);
+    if (c.failAt) input.FailingAt(*c.failAt);
+    EXPECT_EQ(file.ReadAll(input, c.largestFreeBlock, 1, {}, 1000).error, c.error);
+    if (c.readsNothing) {
+      EXPECT_EQ(input.Reads(), 0);
+    }
+    if (c.error != LoadError::None) {
+      EXPECT_EQ(file.ChunkCount(), 0u);
+      EXPECT_EQ(file.RecordCount(), 0);
+    } else {
+      EXPECT_EQ(file.RecordCount(), static_cast<std::int32_t>(c.size));
+    }
+  }
+}
+
+TEST_F(MemoryFileTest, AStreamSaidToBe2GiBIsRefusedWithoutReadingIt) {
+  platform::ScriptedInput over;
+  over.SayingSize(kLargestFileSize + 1);
+  EXPECT_EQ(file.ReadAll(over, std::size_t{1} << 40, 1).error, LoadError::TooLarge);
+  EXPECT_EQ(over.Reads(), 0);
+  // The largest size that positions can address is not too large: only memory lacks.
+  platform::ScriptedInput largest;
+  largest.SayingSize(kLargestFileSize);
+  EXPECT_EQ(file.ReadAll(largest, 1 << 20, 1).error, LoadError::NoRoom);
+}
+
+TEST_F(MemoryFileTest, AStreamTellsItsProgressAfterEveryReadAndReplacesAFileHeld) {
+  ASSERT_TRUE(OpenBytes("an earlier file"));
+  platform::ScriptedInput input(Pattern(250));
+  input.InPiecesOf(100);
+  std::vector<std::int64_t> counts;
+  ASSERT_TRUE(file.ReadAll(input, 1 << 20, 1, [&](std::int64_t read) { counts.push_back(read); }));
+  EXPECT_EQ(counts, (std::vector<std::int64_t>{100, 200, 250}));
+  EXPECT_EQ(HeldBytes(), Pattern(250));
 }
 
 }  // namespace

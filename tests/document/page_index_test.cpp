@@ -186,7 +186,18 @@ INSTANTIATE_TEST_SUITE_P(
         IndexCase{"PageLineThenMark", "@Only\r\n\x1A", {{"Only", 0, 7}}},
         IndexCase{"NoPageLine", "just text\r\nmore\r\n\x1A", {}}, IndexCase{"Empty", "", {}},
         // A last line without terminator still ends the document.
-        IndexCase{"NoTerminator", "@A\r\nx\r\n@B\r\nlast", {{"A", 1, 4}, {"B", 0, 11}}}),
+        IndexCase{"NoTerminator", "@A\r\nx\r\n@B\r\nlast", {{"A", 1, 4}, {"B", 0, 11}}},
+        // A byte-order mark is no text: the page line after it starts the first page.
+        IndexCase{"ByteOrderMark",
+                  "\xEF\xBB\xBF@R\xC3\xA9sum\xC3\xA9\nx\n",
+                  {{"R\xC3\xA9sum\xC3\xA9", 0, 13}}},
+        // Only at the very start, and only whole.
+        IndexCase{"MarkLater", "pre\n\xEF\xBB\xBF@A\n@B\nx\n", {{"B", 0, 13}}},
+        IndexCase{"PartOfAMark", "\xEF\xBB@A\n@B\nx\n", {{"B", 0, 8}}},
+        // UTF-8 names are kept as bytes, cut to 40 of them inside a character.
+        IndexCase{"Utf8NameOf41Bytes",
+                  "@" + std::string(39, 'a') + "\xC3\xA9\nx\n\x1A",
+                  {{std::string(39, 'a') + "\xC3", 1, 43}}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(PageIndexTest, BuildIndexShowsItsProgressAndWaitsForAKey) {
@@ -318,7 +329,9 @@ INSTANTIATE_TEST_SUITE_P(
     Stamps, IndexStampTest,
     ::testing::Values(
         StampCase{"WrittenAfterTheLastChange", -kSecond, kSecond, false},
-        StampCase{"WrittenWithTheLastChange", 0, 0, false},
+        // The same time: the change may have come after the index in that clock tick.
+        StampCase{"WrittenWithTheLastChange", 0, 0, true},
+        StampCase{"WrittenANanosecondAfter", 0, 1, false},
         // An edit in the same two seconds as the index: its time is later all the same.
         StampCase{"EditedHalfASecondAfter", 0, -kSecond / 2, true},
         StampCase{"EditedAMillisecondAfter", 0, -kSecond / 1000, true},

@@ -165,7 +165,8 @@ TEST(HostileDocumentTest, ControlSequencesReachTheTerminalOnlyAsGlyphs) {
 
 // Bytes a user and a terminal could send: pieces of the key and mouse sequences
 // the decoder knows, cut and mixed, and random bytes, but never Ctrl-C (which ends
-// the viewer as Ctrl-Break) so that the run lasts.
+// the viewer as Ctrl-Break) nor Ctrl-Z (which stops it, as in any terminal
+// program), so that the run lasts.
 std::string TypedNoise(unsigned seed, std::size_t pieces) {
   static const char* const kPieces[] = {"\x1b[A",
                                         "\x1b[B",
@@ -196,7 +197,7 @@ std::string TypedNoise(unsigned seed, std::size_t pieces) {
   for (std::size_t n = 0; n < pieces; ++n) {
     if (random() % 3 == 0) {
       const char byte = static_cast<char>(random() % 256);
-      bytes += byte == '\x03' ? 'x' : byte;
+      bytes += byte == '\x03' || byte == '\x1a' ? 'x' : byte;
     } else {
       bytes += kPieces[random() % std::size(kPieces)];
     }

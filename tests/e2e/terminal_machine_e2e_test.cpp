@@ -324,6 +324,31 @@ TEST_F(ProbeTest, TallTerminalStartsWithFiftyRows) {
   EXPECT_EQ(T().Row(7), "rows 50 mode 03 display 08 mouse yes");
 }
 
+// The BIOS answers follow the terminal's rows: 24 rows of text modes in a 24-row
+// terminal, an EGA (display 04h) whose 8x8 font gives 43 rows from 43 to 49 rows.
+TEST_F(ProbeTest, TheTerminalsRowsGiveTheModesRowsAndTheAdapter) {
+  const struct {
+    int terminalRows;
+    int reportRow;  // the probe's second row, on a screen centred in the terminal
+    const char* report;
+  } cases[] = {
+      {24, 2, "rows 24 mode 03 display 08 mouse yes"},
+      {25, 2, "rows 25 mode 03 display 08 mouse yes"},
+      {42, 10, "rows 25 mode 03 display 08 mouse yes"},
+      {43, 11, "rows 25 mode 03 display 04 mouse yes"},
+      {49, 14, "rows 25 mode 03 display 04 mouse yes"},
+      {50, 2, "rows 50 mode 03 display 08 mouse yes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.terminalRows);
+    PtyOptions options;
+    options.rows = c.terminalRows;
+    Start(options);
+    EXPECT_EQ(T().Row(c.reportRow), c.report) << T().ScreenText();
+    Quit();
+  }
+}
+
 TEST_F(ProbeTest, NoColourGivesAMonochromeDisplay) {
   PtyOptions options;
   options.environment = {{"NO_COLOR", "1"}};

@@ -297,6 +297,47 @@ TEST(LinkSelectionE2ETest, EnterFollowsPageLinksAndTheHomeLinkComesBack) {
   run.Quit();
 }
 
+// A key pressed after the screen has been idle is answered in one update: the first
+// writes of the work it starts are not presented on their own, so the terminal never
+// shows the half-drawn state between (no link highlighted, a page half cleared).
+// Curses ends every update by turning the attributes off (xterm-256color's sgr0).
+TEST(LinkSelectionE2ETest, AKeyAfterAPauseIsAnsweredInOneUpdate) {
+  const auto updatesSince = [](const PtyTerminal& terminal, std::size_t from) {
+    constexpr std::string_view kUpdateEnd = "\x1b(B\x1b[m";
+    int updates = 0;
+    const std::string_view output = std::string_view(terminal.Output()).substr(from);
+    for (std::size_t at = output.find(kUpdateEnd); at != std::string_view::npos;
+         at = output.find(kUpdateEnd, at + 1)) {
+      ++updates;
+    }
+    return updates;
+  };
+  TempDirectory directory;
+  directory.Write("example.tsy", WorkedExample());
+  ViewerRun run(directory, {"example"});
+  ASSERT_TRUE(run.PassIndexScreen());
+  ASSERT_TRUE(run.WaitForHeading("Main menu"));
+  struct Step {
+    std::string_view name;
+    std::string_view key;
+    std::string_view heading;
+  };
+  const Step steps[] = {
+      {"a highlight move", keys::kRight, "Main menu"},
+      {"a page link followed", keys::kEnter, "Keys"},
+      {"the home link followed", keys::kEnter, "Main menu"},
+  };
+  for (const Step& step : steps) {
+    run.T().Drain(250);  // longer than the pace at which long work shows its progress
+    const std::size_t before = run.T().Output().size();
+    run.T().Type(step.key);
+    ASSERT_TRUE(run.WaitForHeading(step.heading)) << step.name;
+    ASSERT_TRUE(run.T().WaitQuiet(100)) << step.name;
+    EXPECT_EQ(updatesSince(run.T(), before), 1) << step.name;
+  }
+  run.Quit();
+}
+
 // A home page that leads to a page of 40 numbered lines: three screens, with a
 // link back home in the text of the second.
 std::string LongDocument() {

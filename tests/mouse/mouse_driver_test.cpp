@@ -94,5 +94,25 @@ TEST(MouseDriverTest, PressesBeforeTheStartAreReportedOnceThenCleared) {
   EXPECT_EQ(mouse.MousePresses(0), 0);
 }
 
+TEST(MouseDriverTest, TheWheelIsReadOnceAndIsNothingWithoutADriver) {
+  EmulatedMachine machine(WithDriver());
+  MouseDriver mouse(machine);
+  machine.Mouse().ShowPointer();
+  machine.Mouse().WheelTurned(2);
+  EXPECT_EQ(mouse.MouseWheel(), 0) << "not started: no driver known yet";
+  mouse.MouseStart(1, 1, 78, 22, 0, 0, 0x03DB);
+  EXPECT_EQ(mouse.MouseWheel(), 2);
+  EXPECT_EQ(mouse.MouseWheel(), 0);
+  machine.Mouse().WheelTurned(-1);
+  EXPECT_EQ(mouse.MouseWheel(), -1);
+
+  EmulatedMachine bare;
+  MouseDriver none(bare);
+  none.MouseStart(1, 1, 78, 22, 0, 0, 0x03DB);
+  bare.Mouse().ShowPointer();
+  bare.Mouse().WheelTurned(1);
+  EXPECT_EQ(none.MouseWheel(), 0);
+}
+
 }  // namespace
 }  // namespace tessary::mouse

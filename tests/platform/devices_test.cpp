@@ -60,6 +60,18 @@ TEST(VideoStateTest, ModeSwitchClearsShowsTheCursorAndSetsRowsAndSegment) {
   VideoState small(noFont, 3, false);
   small.SetMode(3, true);
   EXPECT_EQ(small.Rows(), 25);
+  // A display of 24 rows: its text modes have 24, the 8x8 font still its own.
+  VideoBiosAnswers shortDisplay;
+  shortDisplay.textModeRows = 24;
+  shortDisplay.rowsWith8x8Font = 43;
+  VideoState shorter(shortDisplay, 3, false);
+  EXPECT_EQ(shorter.Rows(), 24);
+  shorter.WriteCell(0, 24, Cell{'x', 0x1F});  // no 25th row
+  EXPECT_EQ(shorter.ReadCell(0, 24), (Cell{' ', 0x07}));
+  shorter.SetMode(3, true);
+  EXPECT_EQ(shorter.Rows(), 43);
+  shorter.SetMode(7, false);
+  EXPECT_EQ(shorter.Rows(), 24);
 }
 
 TEST(KeyboardBufferTest, BreakLeavesAnEmptyEntryAndTheFlag) {
@@ -96,6 +108,31 @@ TEST(MouseHardwareTest, CountsPressesPerButtonUntilQueriedAndKeepsThePointerInIt
   EXPECT_FALSE(mouse.PointerVisible());  // the driver counts: one hide more than shows
   mouse.ShowPointer();
   EXPECT_TRUE(mouse.PointerVisible());
+}
+
+// The wheel's steps add up until a query takes them, and count only while the
+// pointer shows.
+TEST(MouseHardwareTest, CountsWheelStepsWhileThePointerShowsUntilQueried) {
+  MouseHardware mouse(25);
+  mouse.WheelTurned(1);  // the pointer is hidden until it is first shown
+  EXPECT_EQ(mouse.TakeWheel(), 0);
+  mouse.ShowPointer();
+  const std::uint64_t taken = mouse.PressesTaken();
+  mouse.WheelTurned(1);
+  mouse.WheelTurned(1);
+  mouse.WheelTurned(-1);
+  mouse.WheelTurned(1);
+  EXPECT_EQ(mouse.TakeWheel(), 2);
+  EXPECT_EQ(mouse.PressesTaken(), taken + 1) << "a query that finds movement counts as taken";
+  EXPECT_EQ(mouse.TakeWheel(), 0);
+  EXPECT_EQ(mouse.PressesTaken(), taken + 1);
+  mouse.WheelTurned(-3);
+  EXPECT_EQ(mouse.TakeWheel(), -3);
+  mouse.HidePointer();
+  mouse.WheelTurned(-1);
+  mouse.ShowPointer();
+  EXPECT_EQ(mouse.TakeWheel(), 0) << "a turn while the pointer was hidden is not kept";
+  EXPECT_EQ(mouse.TakePresses(0), 0);
 }
 
 TEST(EmulatedMachineTest, DeliversOneScriptedEventPerWaitAndRecordsLaunches) {

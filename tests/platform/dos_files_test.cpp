@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -177,6 +178,30 @@ TEST_F(DosFilesTest, TimesAreTheFilesModificationAndStatusChangeToTheNanosecond)
   EXPECT_EQ(found->modified, 1'000'000'000'123'456'789);
   // Setting the modification time back changed the status now.
   EXPECT_GT(found->changed, found->modified);
+  files.Close(*handle);
+}
+
+// Two files written in one clock tick of the file system carry the same time; the
+// later one is stamped past the earlier's times, and a file already later is left.
+TEST_F(DosFilesTest, StampAfterMakesAFileLaterThanTimesOfTheSameTick) {
+  const std::string path = machine.PathOf("doc.ndx");
+  const auto write = [&path] {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "x", 1), 1);
+    ::close(fd);
+  };
+  write();
+  const auto handle = files.Open("doc.ndx", DosFiles::Access::Read);
+  ASSERT_TRUE(handle.has_value());
+  const DosFiles::Times own = *files.TimesOf(*handle);
+  ASSERT_TRUE(files.StampAfter(*handle, own));
+  const DosFiles::Times stamped = *files.TimesOf(*handle);
+  EXPECT_GT(stamped.modified, std::max(own.modified, own.changed));
+  // Already later than long-past times: nothing to do, the time stays.
+  const DosFiles::Times past{1'000'000'000, 1'000'000'000};
+  ASSERT_TRUE(files.StampAfter(*handle, past));
+  EXPECT_EQ(files.TimesOf(*handle)->modified, stamped.modified);
   files.Close(*handle);
 }
 

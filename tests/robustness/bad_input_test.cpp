@@ -120,8 +120,8 @@ TEST(NoPagesTest, AnIndexWithoutRecordsSaysSoUntilEsc) {
       } else {
         machine.Type(' ');  // the key after the index is built
       }
-      // Keys other than Esc, and clicks, leave the screen as it is.
-      machine.Type('q');
+      // Keys other than Esc, q and Q, and clicks, leave the screen as it is.
+      machine.Type('w');
       machine.Type(kEnter, 0x1C);
       machine.PressExtended(kRight);
       if (esc) machine.Type(kEsc, 0x01);

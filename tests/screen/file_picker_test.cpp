@@ -16,7 +16,7 @@ using platform::Cell;
 using platform::EmulatedMachine;
 
 // The keys as the keyboard delivers them.
-enum class Key { Left, Right, Up, Down, Enter, Esc, F1, PgUp, PgDn, Tab, LetterA };
+enum class Key { Left, Right, Up, Down, Enter, Esc, F1, PgUp, PgDn, Tab, LetterA, LetterQ, ShiftQ };
 
 void Press(EmulatedMachine& machine, Key key) {
   switch (key) {
@@ -42,6 +42,10 @@ void Press(EmulatedMachine& machine, Key key) {
       return machine.Type(0x09, 0x0F);
     case Key::LetterA:
       return machine.Type('a', 0x1E);
+    case Key::LetterQ:
+      return machine.Type('q', 0x10);
+    case Key::ShiftQ:
+      return machine.Type('Q', 0x10);
   }
 }
 
@@ -137,6 +141,20 @@ TEST(FilePicker, WindowCellsAndAttributes) {
   }
   EXPECT_EQ(s.cursorColumn, 29);
   EXPECT_EQ(s.cursorRow, 8);
+}
+
+// q and Q give up as Esc does, after a move too, and put the screen back.
+TEST(FilePicker, QAndShiftQLeaveAsEscDoes) {
+  for (const Key leave : {Key::Esc, Key::LetterQ, Key::ShiftQ}) {
+    SCOPED_TRACE(static_cast<int>(leave));
+    PickerRun run;
+    run.Files({"ALPHA.TSY", "BETA.TSY"});
+    run.console.WriteText("under the window");
+    EXPECT_EQ(run.Pick({Key::Right, leave}), "");
+    EXPECT_EQ(run.machine.PendingEvents(), 0u);
+    EXPECT_EQ(run.machine.RowBytes(1, 1, 16), "under the window");
+    EXPECT_EQ(run.machine.RowBytes(6, 1, 80), std::string(80, ' '));
+  }
 }
 
 TEST(FilePicker, EntriesStandThreeToARowFourteenColumnsApart) {

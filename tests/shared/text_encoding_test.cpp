@@ -21,6 +21,16 @@ TextEncoding InPieces(std::string_view text, std::size_t piece) {
   return detector.Result();
 }
 
+// The same scanned as parts of `piece` bytes, the last part first.
+TextEncoding InParts(std::string_view text, std::size_t piece) {
+  EncodingByParts parts;
+  for (std::size_t at = (text.size() + piece - 1) / piece * piece; at > 0;) {
+    at -= piece;
+    parts.Scan(at, BytesOf(text.substr(at, piece)));
+  }
+  return parts.Result(text.size());
+}
+
 const std::string kAscii40 = "@Home\r\nPlain text of a page, no more.\r\n";
 
 struct DetectCase {
@@ -36,6 +46,7 @@ TEST_P(DetectTest, ChoosesTheEncodingWholeAndInPieces) {
   EXPECT_EQ(DetectEncoding(BytesOf(c.text)), c.encoding);
   for (std::size_t piece = 1; piece <= 7; ++piece) {
     EXPECT_EQ(InPieces(c.text, piece), c.encoding) << "pieces of " << piece;
+    EXPECT_EQ(InParts(c.text, piece), c.encoding) << "parts of " << piece;
   }
 }
 
@@ -57,7 +68,13 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{"Surrogate", "\xC3\xA9\xED\xA0\x80", TextEncoding::Cp437},
         DetectCase{"Overlong", "\xC3\xA9\xC0\xAF", TextEncoding::Cp437},
         DetectCase{"IllFormedFarIntoAscii", std::string(1000, 'a') + "\xC3\xA9" + "\xA9",
-                   TextEncoding::Cp437}),
+                   TextEncoding::Cp437},
+        // A part of continuation bytes only, or one too many of them.
+        DetectCase{"FourByteSequencesInARow", "\xF0\x9F\x98\x80\xF0\x9F\x98\x80",
+                   TextEncoding::Utf8},
+        DetectCase{"ContinuationTooMany", "\xE2\x82\xAC\xAC a", TextEncoding::Cp437},
+        DetectCase{"ContinuationFirst", "\x80\xC3\xA9", TextEncoding::Cp437},
+        DetectCase{"MarkThenContinuation", "\xEF\xBB\xBF\x80", TextEncoding::Utf8}),
     [](const testing::TestParamInfo<DetectCase>& each) { return std::string(each.param.name); });
 
 // A memory file holds a document in chunks of 60000 bytes; a sequence may be split
@@ -77,6 +94,29 @@ TEST(DetectTest, ASequenceSplitAcrossChunksOfAMemoryFile) {
           << sequence.size() << "-byte sequence broken after the boundary";
     }
   }
+}
+
+// Parts read at once by several threads: each split of a sequence across two of
+// them is matched up, and parts that leave a gap or overlap decide nothing.
+TEST(DetectTest, PartsOfAMemoryFileReadAtOnce) {
+  const std::string text = std::string(50, 'a') + "\xF0\x9F\x98\x80" + std::string(50, 'b');
+  for (std::size_t cut = 48; cut <= 56; ++cut) {
+    EncodingByParts parts;
+    parts.Scan(cut, BytesOf(std::string_view(text).substr(cut)));
+    parts.Scan(0, BytesOf(std::string_view(text).substr(0, cut)));
+    EXPECT_EQ(parts.Result(text.size()), TextEncoding::Utf8) << "cut at " << cut;
+  }
+  EncodingByParts gap;
+  gap.Scan(0, BytesOf(std::string_view(text).substr(0, 52)));
+  gap.Scan(53, BytesOf(std::string_view(text).substr(53)));
+  EXPECT_EQ(gap.Result(text.size()), TextEncoding::Cp437);
+  EncodingByParts overlap;
+  overlap.Scan(0, BytesOf(std::string_view(text).substr(0, 53)));
+  overlap.Scan(52, BytesOf(std::string_view(text).substr(52)));
+  EXPECT_EQ(overlap.Result(text.size()), TextEncoding::Cp437);
+  EncodingByParts partial;
+  partial.Scan(0, BytesOf(text));
+  EXPECT_EQ(partial.Result(text.size() + 1), TextEncoding::Cp437) << "not all scanned";
 }
 
 TEST(DetectTest, TheAnswerIsKnownAtTheMarkOrTheFirstIllFormedSequence) {

@@ -193,6 +193,52 @@ std::vector<CheckCase> CheckCases() {
        {"doc.tsy:2:81: error: line is 81 characters long; the viewer reads only the first 80",
         "doc.tsy:4:42: warning: page name is 41 characters long; only its first 40 count"},
        1},
+      // A UTF-8 document is measured in the cells its characters take, its columns
+      // counted in characters, its names in bytes.
+      {"a UTF-8 document with a byte-order mark before its first page line",
+       "\xEF\xBB\xBF" + Document({"@R\xC3\xA9sum\xC3\xA9", "Caf\xC3\xA9 <Zweite>", "@Zweite",
+                                  "<R\xC3\xA9sum\xC3\xA9> \xE4\xB8\xAD"}),
+       {},
+       0},
+      {"ill-formed UTF-8 after a byte-order mark",
+       "\xEF\xBB\xBF" + Document({"@Home", "\xC3\xA9t\xC3\xA9 \xFF and \xE2\x82", "ok",
+                                  "\xC2\x85 \xE2\x80\xAE"}),
+       {"doc.tsy:2:5: error: bytes that are no UTF-8 character show as \"\xEF\xBF\xBD\""},
+       1},
+      // Without the mark, a byte that is no UTF-8 makes the document code page 437.
+      {"bytes that are no UTF-8 without a byte-order mark",
+       Document({"@Home", "\xC3\xA9 \xFF"}),
+       {},
+       0},
+      {"UTF-8 lines measured in cells",
+       Document({"@Home", Repeat("\xE4\xB8\xAD", 39), Repeat("\xC3\xA9", 80),
+                 Repeat("\xC3\xA9", 81), Repeat("\xE4\xB8\xAD", 38), Repeat("\xC3\xA9", 76),
+                 "e\xCC\x81" + Repeat("x", 75)}),
+       {("doc.tsy:2:39: warning: line is 78 columns wide; below the first row of a screen the "
+         "viewer cuts it to the 76 columns of the window"),
+        ("doc.tsy:3:77: warning: line is 80 characters long; below the first row of a screen "
+         "the viewer cuts it to the 76 columns of the window"),
+        "doc.tsy:4:81: error: line is 81 characters long; the viewer reads only the first 80",
+        ("doc.tsy:5:1: warning: line shows 76 columns and fills the window's width, so it "
+         "takes two rows"),
+        ("doc.tsy:6:1: warning: line shows 76 characters and fills the window's width, so it "
+         "takes two rows"),
+        ("doc.tsy:7:1: warning: line shows 76 columns and fills the window's width, so it "
+         "takes two rows")},
+       1},
+      // 39 letters and an é: 41 bytes, cut to 40 alike in the link and the page name.
+      {"UTF-8 names past 40 bytes",
+       Document({"@Home", "<" + Repeat("a", 39) + "\xC3\xA9> x", "@" + Repeat("a", 39) + "\xC3\xA9",
+                 "<Home>"}),
+       {"doc.tsy:2:1: warning: link text is 41 bytes long; only its first 40 bytes show and "
+        "count",
+        "doc.tsy:3:1: warning: page name is 41 bytes long; only its first 40 bytes count"},
+       0},
+      {"a UTF-8 page link to no page",
+       Document({"@Home", "\xE4\xB8\xAD <Caf\xC3\xA9>"}),
+       {"doc.tsy:2:3: error: page link \"Caf\xC3\xA9\" names no page; following it shows the "
+        "home page"},
+       1},
   };
 }
 

@@ -82,6 +82,26 @@ TEST(HtmlExport, MarkupInTheDocumentIsTextAndNamesNeverLeaveTheDirectory) {
   EXPECT_EQ(script.find("<script"), std::string::npos);
 }
 
+TEST(HtmlExport, AUtf8DocumentIsWrittenAsItsCharacters) {
+  ToolFixture fixture;
+  fixture.WriteFile("doc.tsy",
+                    "\xEF\xBB\xBF@Caf\xC3\xA9\r\n"
+                    "\xE4\xB8\xAD <R\xC3\xA9sum\xC3\xA9> \xC2\x85\xE2\x80\xAE\xFF\x01\r\n"
+                    "@R\xC3\xA9sum\xC3\xA9\r\nx\r\n\x1A");
+  ASSERT_EQ(Export(fixture, "doc", "site").status, 0);
+  // Controls, bidirectional ones included, and ill-formed bytes show as the
+  // viewer shows them.
+  EXPECT_EQ(
+      fixture.ReadFile("site/index.html"),
+      "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+      "<title>Caf\xC3\xA9 - doc</title>\n<link rel=\"stylesheet\" href=\"tessary.css\">\n"
+      "</head>\n<body>\n<main>\n<h1>Caf\xC3\xA9</h1>\n"
+      "<pre>\xE4\xB8\xAD <a href=\"page-1-r-sum.html\">R\xC3\xA9sum\xC3\xA9</a> "
+      "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xE2\x90\x81\n</pre>\n</main>\n</body>\n</html>\n");
+  EXPECT_NE(fixture.ReadFile("site/page-1-r-sum.html").find("<h1>R\xC3\xA9sum\xC3\xA9</h1>"),
+            std::string::npos);
+}
+
 TEST(HtmlExport, FileNamesOfPages) {
   const struct {
     std::uint32_t record;

@@ -108,6 +108,28 @@ TEST(DumpPage, ShowsCodePage437AsUtf8) {
             "\xE2\x8C\x82\n");
 }
 
+// The characters of a UTF-8 document, laid out by their cells; the byte-order
+// mark is no text, so its first line is the home page's page line.
+TEST(DumpPage, WritesTheCharactersOfAUtf8Document) {
+  ToolFixture fixture;
+  fixture.WriteFile(
+      "doc.tsy",
+      "\xEF\xBB\xBF@Caf\xC3\xA9\r\n"
+      "\xE4\xB8\xAD\xE6\x96\x87 <R\xC3\xA9sum\xC3\xA9> \xE2\x9C\x93 \xC2\x85 \xFF\x01\r\n" +
+          Repeat("\xC3\xA9", 80) + "\r\n@R\xC3\xA9sum\xC3\xA9\r\nx\r\n\x1A");
+  EXPECT_EQ(
+      Dump(fixture, "doc.tsy").out,
+      Joined(Lines{"Caf\xC3\xA9",
+                   "\xE4\xB8\xAD\xE6\x96\x87 [1]R\xC3\xA9sum\xC3\xA9 \xE2\x9C\x93 \xEF\xBF\xBD "
+                   "\xEF\xBF\xBD\xE2\x90\x81",
+                   Repeat("\xC3\xA9", 76), "", "Links:", "[1] page \"R\xC3\xA9sum\xC3\xA9\""}));
+  // The home link ends in column 69 by its cells.
+  EXPECT_EQ(
+      Dump(fixture, "doc.tsy", "R\xC3\xA9sum\xC3\xA9").out,
+      Joined(Lines{"R\xC3\xA9sum\xC3\xA9", "x"} + Empty(17) +
+             Lines{Repeat(" ", 65) + "[1]Caf\xC3\xA9", "", "Links:", "[1] page \"Caf\xC3\xA9\""}));
+}
+
 TEST(DumpPage, ThePageGivenIsFoundAsALinkFindsIt) {
   ToolFixture fixture;
   const std::string longName = Repeat("L", 45);

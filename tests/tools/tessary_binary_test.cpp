@@ -43,6 +43,14 @@ TEST(TessaryBinary, ToolsPrintWithoutTouchingTheTerminal) {
   const ProcessResult version = Tessary({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "Tessary V1.4\n");
+
+  // -h is --help, without a terminal and without looking for a document "-h".
+  const ProcessResult help = Tessary({"--help"});
+  const ProcessResult shortHelp = Tessary({"-h"});
+  EXPECT_EQ(shortHelp.status, 0);
+  EXPECT_EQ(shortHelp.out, help.out);
+  EXPECT_NE(help.out.find("Usage: tessary"), std::string::npos);
+  EXPECT_EQ(shortHelp.err, "");
 }
 
 TEST(TessaryBinary, UnknownOptionsAndUnreadableFilesEndWithStatus2) {

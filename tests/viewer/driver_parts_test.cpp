@@ -46,6 +46,18 @@ TEST(CommandTailTest, JoinsArgumentsSoThatSeparateSwitchesStayValid) {
   for (const auto& c : cases) EXPECT_EQ(CommandTailFrom(c.arguments), c.tail);
 }
 
+TEST(CommandTailTest, OnlyALoneDashBeforeAnySwitchNamesStandardInput) {
+  const struct {
+    const char* tail;
+    bool standardInput;
+  } cases[] = {
+      {"-", true},         {"- ", true},       {"  -", true}, {"-/43", true},
+      {"-/N1F/L1E", true}, {"./-", false},     {"-x", false}, {"--", false},
+      {"- extra", false},  {"guide/-", false}, {"/-", false}, {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TailNamesStandardInput(c.tail), c.standardInput) << c.tail;
+}
+
 TEST(ClosingNoticeTest, PrintsElevenLinesOfPlainTextAndWaitsForAKey) {
   platform::EmulatedMachine machine;
   screen::TextConsole console(machine);

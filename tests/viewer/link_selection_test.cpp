@@ -123,16 +123,20 @@ TEST(LinkSelection, ScreenWithoutLinksDrawsNoHighlightAndEnterDoesNothing) {
 
 // --- Ending ------------------------------------------------------------------
 
-TEST(LinkSelection, EscAndTheRightButtonAskToEnd) {
-  for (const bool byMouse : {false, true}) {
-    SCOPED_TRACE(byMouse ? "right button" : "Esc");
+TEST(LinkSelection, EscQShiftQAndTheRightButtonAskToEnd) {
+  const struct {
+    const char* what;
+    std::optional<KeyCode> key;  // none: the right button
+  } cases[] = {{"Esc", keys::Esc}, {"q", 'q'}, {"Q", 'Q'}, {"right button", std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     PageScreen screen;
     screen.Load({"@Home", "<A> <B>"});
     screen.Show();
-    if (byMouse) {
-      screen.Click(1, 3, 4);  // on link A: the right button never follows
+    if (c.key) {
+      screen.Keys({*c.key});
     } else {
-      screen.Keys({keys::Esc});
+      screen.Click(1, 3, 4);  // on link A: the right button never follows
     }
     EXPECT_TRUE(screen.Select());
     EXPECT_EQ(screen.lastStep, PageLoopStep::EndViewer);
@@ -423,6 +427,67 @@ TEST_F(LongPage, ALinkToThePageShownStartsItAgainWithAnEmptyHistory) {
   EXPECT_EQ(screen.Cells(), firstCells);
 }
 
+// The wheel pages as "Next" and "Previous" do, and only where the screen has them.
+TEST_F(LongPage, TheWheelDownFollowsNextAndUpPrevious) {
+  Next();
+  const std::vector<platform::Cell> second = screen.Cells();
+  const Rows secondTable = screen.Table();
+  Previous();
+  ASSERT_EQ(screen.Cells(), firstCells);
+
+  screen.machine.TurnWheel(1);
+  ASSERT_TRUE(screen.Select());
+  screen.Show();
+  EXPECT_EQ(screen.Cells(), second) << screen.machine.ScreenText();
+  EXPECT_EQ(screen.Table(), secondTable);
+  EXPECT_EQ(screen.state.History.depth, 1);
+
+  screen.machine.TurnWheel(-1);
+  ASSERT_TRUE(screen.Select());
+  screen.Show();
+  EXPECT_EQ(screen.Cells(), firstCells) << screen.machine.ScreenText();
+  EXPECT_TRUE(screen.state.History.Empty());
+  ExpectSamePage(screen.state.CurrentPage, first);
+}
+
+TEST_F(LongPage, TheWheelDoesNothingWhereTheScreenHasNoSuchLink) {
+  // Up on the first screen, which has no "Previous"; the highlight stays.
+  screen.Keys({keys::Right});
+  screen.machine.TurnWheel(-1);
+  EXPECT_FALSE(screen.Select());  // still waiting
+  EXPECT_EQ(screen.Highlighted(), (std::vector<int>{2}));
+  ExpectSamePage(screen.state.CurrentPage, first);
+  EXPECT_EQ(screen.state.CurrentPageName, "Long");
+
+  // Down on the last, which has no "Next".
+  Next();
+  Next();
+  Next();
+  const document::PageRecord last = screen.state.CurrentPage;
+  screen.machine.TurnWheel(1);
+  EXPECT_FALSE(screen.Select());
+  ExpectSamePage(screen.state.CurrentPage, last);
+  EXPECT_EQ(screen.state.History.depth, 3);
+
+  // Anywhere on a page of one screen.
+  screen.Follow({keys::PgDn, keys::Enter});  // home
+  screen.machine.TurnWheel(1);
+  screen.machine.TurnWheel(-1);
+  EXPECT_FALSE(screen.Select());
+  EXPECT_EQ(screen.state.CurrentPageName, "Home");
+  EXPECT_EQ(screen.Window(), homeWindow);
+}
+
+// A turn made while a key showed another screen is not kept for this one.
+TEST_F(LongPage, TheWheelTurnedOnTheHelpScreenDoesNotPageAfterIt) {
+  screen.Keys({keys::F1});
+  screen.machine.TurnWheel(1);
+  screen.Keys({'x'});  // leaves the help screen
+  EXPECT_FALSE(screen.Select());
+  ExpectSamePage(screen.state.CurrentPage, first);
+  EXPECT_TRUE(screen.state.History.Empty());
+}
+
 // The longest page, 255 lines, walked to its end and back.
 class LongestPage : public ::testing::TestWithParam<int> {};
 
@@ -452,7 +517,10 @@ TEST_P(LongestPage, NextToTheEndAndPreviousBackToTheFirstScreen) {
   const auto shownOnLast = static_cast<std::size_t>(255 - (screens - 1) * linesPerScreen);
   ASSERT_EQ(last.size(), static_cast<std::size_t>(rows - 5));
   EXPECT_EQ(last[shownOnLast], "line 255");
-  EXPECT_EQ(last[shownOnLast + 1], "");
+  // At 24 rows the 255 lines fill 15 screens exactly; elsewhere a blank row follows.
+  if (shownOnLast < static_cast<std::size_t>(linesPerScreen)) {
+    EXPECT_EQ(last[shownOnLast + 1], "");
+  }
   EXPECT_EQ(screen.Table(), (Rows{"Previous 10," + std::to_string(rows - 5) + " nav"}));
 
   int back = 0;
@@ -468,7 +536,7 @@ TEST_P(LongestPage, NextToTheEndAndPreviousBackToTheFirstScreen) {
   ExpectSamePage(screen.state.CurrentPage, first);
 }
 
-INSTANTIATE_TEST_SUITE_P(FollowLink, LongestPage, ::testing::Values(25, 50),
+INSTANTIATE_TEST_SUITE_P(FollowLink, LongestPage, ::testing::Values(24, 25, 43, 50),
                          [](const ::testing::TestParamInfo<int>& rows) {
                            return std::to_string(rows.param) + "Rows";
                          });

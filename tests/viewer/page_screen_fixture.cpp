@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "document/document_encoding.h"
 #include "document/page_index.h"
 #include "document/page_record.h"
 #include "viewer/link_selection.h"
@@ -13,10 +14,13 @@ namespace tessary::viewer::testing {
 
 namespace {
 
+// 24 rows: a display of one row less; 43: an EGA started with the 8x8 font.
 platform::EmulatedSetup SetupFor(int rows) {
   platform::EmulatedSetup setup;
   setup.mouseDriver = true;
   setup.startupFont8x8 = rows > 25;
+  if (rows == 43) setup.bios.rowsWith8x8Font = 43;
+  if (rows < 25) setup.bios.textModeRows = rows;
   return setup;
 }
 
@@ -59,7 +63,8 @@ void PageScreen::Load(const std::vector<std::string>& lines) {
 void PageScreen::LoadBytes(const std::string& bytes) {
   document = bytes;
   machine.WriteFile("doc.tsy", bytes);
-  if (!state.DocumentFile.Open(state.machine, machine.PathOf("doc.tsy"), 1)) {
+  if (!document::OpenDocument(state.machine, machine.PathOf("doc.tsy"), state.DocumentFile,
+                              state.documentEncoding)) {
     throw std::runtime_error("document not loaded");
   }
   const std::vector<std::uint8_t> records = document::CollectPageRecords(state.DocumentFile);

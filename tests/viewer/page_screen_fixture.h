@@ -25,13 +25,15 @@ inline constexpr TextAttribute kHeading = 0x1F;
 // colour, the mouse started, the home page current.
 class PageScreen {
  public:
-  // rows: 25, or 50 (a VGA started with the 8x8 font).
+  // rows: 25, 24 (a display of one row less), or 43 or 50 (an EGA or a VGA started
+  // with the 8x8 font).
   explicit PageScreen(int rows = 25);
 
   // Writes the lines, each ended by CR LF, then the end-of-file mark; loads the
   // document, builds and loads its index.
   void Load(const std::vector<std::string>& lines);
-  // The same from the document's exact bytes.
+  // The same from the document's exact bytes; its encoding is decided as the
+  // driver decides it.
   void LoadBytes(const std::string& bytes);
 
   // The driver's page loop, one step at a time.

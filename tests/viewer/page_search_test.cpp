@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
+#include "document/document_format.h"
 #include "document/page_index.h"
 #include "screen/display_adapter.h"
 #include "viewer/link_selection.h"
+#include "viewer/match_cells.h"
 #include "viewer/page_screen_fixture.h"
+#include "viewer/screen_layout.h"
+#include "viewer/screen_reader.h"
+#include "viewer/search_needle.h"
 #include "viewer/viewer_screen.h"
 
 namespace tessary::viewer {
@@ -403,6 +409,364 @@ TEST_F(Searching, AnEmptyTextOrBackspaceOnNothingSearchesNothing) {
   EXPECT_EQ(Row(), keySummary);
   EXPECT_EQ(screen.Cells(), window);
 }
+
+// --- UTF-8 documents: letter case folded beyond ASCII -------------------------------
+
+// A text sought in a UTF-8 page, and where it must be found: the line's offset
+// after the text given, the byte in it, and the screen cells it shows in.
+struct Utf8Case {
+  const char* name;
+  std::vector<std::string> page;  // the home page's lines
+  std::string text;
+  std::string lineBefore;  // the document up to the found line ends with this
+  std::size_t column = 0;
+  std::vector<MarkedCell> cells;
+};
+
+std::string Repeated(std::string_view piece, int times) {
+  std::string text;
+  for (int n = 0; n < times; ++n) text += piece;
+  return text;
+}
+
+class Utf8Search : public ::testing::TestWithParam<Utf8Case> {};
+
+TEST_P(Utf8Search, FindsTheFoldedTextAndItsCells) {
+  const Utf8Case& c = GetParam();
+  std::vector<std::string> lines = {"@Home"};
+  lines.insert(lines.end(), c.page.begin(), c.page.end());
+  PageScreen screen;
+  screen.Load(lines);
+  screen.state.documentEncoding = text::TextEncoding::Utf8;
+  const std::optional<SearchMatch> found = FindText(screen.state, c.text, TextPosition{});
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->at.lineOffset, screen.OffsetAfter(c.lineBefore));
+  EXPECT_EQ(found->at.column, c.column);
+  EXPECT_EQ(found->cells, c.cells);
+}
+
+// The window's first text row is screen row 4, its first column 3.
+INSTANTIATE_TEST_SUITE_P(
+    Search, Utf8Search,
+    ::testing::Values(Utf8Case{"AccentedCapitals",
+                               {"nothing", "d\u00e9j\u00e0 vu"},
+                               "D\u00c9J\u00c0",
+                               "nothing\r\n",
+                               0,
+                               {{3, 5, 'd'}, {4, 5, 0x82}, {5, 5, 'j'}, {6, 5, 0x85}}},
+                      // After three wide characters: six cells; the Cyrillic capital has no
+                      // code page byte of its own, so its cell holds a stand-in.
+                      Utf8Case{"AfterWideCharacters",
+                               {"\u65e5\u672c\u8a9e \u0436\u0443\u043a"},
+                               "\u0416\u0423\u041a",
+                               "@Home\r\n",
+                               10,
+                               {{10, 4, '?'}, {11, 4, '?'}, {12, 4, '?'}}},
+                      // A link's marks are not shown: the text runs on across them.
+                      Utf8Case{"AcrossALink",
+                               {"voir <Caf\u00e9> ici"},
+                               "CAF\u00c9 ICI",
+                               "@Home\r\n",
+                               5,
+                               {{8, 4, 'C'},
+                                {9, 4, 'a'},
+                                {10, 4, 'f'},
+                                {11, 4, 0x82},
+                                {12, 4, ' '},
+                                {13, 4, 'i'},
+                                {14, 4, 'c'},
+                                {15, 4, 'i'}}},
+                      // 144 bytes in 74 cells: past the window's width in bytes, not in
+                      // cells, so the line is read whole.
+                      Utf8Case{"PastTheWindowsWidthInBytes",
+                               {"nothing", Repeated("\u00e9", 70) + " end"},
+                               "END",
+                               "nothing\r\n",
+                               141,
+                               {{74, 5, 'e'}, {75, 5, 'n'}, {76, 5, 'd'}}},
+                      Utf8Case{"KelvinSignForK",
+                               {"plain", "2 \u212a cold"},
+                               "k c",
+                               "plain\r\n",
+                               2,
+                               {{5, 5, '?'}, {6, 5, ' '}, {7, 5, 'c'}}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(Utf8SearchMisses, SharpSIsNotSsAndCodePage437FoldsOnlyAToZ) {
+  PageScreen screen;
+  screen.Load({"@Home", "Stra\u00dfe", "d\u00e9j\u00e0"});
+  screen.state.documentEncoding = text::TextEncoding::Utf8;
+  EXPECT_FALSE(FindText(screen.state, "STRASSE", TextPosition{}));
+  EXPECT_TRUE(FindText(screen.state, "STRA\u00dfE", TextPosition{}));
+  // The same bytes read as code page 437 are other characters, of no case.
+  screen.state.documentEncoding = text::TextEncoding::Cp437;
+  EXPECT_FALSE(FindText(screen.state, "D\u00c9J\u00c0", TextPosition{}));
+  EXPECT_TRUE(FindText(screen.state, "D\u00e9J\u00e0", TextPosition{}));
+}
+
+// --- A key stops a running search ------------------------------------------------------
+
+// The search looks for a key every couple of megabytes; this document holds many of
+// them before its last page, which holds the text.
+std::vector<std::string> LongDocument() {
+  std::vector<std::string> lines = {"@Home", "A long document."};
+  const std::string line = "A line of ordinary text in the manner of a manual page.";
+  std::size_t bytes = 0;
+  for (int page = 1; bytes < (std::size_t{12} << 20); ++page) {
+    lines.push_back("@Page " + std::to_string(page));
+    for (int n = 0; n < 100; ++n) lines.push_back(line);
+    bytes += 100 * (line.size() + 2);
+  }
+  lines.insert(lines.end(), {"@Last", "the final needle"});
+  return lines;
+}
+
+constexpr platform::Keystroke kEscKey{0x1B, 0x01};
+
+TEST(SearchStop, AKeyThatArrivesEndsTheSearchAtTheLookThatFindsIt) {
+  PageScreen screen;
+  screen.Load(LongDocument());
+  platform::EmulatedMachine& machine = screen.machine;
+  // Unstopped, the search reads the whole document: it looks for a key several
+  // times on the way and finds the text on the last page.
+  const SearchResult whole = SearchText(screen.state, "FINAL NEEDLE", TextPosition{});
+  ASSERT_TRUE(whole.match);
+  EXPECT_EQ(whole.match->heading, "Last");
+  EXPECT_FALSE(whole.stopped);
+  const int looks = machine.ArrivalChecks();
+  ASSERT_GE(looks, 4);
+
+  // A key that arrives at the third look stops it there, and is taken.
+  machine.ArriveAtCheck(3, platform::ScriptedKey{kEscKey});
+  const SearchResult stopped = SearchText(screen.state, "FINAL NEEDLE", TextPosition{});
+  EXPECT_TRUE(stopped.stopped);
+  EXPECT_FALSE(stopped.match);
+  EXPECT_EQ(machine.ArrivalChecks(), looks + 3);
+  EXPECT_TRUE(machine.Keyboard().Empty());
+}
+
+TEST(SearchStop, ATextFoundBeforeTheFirstLookLeavesTheKeyToCome) {
+  PageScreen screen;
+  std::vector<std::string> lines = LongDocument();
+  lines.insert(lines.begin() + 2, "an early needle");
+  screen.Load(lines);
+  screen.machine.ArriveAtCheck(1, platform::ScriptedKey{kEscKey});
+  const SearchResult result = SearchText(screen.state, "needle", TextPosition{});
+  ASSERT_TRUE(result.match);
+  EXPECT_EQ(result.match->heading, "Home");
+  EXPECT_FALSE(result.stopped);
+  EXPECT_EQ(screen.machine.ArrivalChecks(), 0);
+}
+
+// Esc, Right and a letter: each would act in the selection loop.
+class StoppedSearch : public Searching,
+                      public ::testing::WithParamInterface<platform::Keystroke> {};
+
+TEST_P(StoppedSearch, TheKeyLeavesTheScreenAsItWasAndTheViewerGoesOn) {
+  Load(LongDocument());
+  EXPECT_FALSE(screen.Select());
+  const std::vector<platform::Cell> window = screen.Cells();
+  const std::vector<int> highlighted = screen.Highlighted();
+  std::vector<KeyRow> rows;
+  screen.machine.OnWait([&](platform::EmulatedMachine&) { rows.push_back(Row()); });
+  screen.Keys(Search("final needle"));
+  screen.machine.ArriveAtCheck(2, platform::ScriptedKey{GetParam()});
+  // Still waiting for a key afterwards: the key that stopped the search did not
+  // reach the loop (Esc would have ended the viewer, Right moved the highlight).
+  EXPECT_FALSE(screen.Select());
+  EXPECT_EQ(screen.machine.ArrivalChecks(), 2);
+  EXPECT_EQ(screen.state.CurrentPageName, "Home");
+  EXPECT_EQ(screen.Cells(), window);
+  EXPECT_EQ(screen.Highlighted(), highlighted);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.back(), keySummary);  // no "Not found"
+  screen.machine.OnWait(nullptr);
+
+  // The text is kept: "n" searches again, and unstopped finds it.
+  Find({'n'});
+  EXPECT_EQ(screen.state.CurrentPageName, "Last");
+  EXPECT_EQ(Marked(2), "nnn ssssssssssss");
+}
+
+INSTANTIATE_TEST_SUITE_P(Search, StoppedSearch,
+                         ::testing::Values(kEscKey, platform::Keystroke{0, 0x4D},
+                                           platform::Keystroke{'x', 0x2D}),
+                         [](const ::testing::TestParamInfo<platform::Keystroke>& key) {
+                           if (key.param.character == 0) return std::string("Right");
+                           return key.param.character == 'x' ? std::string("LetterX")
+                                                             : std::string("Esc");
+                         });
+
+// --- The prompt takes characters beyond ASCII ----------------------------------------
+
+TEST_F(Searching, APromptInAUtf8DocumentShowsTheCharactersTyped) {
+  Load({"@Home", "<D\u00e9j\u00e0 vu>", "@D\u00e9j\u00e0 vu", "the page"});
+  screen.state.documentEncoding = text::TextEncoding::Utf8;
+  screen.machine.TypeUtf8(U"/D\u00c9J\u00c0 \u65e5\u20ac\u00e9");
+  screen.Keys({kBackspace});  // the last character, both its bytes
+  EXPECT_FALSE(screen.Select());
+  const platform::VideoState& video = screen.machine.Video();
+  const std::uint8_t colours = keySummary.attributes.front();
+  const auto cell = [&](std::uint8_t byte, char32_t extra = platform::kNoExtraCharacter) {
+    return platform::Cell{byte, colours, extra};
+  };
+  const std::vector<platform::Cell> expected = {cell('/'),
+                                                cell('D'),
+                                                cell(0x90),
+                                                cell('J'),
+                                                cell('?', U'\u00c0'),
+                                                cell(' '),
+                                                cell('?', U'\u65e5'),
+                                                cell(' ', platform::kWideContinuation),
+                                                cell('?', U'\u20ac'),
+                                                cell(' ')};
+  std::vector<platform::Cell> shown;
+  for (int column = 0; column < 10; ++column) shown.push_back(video.ReadCell(column, kKeyRow - 1));
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(video.CursorColumn(), 9);
+  EXPECT_EQ(video.CursorRow(), kKeyRow - 1);
+}
+
+TEST_F(Searching, ATypedTextBeyondAsciiFindsItsPageInAUtf8Document) {
+  Load({"@Home", "<D\u00e9j\u00e0 vu>", "@D\u00e9j\u00e0 vu", "\u00e7a, c'est d\u00e9j\u00e0 vu"});
+  screen.state.documentEncoding = text::TextEncoding::Utf8;
+  screen.machine.TypeUtf8(U"/\u00c7A, C'EST D\u00c9J\u00c0\r");
+  screen.Follow({});
+  EXPECT_EQ(screen.state.CurrentPageName, "D\u00e9j\u00e0 vu");
+  EXPECT_EQ(screen.state.Search.text, "\u00c7A, C'EST D\u00c9J\u00c0");
+}
+
+TEST_F(Searching, APromptInACodePage437DocumentTakesTheCharactersItHas) {
+  // E acute is the code page's 90h; the euro sign it lacks is not taken.
+  Load({"@Home", "<Other>", "@Other", "CAF\x90 here"});
+  screen.machine.TypeUtf8(U"/caf\u20ac\u00c9\r");
+  screen.Follow({});
+  EXPECT_EQ(screen.state.Search.text, "caf\x90");
+  EXPECT_EQ(screen.state.CurrentPageName, "Other");
+}
+
+// --- The scan against reading every screen ------------------------------------------
+
+// A link text as the screen shows it: cut to 40 bytes, and in UTF-8 without a
+// character the cut broke.
+std::string_view ShownLinkText(std::string_view text, bool utf8) {
+  std::size_t length = std::min<std::size_t>(text.size(), 40);
+  if (utf8 && length < text.size()) {
+    while (length > 0 && (static_cast<std::uint8_t>(text[length]) & 0xC0) == 0x80) --length;
+  }
+  return text.substr(0, length);
+}
+
+// The first place of the text in the document as the screens show it, found the
+// slow way: every screen that paging with Next reaches, read and drawn in turn
+// (marks left out, link texts cut), every column compared, and the place kept only
+// where some of it still shows on the screen.
+std::optional<TextPosition> FirstShownPlace(PageScreen& screen, std::string_view text, bool utf8) {
+  const ViewerState& state = screen.state;
+  const ScreenLayout layout = LayoutForRows(state.ScreenRows);
+  const WindowArea window{3, 3, 76, layout.linesPerScreen + 2};
+  const SearchNeedle needle(text, utf8);
+  for (std::int32_t n = 0; n < state.IndexFile.RecordCount(); ++n) {
+    const document::PageRecord page = document::ReadPageRecord(state.IndexFile, n);
+    std::int32_t offset = page.textOffset;
+    for (int left = page.lineCount;; left -= layout.linesPerScreen) {
+      std::vector<std::string> drawn;
+      std::vector<std::int32_t> offsets;
+      ScreenReader reader(state.DocumentFile, layout, offset, state.documentEncoding);
+      while (const std::optional<ScreenLine> line = reader.NextLine()) {
+        std::string& shown = drawn.emplace_back();
+        for (const document::LineSegment& segment : document::SplitLine(line->text)) {
+          shown += segment.kind == document::SegmentKind::PlainText
+                       ? segment.text
+                       : ShownLinkText(segment.text, utf8);
+        }
+        offsets.push_back(line->offset);
+      }
+      for (std::size_t i = 0; i < drawn.size(); ++i) {
+        for (std::size_t column = 0; column < drawn[i].size(); ++column) {
+          const std::optional<std::size_t> length = needle.MatchAt(drawn[i].substr(column));
+          if (length &&
+              !CellsOfMatch(window, page.name.View(), drawn, i, column, *length, utf8).empty()) {
+            return TextPosition{offsets[i], column};
+          }
+        }
+      }
+      if (left <= layout.linesPerScreen) break;
+      offset = OffsetPlus(
+          offset,
+          MeasureScreen(state.DocumentFile, layout, offset, state.documentEncoding).bytesShown);
+    }
+  }
+  return std::nullopt;
+}
+
+// What random documents and texts are made of, a character (or control) a piece.
+struct ScanCase {
+  const char* name;
+  bool utf8;
+  std::vector<std::string> documentPieces;
+  std::vector<std::string> textPieces;
+  int longestLine;  // in pieces; some lines of code page 437 are longer than the window
+};
+
+class SearchScan : public ::testing::TestWithParam<ScanCase> {
+ protected:
+  std::string Pick(const std::vector<std::string>& pieces) {
+    return pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random_)];
+  }
+  int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+  // Pages of lines of pieces in any order, some ended by LF alone, some pages
+  // longer than a screen.
+  std::string RandomDocument() {
+    const ScanCase& c = GetParam();
+    std::string document = "@Home\r\n";
+    const int lines = Between(1, 120);
+    for (int n = 0; n < lines; ++n) {
+      const int kind = Between(0, 19);
+      if (kind == 0) document += "@P" + std::to_string(n);
+      const int length = kind == 1 && !c.utf8 ? 90 : Between(0, c.longestLine);
+      for (int i = 0; i < length; ++i) document += Pick(c.documentPieces);
+      document += kind == 2 ? "\n" : "\r\n";
+    }
+    return document + "\x1a";
+  }
+
+  std::mt19937 random_{20261222};
+};
+
+TEST_P(SearchScan, FindsThePlaceThatReadingEveryScreenFinds) {
+  const ScanCase& c = GetParam();
+  for (int run = 0; run < 300; ++run) {
+    PageScreen screen;
+    screen.LoadBytes(RandomDocument());
+    if (c.utf8) screen.state.documentEncoding = text::TextEncoding::Utf8;
+    std::string text;
+    for (int i = Between(1, 4); i > 0; --i) text += Pick(c.textPieces);
+    const std::optional<SearchMatch> found = FindText(screen.state, text, TextPosition{});
+    const std::optional<TextPosition> expected = FirstShownPlace(screen, text, c.utf8);
+    ASSERT_EQ(found.has_value(), expected.has_value()) << "run " << run << ", text " << text;
+    if (found) {
+      EXPECT_EQ(found->at, *expected) << "run " << run << ", text " << text;
+    }
+  }
+}
+
+// In UTF-8 the lines stay shorter than the window, which cuts them by cells.
+INSTANTIATE_TEST_SUITE_P(
+    Search, SearchScan,
+    ::testing::Values(ScanCase{"CodePage437",
+                               false,
+                               {"a", "a", "b", "b", "A", "B", " ", " ", "<", ">", "|", "\r", "\b"},
+                               {"a", "b", "A", "B", " ", "<", ">"},
+                               30},
+                      ScanCase{"Utf8",
+                               true,
+                               {"a", "k", "K", "\u212a", "\u00e9", "\u00e9", "\u00c9", "\u65e5",
+                                " ", " ", "<", ">", "|"},
+                               {"a", "k", "K", "\u212a", "\u00e9", "\u00c9", "\u65e5", " ", "<"},
+                               20}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace tessary::viewer

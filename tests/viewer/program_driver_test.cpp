@@ -146,28 +146,31 @@ TEST(ProgramDriverTest, LeavingThePickerWithEscOpensTheEmptyName) {
   EXPECT_EQ(Text(machine, 7, 20, 19), "Unable to open .tsy");
 }
 
-TEST(ProgramDriverTest, ShowsTheHomePageThenEscRestoresTheScreenAndShowsTheClosingNotice) {
-  EmulatedMachine machine;
-  PrepareGuide(machine);
-  bool sawHome = false;
-  machine.OnWait([&](EmulatedMachine& m) {
-    if (m.RowBytes(1, 35, 10) == "\xdb guide \xdb" || m.RowBytes(3, 3, 9) == "Main menu") {
-      sawHome = sawHome || m.RowBytes(3, 3, 9) == "Main menu";
-    }
-  });
-  machine.Type(kEsc, 0x01);
-  machine.Type('x');  // the closing notice's key
-  const ProgramExit exit = RunToEnd(machine, "guide");
-  EXPECT_EQ(exit.code, 0);
-  EXPECT_FALSE(exit.inputExhausted);
-  EXPECT_TRUE(sawHome);
-  // The closing notice stands at the top of a screen cleared in the start-up
-  // attribute, and the cursor is visible again.
-  EXPECT_NE(Text(machine, 2, 1, 80).find("Tessary"), std::string::npos) << machine.ScreenText();
-  EXPECT_EQ(machine.CellAt(80, 25).attribute, 0x07);
-  EXPECT_EQ(machine.CellAt(1, 24).character, ' ');
-  EXPECT_TRUE(machine.Video().ReadCursorShape().Visible());
-  EXPECT_EQ(machine.PendingEvents(), 0u);
+TEST(ProgramDriverTest, ShowsTheHomePageThenEscQOrShiftQRestoresTheScreenAndShowsTheNotice) {
+  for (const std::uint8_t leave : {kEsc, std::uint8_t{'q'}, std::uint8_t{'Q'}}) {
+    SCOPED_TRACE(testing::Message() << "left with " << leave);
+    EmulatedMachine machine;
+    PrepareGuide(machine);
+    bool sawHome = false;
+    machine.OnWait([&](EmulatedMachine& m) {
+      if (m.RowBytes(1, 35, 10) == "\xdb guide \xdb" || m.RowBytes(3, 3, 9) == "Main menu") {
+        sawHome = sawHome || m.RowBytes(3, 3, 9) == "Main menu";
+      }
+    });
+    machine.Type(leave, leave == kEsc ? 0x01 : 0x10);
+    machine.Type('x');  // the closing notice's key
+    const ProgramExit exit = RunToEnd(machine, "guide");
+    EXPECT_EQ(exit.code, 0);
+    EXPECT_FALSE(exit.inputExhausted);
+    EXPECT_TRUE(sawHome);
+    // The closing notice stands at the top of a screen cleared in the start-up
+    // attribute, and the cursor is visible again.
+    EXPECT_NE(Text(machine, 2, 1, 80).find("Tessary"), std::string::npos) << machine.ScreenText();
+    EXPECT_EQ(machine.CellAt(80, 25).attribute, 0x07);
+    EXPECT_EQ(machine.CellAt(1, 24).character, ' ');
+    EXPECT_TRUE(machine.Video().ReadCursorShape().Visible());
+    EXPECT_EQ(machine.PendingEvents(), 0u);
+  }
 }
 
 TEST(ProgramDriverTest, TheClosingNoticeWaitsForAKey) {
@@ -238,20 +241,22 @@ TEST(ProgramDriverTest, OnACgaTheBorderIsBlackAfterExitAndElsewhereUntouched) {
   }
 }
 
-TEST(ProgramDriverTest, ADocumentWithoutPagesSaysSoAndEscLeaves) {
-  EmulatedMachine machine;
-  machine.WriteFile("empty.tsy", Document({"just a preamble", "@last line"}, false));
-  machine.Type(' ');
-  std::string shown;
-  machine.OnWait([&](EmulatedMachine& m) {
-    if (m.PendingEvents() == 2) shown = m.ScreenText();
-  });
-  machine.Type('q');  // ignored
-  machine.Type(kEsc, 0x01);
-  machine.Type('x');
-  EXPECT_EQ(RunToEnd(machine, "empty").code, 0);
-  EXPECT_NE(shown.find("no pages"), std::string::npos) << shown;
-  EXPECT_EQ(machine.PendingEvents(), 0u);
+TEST(ProgramDriverTest, ADocumentWithoutPagesSaysSoAndEscQOrShiftQLeaves) {
+  for (const std::uint8_t leave : {kEsc, std::uint8_t{'q'}, std::uint8_t{'Q'}}) {
+    EmulatedMachine machine;
+    machine.WriteFile("empty.tsy", Document({"just a preamble", "@last line"}, false));
+    machine.Type(' ');
+    std::string shown;
+    machine.OnWait([&](EmulatedMachine& m) {
+      if (m.PendingEvents() == 2) shown = m.ScreenText();
+    });
+    machine.Type('w');  // ignored
+    machine.Type(leave);
+    machine.Type('x');
+    EXPECT_EQ(RunToEnd(machine, "empty").code, 0);
+    EXPECT_NE(shown.find("no pages"), std::string::npos) << shown;
+    EXPECT_EQ(machine.PendingEvents(), 0u) << "left with " << leave;
+  }
 }
 
 TEST(ProgramDriverTest, AMouseDriverIsStartedAndHiddenAtExit) {

@@ -430,6 +430,7 @@ class LaunchFixture : public ::testing::Test {
   static platform::EmulatedSetup Setup(int rows) {
     platform::EmulatedSetup setup;
     setup.startupFont8x8 = rows > 25;
+    if (rows < 25) setup.bios.textModeRows = rows;
     return setup;
   }
 
@@ -519,6 +520,28 @@ TEST_F(LaunchFixture50, ClearsRows1To25InLightGreyAndReleasesBothFilesBeforeTheC
     }
     EXPECT_EQ(state.DocumentFile.ChunkCount(), 0u);
     EXPECT_EQ(state.IndexFile.ChunkCount(), 0u);
+    return 0;
+  });
+  RunProgram(state, nullptr, true);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(Screen(), before) << machine.ScreenText();
+}
+
+class LaunchFixture24 : public LaunchFixture {
+ protected:
+  LaunchFixture24() : LaunchFixture(24) {}
+};
+
+// A screen of 24 rows has no row 25: all of it is cleared for the child.
+TEST_F(LaunchFixture24, ClearsTheWholeScreenInLightGreyAndDrawsItAgainAfterTheChild) {
+  Start(Document(30));
+  machine.SetEnvironment("SHELL", "/bin/sh");
+  const std::vector<platform::Cell> before = Screen();
+  bool ran = false;
+  machine.SetLaunchHook([&](const platform::RecordedLaunch&) {
+    ran = true;
+    EXPECT_EQ(Screen(), std::vector<platform::Cell>(24 * 80, platform::Cell{' ', 0x07}))
+        << machine.ScreenText();
     return 0;
   });
   RunProgram(state, nullptr, true);

@@ -57,5 +57,39 @@ TEST(ProgressPresentationTest, ReadingAndEveryCountOfTheIndexBuildArePresentedAs
   }
 }
 
+// The label and exactly that number after it.
+bool ShowsCount(const std::string& screen, const std::string& label, std::size_t count) {
+  const std::string text = label + std::to_string(count);
+  for (std::size_t at = screen.find(text); at != std::string::npos;
+       at = screen.find(text, at + 1)) {
+    const std::size_t after = at + text.size();
+    if (after == screen.size() || screen[after] < '0' || screen[after] > '9') return true;
+  }
+  return false;
+}
+
+TEST(ProgressPresentationTest, ReadingStandardInputPresentsEveryCountOfBytesAndThenOfPages) {
+  SlowMachine machine;
+  std::string document;
+  for (int page = 1; page <= 5; ++page) document += "@Page " + std::to_string(page) + "\r\nx\r\n";
+  machine.SetStandardInput(platform::ScriptedInput(document)).InPiecesOf(25);
+  machine.Type(0x1B);  // Esc on the first page
+  try {
+    RunViewer(machine, "-");
+  } catch (const ProgramExit&) {
+  }
+
+  // In order: each count of bytes as the pieces come (25, 50, 60), then of pages.
+  std::vector<std::pair<std::string, std::size_t>> expected;
+  for (const std::size_t bytes : {25u, 50u, 60u}) expected.emplace_back("Bytes: ", bytes);
+  for (std::size_t pages = 1; pages <= 5; ++pages) expected.emplace_back("Pages: ", pages);
+  std::size_t at = 0;
+  for (const auto& [label, count] : expected) {
+    while (at < machine.presented.size() && !ShowsCount(machine.presented[at], label, count)) ++at;
+    ASSERT_LT(at, machine.presented.size()) << label << count << " was not shown in turn";
+    EXPECT_NE(machine.presented[at].find("Reading standard input"), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace tessary::viewer

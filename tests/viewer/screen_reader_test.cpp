@@ -40,7 +40,9 @@ INSTANTIATE_TEST_SUITE_P(ScreenLayout, Layout,
                          ::testing::Values(LayoutCase{25, 25, 24, 23, 22, 20, 18},
                                            LayoutCase{43, 43, 42, 41, 40, 38, 36},
                                            LayoutCase{50, 50, 49, 48, 47, 45, 43}),
-                         [](const auto& param) { return std::to_string(param.param.rows); });
+                         [](const auto& param) {
+                           return std::to_string(param.param.rows) + "Rows";
+                         });
 
 // What the reader delivers for a screen: each line as shown with its byte span.
 struct Read {
@@ -71,7 +73,7 @@ TEST(ScreenReader, CutsEveryLineButTheFirstAndCountsTheirFullLength) {
   // "@Home\r\n" is 7 bytes; every line below ends in CR LF.
   screen.LoadBytes("@Home\r\n" + wide + "\r\n" + wide + "\r\n" + closed +
                    "\r\n\r\nlast\r\n@Next\r\n");
-  ScreenReader reader(screen.state.DocumentFile, LayoutForRows(25), 7);
+  ScreenReader reader(screen.state.DocumentFile, LayoutForRows(25), 7, text::TextEncoding::Cp437);
   const std::vector<Read> lines = ReadAll(reader);
   EXPECT_EQ(lines, (std::vector<Read>{{wide, 7, 82},
                                       {std::string(76, 'w'), 89, 82},
@@ -92,10 +94,12 @@ TEST(ScreenReader, AFullScreenEndsWhereTheNextOneStarts) {
     PageScreen screen;
     screen.LoadBytes(bytes + "\x1A");
     const ScreenLayout layout = LayoutForRows(rows);
-    const ScreenExtent first = MeasureScreen(screen.state.DocumentFile, layout, 7);
+    const ScreenExtent first =
+        MeasureScreen(screen.state.DocumentFile, layout, 7, text::TextEncoding::Cp437);
     EXPECT_EQ(first.linesShown, layout.linesPerScreen);
     EXPECT_EQ(first.bytesShown, 4 * layout.linesPerScreen);
-    ScreenReader next(screen.state.DocumentFile, layout, 7 + first.bytesShown);
+    ScreenReader next(screen.state.DocumentFile, layout, 7 + first.bytesShown,
+                      text::TextEncoding::Cp437);
     const std::optional<ScreenLine> top = next.NextLine();
     ASSERT_TRUE(top);
     EXPECT_EQ(std::string(top->text), "l" + std::to_string(layout.linesPerScreen % 10));
@@ -108,12 +112,14 @@ TEST(ScreenReader, TheDocumentsEndAndOffsetsOutsideItReadAsNoLines) {
   const auto size = screen.state.DocumentFile.Size();
   for (const std::int32_t start : {-1, -5, INT32_MIN, size, size + 10, INT32_MAX}) {
     SCOPED_TRACE(start);
-    const ScreenExtent extent = MeasureScreen(screen.state.DocumentFile, LayoutForRows(25), start);
+    const ScreenExtent extent = MeasureScreen(screen.state.DocumentFile, LayoutForRows(25), start,
+                                              text::TextEncoding::Cp437);
     EXPECT_EQ(extent.linesShown, 0);
     EXPECT_EQ(extent.bytesShown, 0);
   }
   // The end-of-file mark forms one more, empty, line; the end follows it.
-  const ScreenExtent extent = MeasureScreen(screen.state.DocumentFile, LayoutForRows(25), 7);
+  const ScreenExtent extent =
+      MeasureScreen(screen.state.DocumentFile, LayoutForRows(25), 7, text::TextEncoding::Cp437);
   EXPECT_EQ(extent.linesShown, 2);
   EXPECT_EQ(extent.bytesShown, 8);
 }
@@ -121,7 +127,7 @@ TEST(ScreenReader, TheDocumentsEndAndOffsetsOutsideItReadAsNoLines) {
 TEST(ScreenReader, KeepsItsOwnPlaceWhileTheFileIsReadElsewhere) {
   PageScreen screen;
   screen.LoadBytes("@Home\r\none\r\ntwo\r\nthree\r\n\x1A");
-  ScreenReader reader(screen.state.DocumentFile, LayoutForRows(25), 7);
+  ScreenReader reader(screen.state.DocumentFile, LayoutForRows(25), 7, text::TextEncoding::Cp437);
   ASSERT_EQ(std::string(reader.NextLine()->text), "one");
   document::LineCursor elsewhere(screen.state.DocumentFile);
   TextLine other;

@@ -165,6 +165,7 @@ struct AdapterSetup {
   std::uint8_t startupMode;
   bool font8x8Available;
   int rowsWith8x8Font;
+  int textModeRows = 25;
 };
 
 EmulatedSetup SetupFor(const AdapterSetup& adapter) {
@@ -172,6 +173,7 @@ EmulatedSetup SetupFor(const AdapterSetup& adapter) {
   setup.bios.activeDisplay = adapter.activeDisplay;
   setup.bios.font8x8Available = adapter.font8x8Available;
   setup.bios.rowsWith8x8Font = adapter.rowsWith8x8Font;
+  setup.bios.textModeRows = adapter.textModeRows;
   setup.startupMode = adapter.startupMode;
   return setup;
 }
@@ -185,6 +187,8 @@ constexpr AdapterSetup kVga{"VGA", 0x08, 3, true, 50};
 constexpr AdapterSetup kVgaMono{"VGA mono", 0x07, 7, true, 50};
 // A terminal with fewer than 50 rows: a VGA that cannot load the 8x8 font.
 constexpr AdapterSetup kSmallTerminal{"VGA without the 8x8 font", 0x08, 3, false, 50};
+// A terminal of 24 rows: text modes of 24 rows, and no 8x8 font.
+constexpr AdapterSetup kShortTerminal{"VGA of 24 rows", 0x08, 3, false, 50, 24};
 
 TEST(LoadSettingsTest, The43SwitchGives43RowsOnAnEgaAnd50OnAVga) {
   struct Case {
@@ -202,6 +206,7 @@ TEST(LoadSettingsTest, The43SwitchGives43RowsOnAnEgaAnd50OnAVga) {
       {kVga, screen::VGAColour, 50, kLineModeCapable | kLineModeSwitched},
       {kVgaMono, screen::VGAMono, 50, kLineModeCapable | kLineModeSwitched},
       {kSmallTerminal, screen::VGAColour, 25, 0x00},
+      {kShortTerminal, screen::VGAColour, 24, 0x00},
   };
   for (const Case& c : cases) {
     SettingsRun run(SetupFor(c.adapter));
@@ -213,10 +218,10 @@ TEST(LoadSettingsTest, The43SwitchGives43RowsOnAnEgaAnd50OnAVga) {
     EXPECT_EQ(s.BottomLinkRow, c.rows - 5) << c.adapter.what;
     EXPECT_EQ(s.LineModeFlags, c.flags) << c.adapter.what;
     EXPECT_EQ(video.Rows(), c.rows) << c.adapter.what;
-    EXPECT_EQ(video.Font8x8(), c.rows != 25) << c.adapter.what;
+    EXPECT_EQ(video.Font8x8(), c.rows > 25) << c.adapter.what;
     // The saved mode is the start-up mode, for the way back at exit.
     EXPECT_EQ(s.SavedMode, c.adapter.startupMode) << c.adapter.what;
-    if (c.rows != 25) {
+    if (c.rows > 25) {
       EXPECT_EQ(video.Mode(), 3) << c.adapter.what;
     }
   }
@@ -361,6 +366,21 @@ TEST_F(DocumentPathTest, ANameWithDirectoriesIsTakenWhole) {
     run.Load(c.tail);
     ExpectLoaded(run.state, c);
   }
+}
+
+TEST(LoadSettingsTest, ALoneDashIsStandardInputEvenWhereADirectoryOrFileHasThatName) {
+  SettingsRun run;
+  std::filesystem::create_directories(run.machine.PathOf("-"));
+  run.machine.WriteFile("-/N1F.tsy", "@Home\n");
+  run.machine.WriteFile("-.tsy", "@Home\n");
+  run.Load("-/N1F");
+  EXPECT_TRUE(run.state.documentFromInput);
+  EXPECT_EQ(run.state.DocumentName.View(), "-");
+  EXPECT_EQ(run.state.Colours.normal, 0x1F);  // a switch, not a directory's document
+
+  run.Load("./-/N1F");
+  EXPECT_FALSE(run.state.documentFromInput);
+  EXPECT_EQ(run.state.documentPath, "./-/N1F");
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ void ExpectScreen(const EmulatedMachine& machine, const std::vector<std::vector<
 }
 
 struct LayoutCase {
-  bool tall;  // started with the 8x8 font: 50 rows on the VGA
+  bool tall;  // started with the 8x8 font: 50 rows on the VGA, 43 on an EGA
   int rows;
   std::string name;
   ColourScheme colours;
@@ -77,11 +77,15 @@ TEST(DrawViewerScreenTest, PaintsTheWholeScreenAndLeavesTheTextWindowActive) {
       {false, 25, "GUIDE", ColourScheme{0x1F, 0x4E, 0x1A, 0x01}},
       {false, 25, "", ColourScheme{0x1B, 0x6E, 0x1E, 0x03}},
       {true, 50, "MANUAL", ColourScheme{0x07, 0x70, 0x0F, 0x07}},
+      {true, 43, "MANUAL", ColourScheme{0x1B, 0x6E, 0x1E, 0x03}},  // an EGA
+      {false, 24, "GUIDE", ColourScheme{0x1B, 0x6E, 0x1E, 0x03}},  // a 24-row display
   };
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.rows << " rows, name \"" << c.name << "\"");
     EmulatedSetup setup;
     setup.startupFont8x8 = c.tall;
+    if (c.rows == 43) setup.bios.rowsWith8x8Font = 43;
+    if (c.rows == 24) setup.bios.textModeRows = 24;
     EmulatedMachine machine(setup);
     ViewerState state(machine);
     state.ScreenRows = static_cast<std::uint8_t>(c.rows);
@@ -107,6 +111,32 @@ TEST(DrawViewerScreenTest, AnEightCharacterNameTakesColumns35To44) {
   DrawViewerScreen(state);
   EXPECT_EQ(machine.RowBytes(1, 34, 12), "\xDB TESSHELP \xDB");
   EXPECT_EQ(machine.RowAttributes(1, 35, 10), std::vector<std::uint8_t>(10, 0x6E));
+}
+
+// A file name in UTF-8 shows as its characters, centred by the cells they take;
+// one in code page 437 as its bytes' glyphs.
+TEST(DrawViewerScreenTest, ATitleIsCentredByTheCellsOfItsCharacters) {
+  const struct {
+    std::string name;
+    int cells;
+    std::string shown;
+  } cases[] = {
+      {"R\xC3\xA9sum\xC3\xA9", 6, "R\xC3\xA9sum\xC3\xA9"},
+      {"\xE4\xB8\xAD\xE6\x96\x87", 4, "\xE4\xB8\xAD\xE6\x96\x87"},
+      {"Caf\x82", 4, "Caf\xC3\xA9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EmulatedMachine machine;
+    ViewerState state(machine);
+    state.DocumentName.Assign(c.name);
+    DrawViewerScreen(state);
+    // A blank on either side, the frame beyond them.
+    const int blank = 39 - c.cells / 2;
+    EXPECT_EQ(machine.RowText(1, blank - 1, c.cells + 4),
+              "\xE2\x96\x88 " + c.shown + " \xE2\x96\x88")
+        << machine.ScreenText();
+  }
 }
 
 // The key summary stops one cell short, so the last cell is the blank that cleared

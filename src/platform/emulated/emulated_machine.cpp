@@ -61,6 +61,17 @@ void EmulatedMachine::WaitForInput() {
   Deliver(event);
 }
 
+void EmulatedMachine::DeliverArrivedInput() {
+  ++arrivalChecks_;
+  const auto due = arrivals_.upper_bound(arrivalChecks_);
+  for (auto at = arrivals_.begin(); at != due; ++at) Deliver(at->second);
+  arrivals_.erase(arrivals_.begin(), due);
+}
+
+void EmulatedMachine::ArriveAtCheck(int n, ScriptedEvent event) {
+  arrivals_.emplace(arrivalChecks_ + n, event);
+}
+
 void EmulatedMachine::Deliver(const ScriptedEvent& event) {
   if (const auto* key = std::get_if<ScriptedKey>(&event)) {
     keyboard_.Push(key->key);
@@ -74,6 +85,8 @@ void EmulatedMachine::Deliver(const ScriptedEvent& event) {
     } else {
       mouse_.ButtonUp(button->button);
     }
+  } else if (const auto* wheel = std::get_if<ScriptedMouseWheel>(&event)) {
+    mouse_.WheelTurned(wheel->steps);
   }
 }
 
@@ -111,6 +124,16 @@ void EmulatedMachine::TypeText(std::string_view text) {
   for (char c : text) Type(static_cast<std::uint8_t>(c));
 }
 
+void EmulatedMachine::TypeUtf8(std::u32string_view text) {
+  for (const char32_t c : text) {
+    if (c < 0x80) {
+      Type(static_cast<std::uint8_t>(c));
+    } else {
+      script_.push_back(ScriptedKey{Keystroke{Cp437FromUnicode(c).value_or(0), 0, false, c}});
+    }
+  }
+}
+
 void EmulatedMachine::PressBreak() {
   script_.push_back(ScriptedBreak{});
 }
@@ -129,6 +152,16 @@ void EmulatedMachine::WriteFile(std::string_view name, std::string_view bytes) {
   std::ofstream out(PathOf(name), std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + PathOf(name));
+  out.close();
+  // Files written one after the other carry times in that order, as on a machine
+  // whose clock is finer than the file system's tick: a test that writes a document
+  // and then its index means the index to be the later.
+  const std::optional<DosFiles::Handle> handle = files_->Open(name, DosFiles::Access::Read);
+  if (!handle || !files_->StampAfter(*handle, lastWritten_)) {
+    throw std::runtime_error("cannot stamp " + PathOf(name));
+  }
+  lastWritten_ = *files_->TimesOf(*handle);
+  files_->Close(*handle);
 }
 
 std::string EmulatedMachine::ReadFile(std::string_view name) const {

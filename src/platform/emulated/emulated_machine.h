@@ -5,10 +5,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
+#include "platform/emulated/scripted_input.h"
 #include "platform/machine.h"
 
 namespace tessary::platform {
@@ -35,8 +38,11 @@ struct ScriptedMouseButton {
   int button;  // 0 left, 1 right, 2 middle
   bool down;
 };
-using ScriptedEvent =
-    std::variant<ScriptedKey, ScriptedBreak, ScriptedMouseMove, ScriptedMouseButton>;
+struct ScriptedMouseWheel {
+  int steps;  // positive down (towards the user), negative up
+};
+using ScriptedEvent = std::variant<ScriptedKey, ScriptedBreak, ScriptedMouseMove,
+                                   ScriptedMouseButton, ScriptedMouseWheel>;
 
 // A program start that the emulated machine recorded instead of running.
 struct RecordedLaunch {
@@ -58,10 +64,12 @@ class EmulatedMachine : public Machine {
   MouseHardware& Mouse() override { return mouse_; }
   DosFiles& Files() override { return *files_; }
   void WaitForInput() override;
+  void DeliverArrivedInput() override;
   void Bell() override { ++bells_; }
   std::optional<std::string> Environment(std::string_view name) override;
   std::optional<std::string> ProgramFile() override { return programFile_; }
   int Execute(const std::string& program, const std::vector<std::string>& arguments) override;
+  InputStream* StandardInput() override { return standardInput_ ? &*standardInput_ : nullptr; }
   std::size_t LargestFreeBlock() override { return largestFreeBlock_; }
   [[noreturn]] void Exit(int code) override;
   [[noreturn]] void ExitWithReport(int code, const std::string& report) override;
@@ -70,17 +78,28 @@ class EmulatedMachine : public Machine {
   void Type(std::uint8_t character, std::uint8_t scan = 0);
   void PressExtended(std::uint8_t scan);  // character 0
   void TypeText(std::string_view text);
+  // Characters as a terminal sends them in UTF-8: ASCII as TypeText, a character
+  // beyond it as the terminal machine delivers it (its code page byte or 0, and the
+  // character beside it).
+  void TypeUtf8(std::u32string_view text);
   void PressBreak();
   void MoveMouse(int column, int row);
   void Click(int button, int column, int row);  // move, press, release
+  void TurnWheel(int steps) { Queue(ScriptedMouseWheel{steps}); }
   void Queue(ScriptedEvent event) { script_.push_back(event); }
   std::size_t PendingEvents() const { return script_.size(); }
+  // Input that arrives while the viewer works without waiting: delivered by the
+  // n-th DeliverArrivedInput from now (1: the next one). The calls are counted, so
+  // a test says when a key comes without any clock.
+  void ArriveAtCheck(int n, ScriptedEvent event);
+  int ArrivalChecks() const { return arrivalChecks_; }
   // Runs between waits: a test hook that sees the screen as the user would.
   void OnWait(std::function<void(EmulatedMachine&)> hook) { onWait_ = std::move(hook); }
 
   // --- Files and environment ---
   const std::string& Directory() const { return directory_; }
   std::string PathOf(std::string_view name) const { return directory_ + "/" + std::string(name); }
+  // Writes a file, stamped strictly later than the one written before it.
   void WriteFile(std::string_view name, std::string_view bytes);
   std::string ReadFile(std::string_view name) const;
   void SetEnvironment(std::string name, std::string value) {
@@ -89,6 +108,11 @@ class EmulatedMachine : public Machine {
   // Where the program's file is said to be; unknown until set.
   void SetProgramFile(std::string path) { programFile_ = std::move(path); }
   void SetLargestFreeBlock(std::size_t bytes) { largestFreeBlock_ = bytes; }
+  // What the program finds on its standard input; none until set.
+  ScriptedInput& SetStandardInput(ScriptedInput input) {
+    standardInput_ = std::move(input);
+    return *standardInput_;
+  }
   const std::vector<RecordedLaunch>& Launches() const { return launches_; }
   void SetLaunchHook(std::function<int(const RecordedLaunch&)> hook) {
     launchHook_ = std::move(hook);
@@ -118,15 +142,20 @@ class EmulatedMachine : public Machine {
   MouseHardware mouse_;
   std::string directory_;
   std::unique_ptr<DosFiles> files_;
+  DosFiles::Times lastWritten_;  // of the file WriteFile wrote last
   std::deque<ScriptedEvent> script_;
   std::map<std::string, std::string> environment_;
   std::optional<std::string> programFile_;
+  std::optional<ScriptedInput> standardInput_;
   std::vector<RecordedLaunch> launches_;
   std::function<int(const RecordedLaunch&)> launchHook_;
   std::function<void(EmulatedMachine&)> onWait_;
   std::size_t largestFreeBlock_;
   int waits_ = 0;
   int bells_ = 0;
+  int arrivalChecks_ = 0;
+  // Events for DeliverArrivedInput, by the count of checks that delivers them.
+  std::multimap<int, ScriptedEvent> arrivals_;
 };
 
 }  // namespace tessary::platform

@@ -8,6 +8,8 @@ namespace {
 
 constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::uint8_t kCtrlC = 0x03;
+constexpr std::uint8_t kCtrlL = 0x0C;
+constexpr std::uint8_t kCtrlZ = 0x1A;
 constexpr int kMaxParameters = 8;
 constexpr int kMaxSequenceBytes = 64;
 constexpr int kParameterCeiling = 100000;  // keeps a long digit run from overflowing
@@ -186,6 +188,10 @@ void InputDecoder::DecodeByte(std::uint8_t byte) {
     DecodeEscape();
   } else if (byte == kCtrlC) {
     Emit(BreakRequest{});
+  } else if (byte == kCtrlL) {
+    Emit(RedrawRequest{});
+  } else if (byte == kCtrlZ) {
+    Emit(SuspendRequest{});
   } else if (byte < 0x80) {
     Emit(AsciiKeystroke(byte));
   } else {
@@ -402,7 +408,15 @@ void InputDecoder::DecodeX10Mouse() {
 
 void InputDecoder::MouseCode(int code, int column, int row, bool release) {
   if (code < 0 || column < 1 || row < 1) return;
-  if ((code & (64 | 128)) != 0) return;  // wheel and extra buttons
+  if ((code & 128) != 0) return;  // extra buttons
+  if ((code & 64) != 0) {
+    // The wheel: buttons 4 (up) and 5 (down) report only their press; 6 and 7, a
+    // sideways wheel, have nothing to act on.
+    if (release || (code & 32) != 0) return;
+    if ((code & 3) == 0) Emit(MouseReport{MouseReport::Action::WheelUp, 0, column, row});
+    if ((code & 3) == 1) Emit(MouseReport{MouseReport::Action::WheelDown, 0, column, row});
+    return;
+  }
   const int button = code & 3;
   if ((code & 32) != 0) {
     Emit(MouseReport{MouseReport::Action::Move, 0, column, row});
@@ -461,10 +475,9 @@ void InputDecoder::DecodeUtf8(std::uint8_t lead) {
     return;
   }
   // Characters the code page has arrive as its byte, like a character typed with
-  // Alt and the keypad; the others have no keystroke.
-  if (const std::optional<std::uint8_t> byte = Cp437FromUnicode(codePoint)) {
-    Emit(Keystroke{*byte, 0});
-  }
+  // Alt and the keypad; the others as a keystroke of no key code. Each carries the
+  // character too, for the text prompt of a UTF-8 document.
+  Emit(Keystroke{Cp437FromUnicode(codePoint).value_or(0), 0, false, codePoint});
 }
 
 }  // namespace tessary::platform

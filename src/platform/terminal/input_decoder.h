@@ -17,10 +17,21 @@ struct BreakRequest {
   friend bool operator==(const BreakRequest&, const BreakRequest&) = default;
 };
 
+// Ctrl-L: the terminal's screen is to be drawn anew, whatever it shows now.
+struct RedrawRequest {
+  friend bool operator==(const RedrawRequest&, const RedrawRequest&) = default;
+};
+
+// Ctrl-Z: the job is to be suspended, as the terminal would do outside raw mode.
+struct SuspendRequest {
+  friend bool operator==(const SuspendRequest&, const SuspendRequest&) = default;
+};
+
 // A mouse report in terminal cells (1-based), the button in the driver's numbering
-// (0 left, 1 right, 2 middle).
+// (0 left, 1 right, 2 middle). The wheel turns one step up (away from the user) or
+// down per report; its button is 0.
 struct MouseReport {
-  enum class Action : std::uint8_t { Move, Press, Release };
+  enum class Action : std::uint8_t { Move, Press, Release, WheelUp, WheelDown };
   Action action = Action::Move;
   int button = 0;
   int column = 1;
@@ -28,7 +39,8 @@ struct MouseReport {
   friend bool operator==(const MouseReport&, const MouseReport&) = default;
 };
 
-using InputEvent = std::variant<Keystroke, BreakRequest, MouseReport>;
+using InputEvent =
+    std::variant<Keystroke, BreakRequest, RedrawRequest, SuspendRequest, MouseReport>;
 
 // Turns the bytes a terminal sends into BIOS keystrokes and mouse reports: the
 // escape sequences of xterm, tmux, screen, rxvt and the Linux console (CSI and SS3
@@ -62,7 +74,8 @@ class InputDecoder {
   void DecodeUtf8(std::uint8_t lead);
 
   // A terminal mouse report: button code as the terminal encodes it (button in
-  // bits 0-1, 3 = released, bit 5 motion, bit 6 wheel) and the cell.
+  // bits 0-1, 3 = released, bits 2-4 modifiers, bit 5 motion, bit 6 wheel, bit 7
+  // extra buttons) and the cell.
   void MouseCode(int code, int column, int row, bool release);
 
   ByteSource* source_ = nullptr;

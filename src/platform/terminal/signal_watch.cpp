@@ -39,6 +39,7 @@ std::array<char, 512> restoreSequence{};
 std::size_t restoreLength = 0;
 
 bool installed = false;
+bool stopIgnoredAtStart = false;
 std::array<struct sigaction, NSIG> previous{};
 std::array<bool, NSIG> handled{};  // our handler is installed for the signal
 std::array<int, kWatched.size()> watchedHandled{};
@@ -104,6 +105,7 @@ void SignalWatch::Install() {
   sigemptyset(&none);
   sigemptyset(&watchedSet);
   watchedHandledCount = 0;
+  stopIgnoredAtStart = IgnoredNow(SIGTSTP);
   for (const int signal : kWatched) {
     sigaddset(&watchedSet, signal);
     const bool ends =
@@ -183,16 +185,24 @@ bool SignalWatch::TakeContinue() {
   return flag;
 }
 
-void SignalWatch::StopProcess() {
+bool SignalWatch::CanStop() {
+  return !stopIgnoredAtStart;
+}
+
+void SignalWatch::StopProcess(bool wholeJob) {
   struct sigaction ours {};
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
   sigemptyset(&fallback.sa_mask);
   ::sigaction(SIGTSTP, &fallback, &ours);
+  // SIGCONT too, so that the continue that ends the stop is taken here and not
+  // acted on later as one from outside.
   sigset_t stop;
   sigemptyset(&stop);
   sigaddset(&stop, SIGTSTP);
-  ::raise(SIGTSTP);  // pending while blocked; delivered, and stops us, on unblocking
+  sigaddset(&stop, SIGCONT);
+  // Pending here while blocked; delivered, and stops us, on unblocking.
+  if (!wholeJob || ::kill(0, SIGTSTP) != 0) ::raise(SIGTSTP);
   ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   ::sigprocmask(SIG_BLOCK, &stop, nullptr);
   ::sigaction(SIGTSTP, &ours, nullptr);

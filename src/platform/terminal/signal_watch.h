@@ -42,7 +42,12 @@ class SignalWatch {
   static bool TakeContinue();
 
   // Stops the process as SIGTSTP's default action does; returns once continued.
-  static void StopProcess();
+  // With `wholeJob`, every process of its process group gets the SIGTSTP, as the
+  // terminal sends it for a typed Ctrl-Z.
+  static void StopProcess(bool wholeJob = false);
+  // Whether a stop can be asked for: SIGTSTP was not ignored at start, which a
+  // shell without job control does, and no one could continue a stopped viewer.
+  static bool CanStop();
 
   // What the fatal handler restores: the terminal modes for `fd` and a sequence
   // written to it (modes off, leave the alternate screen, show the cursor).

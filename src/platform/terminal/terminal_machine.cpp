@@ -1,16 +1,19 @@
 #include "platform/terminal/terminal_machine.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/cleanup_paths.h"
 #include "platform/terminal/child_process.h"
 #include "platform/terminal/host_environment.h"
 #include "platform/terminal/host_memory.h"
+#include "platform/terminal/piped_input.h"
 #include "platform/terminal/screen_frame.h"
 #include "platform/terminal/signal_watch.h"
 
@@ -20,14 +23,39 @@ namespace tessary::platform {
 
 namespace {
 
-// Rows the terminal needs for the 8x8 font's 50-row mode.
-constexpr int kRowsWith8x8Font = 50;
+// The screen heights the terminal's rows give: the 8x8 font's 50 rows on a VGA
+// from 50 rows, its 43 rows on an EGA from 43, and the text modes' 25 rows, or 24
+// in a terminal of 24 rows (or fewer, where the notice asks for 24).
+constexpr int kVgaRowsWith8x8Font = 50;
+constexpr int kEgaRowsWith8x8Font = 43;
+constexpr int kTextModeRows = 25;
 // The vector of the mouse driver that the terminal's mouse reporting stands for.
 constexpr MouseHardware::Vector kMouseDriverVector{0x0010, 0xC800, 0xEA};
 
 [[noreturn]] void Refuse(const std::string& reason) {
   std::fprintf(stderr, "tessary: %s\n", reason.c_str());
   std::exit(1);
+}
+
+// The document's descriptor, taken off standard input, whose place the controlling
+// terminal takes (and that of standard output where it is no terminal); -1 when
+// the document comes from files.
+int TakeStandardInput(TerminalMachine::DocumentSource source) {
+  if (source != TerminalMachine::DocumentSource::StandardInput) return -1;
+  if (::isatty(STDIN_FILENO) != 0) {
+    Refuse("standard input is a terminal: \"-\" reads a document piped to it");
+  }
+  const int document = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (document < 0) Refuse(std::string("standard input: ") + std::strerror(errno));
+  const int terminal = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (terminal < 0) {
+    Refuse(std::string("no terminal for the keys: /dev/tty: ") + std::strerror(errno));
+  }
+  // dup2 leaves the copies inheritable: a child program gets the terminal.
+  ::dup2(terminal, STDIN_FILENO);
+  if (::isatty(STDOUT_FILENO) == 0) ::dup2(terminal, STDOUT_FILENO);
+  ::close(terminal);
+  return document;
 }
 
 std::unique_ptr<TerminalScreen> OpenTerminal() {
@@ -45,15 +73,23 @@ std::unique_ptr<TerminalScreen> OpenTerminal() {
   return screen;
 }
 
-// A colour VGA, or a VGA with a monochrome display where the terminal has no colours.
+// A colour VGA, or a VGA with a monochrome display where the terminal has no
+// colours; an EGA in a terminal of 43 to 49 rows, whose 8x8 font gives 43 rows.
 VideoBiosAnswers AnswersFor(const TerminalScreen& screen) {
   VideoBiosAnswers answers;
   const bool monochrome = screen.Depth() == ColourDepth::Monochrome;
-  answers.activeDisplay = monochrome ? 0x07 : 0x08;
+  const int rows = screen.Rows();
+  const bool ega = rows >= kEgaRowsWith8x8Font && rows < kVgaRowsWith8x8Font;
+  if (ega) {
+    answers.activeDisplay = monochrome ? 0x05 : 0x04;
+  } else {
+    answers.activeDisplay = monochrome ? 0x07 : 0x08;
+  }
   answers.egaColourMode = monochrome ? 1 : 0;
   answers.equipmentWord = monochrome ? 0x0030 : 0x0020;
-  answers.font8x8Available = screen.Rows() >= kRowsWith8x8Font;
-  answers.rowsWith8x8Font = kRowsWith8x8Font;
+  answers.font8x8Available = rows >= kEgaRowsWith8x8Font;
+  answers.rowsWith8x8Font = ega ? kEgaRowsWith8x8Font : kVgaRowsWith8x8Font;
+  answers.textModeRows = rows < kTextModeRows ? kTextModeRows - 1 : kTextModeRows;
   return answers;
 }
 
@@ -75,12 +111,18 @@ void TerminalMachine::RestoreAtExit() {
   RemoveCleanupPaths();
 }
 
-TerminalMachine::TerminalMachine()
-    : screen_(OpenTerminal()),
-      video_(AnswersFor(*screen_), StartupModeFor(*screen_), screen_->Rows() >= kRowsWith8x8Font),
+TerminalMachine::TerminalMachine(DocumentSource source)
+    : documentFd_(TakeStandardInput(source)),
+      screen_(OpenTerminal()),
+      video_(AnswersFor(*screen_), StartupModeFor(*screen_),
+             screen_->Rows() >= kVgaRowsWith8x8Font),
       mouse_(video_.Rows()),
       input_(STDIN_FILENO) {
   if (screen_->MouseReporting()) mouse_.InstallDriver(kMouseDriverVector);
+  if (documentFd_ >= 0) {
+    document_ =
+        std::make_unique<PipedInput>(documentFd_, [this](int fd) { return WaitForDocument(fd); });
+  }
   activeMachine = this;
   static const bool hooked = std::atexit(RestoreAtExit) == 0;
   (void)hooked;
@@ -118,9 +160,43 @@ void TerminalMachine::WaitForInput() {
     Present();
     pollfd terminal{STDIN_FILENO, POLLIN, 0};
     const int ready = SignalWatch::Poll(&terminal, 1, -1);
+    pace_.WorkResumed();
     ++inputWakeUps_;
     if (ready < 0 && errno != EINTR) Finish(128 + SIGHUP);
     // A hang-up with nothing left to read is found by the read in DecodePending.
+  }
+}
+
+void TerminalMachine::DeliverArrivedInput() {
+  HandleSignals();
+  DecodePending();
+}
+
+bool TerminalMachine::WaitForDocument(int fd) {
+  for (;;) {
+    HandleSignals();
+    pollfd ready[2] = {{fd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+    int count = ::poll(ready, 2, 0);
+    if (count == 0) {
+      // The writer is slow: show what has come, then sleep until more comes, the
+      // user types, or the progress is due to be shown again.
+      if (pace_.Due()) Present();
+      count = SignalWatch::Poll(ready, 2, static_cast<int>(ProgressPace::kIntervalMs));
+    }
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return true;  // the read reports it
+    }
+    if (ready[1].revents != 0) {
+      // Keys typed meanwhile wait for the screens that follow; Ctrl-C ends the
+      // input where it is.
+      DecodePending();
+      if (keyboard_.BreakPending()) {
+        keyboard_.ClearBreak();
+        return false;
+      }
+    }
+    if (ready[0].revents != 0) return true;
   }
 }
 
@@ -137,33 +213,45 @@ void TerminalMachine::Deliver(const InputEvent& event) {
     keyboard_.Push(*key);
   } else if (std::holds_alternative<BreakRequest>(event)) {
     keyboard_.PushBreak();
+  } else if (std::holds_alternative<RedrawRequest>(event)) {
+    // Whatever else wrote to the terminal meanwhile: the next presentation draws
+    // every cell from video memory again, on a cleared terminal.
+    screen_->Restore();
+  } else if (std::holds_alternative<SuspendRequest>(event)) {
+    if (SignalWatch::CanStop()) Suspend(true);
   } else if (const auto* report = std::get_if<MouseReport>(&event)) {
-    if (!mouse_.Installed()) return;
-    const ScreenGeometry geometry{screen_->Columns(), screen_->Rows(), video_.Rows()};
-    mouse_.MoveTo(geometry.DriverX(report->column), geometry.DriverY(report->row));
-    // The pointer follows the mouse within its limits anywhere, but a press counts
-    // only on a cell of the window the program writes in: outside it (the frame,
-    // the rows below, the margin round a centred screen) the real cell is known to
-    // show nothing to act on, and the pointer's clipped cell would hit what is not
-    // under the mouse.
-    const bool inWindow =
-        window_.Contains(geometry.ScreenColumn(report->column), geometry.ScreenRow(report->row));
-    if (report->action == MouseReport::Action::Press && inWindow) {
-      mouse_.ButtonDown(report->button);
-    }
-    if (report->action == MouseReport::Action::Release) mouse_.ButtonUp(report->button);
+    DeliverMouse(*report);
   }
+}
+
+void TerminalMachine::DeliverMouse(const MouseReport& report) {
+  if (!mouse_.Installed()) return;
+  const ScreenGeometry geometry{screen_->Columns(), screen_->Rows(), video_.Rows()};
+  mouse_.MoveTo(geometry.DriverX(report.column), geometry.DriverY(report.row));
+  if (report.action == MouseReport::Action::WheelUp) mouse_.WheelTurned(-1);
+  if (report.action == MouseReport::Action::WheelDown) mouse_.WheelTurned(1);
+  // The pointer follows the mouse within its limits anywhere, but a press counts
+  // only on a cell of the window the program writes in: outside it (the frame,
+  // the rows below, the margin round a centred screen) the real cell is known to
+  // show nothing to act on, and the pointer's clipped cell would hit what is not
+  // under the mouse.
+  const bool inWindow =
+      window_.Contains(geometry.ScreenColumn(report.column), geometry.ScreenRow(report.row));
+  if (report.action == MouseReport::Action::Press && inWindow) mouse_.ButtonDown(report.button);
+  if (report.action == MouseReport::Action::Release) mouse_.ButtonUp(report.button);
+}
+
+void TerminalMachine::Suspend(bool wholeJob) {
+  Present();
+  screen_->Leave();
+  SignalWatch::StopProcess(wholeJob);
+  screen_->Return();
 }
 
 void TerminalMachine::HandleSignals() {
   SignalWatch::DeliverPending();
   if (const int signal = SignalWatch::TakeTermination()) Finish(128 + signal);
-  if (SignalWatch::TakeStop()) {
-    Present();
-    screen_->Leave();
-    SignalWatch::StopProcess();
-    screen_->Return();
-  }
+  if (SignalWatch::TakeStop()) Suspend(false);
   if (SignalWatch::TakeContinue()) screen_->Restore();
   if (SignalWatch::TakeResize()) screen_->Resize();
 }

@@ -17,9 +17,17 @@ namespace tessary::platform {
 //
 // Standard input and output must be a terminal; otherwise the constructor says so
 // on standard error and ends the process with code 1.
+//
+// With a document on standard input, the keys, the mouse and (when standard output
+// is not a terminal) the screen come from the controlling terminal, /dev/tty,
+// which takes the place of standard input (and output) for the rest of the run,
+// so that child programs get the terminal too; the document is read from the
+// original standard input, which must not be a terminal.
 class TerminalMachine : public Machine {
  public:
-  TerminalMachine();
+  enum class DocumentSource { Files, StandardInput };
+
+  explicit TerminalMachine(DocumentSource source = DocumentSource::Files);
   ~TerminalMachine() override;
   TerminalMachine(const TerminalMachine&) = delete;
   TerminalMachine& operator=(const TerminalMachine&) = delete;
@@ -31,12 +39,14 @@ class TerminalMachine : public Machine {
   // keep the process waiting on the disk for long ("Reading file" stays visible).
   DosFiles& Files() override;
   void WaitForInput() override;
+  void DeliverArrivedInput() override;
   void PresentIfDue() override;
   void SetActiveWindow(int left, int top, int right, int bottom) override;
   void Bell() override;
   std::optional<std::string> Environment(std::string_view name) override;
   std::optional<std::string> ProgramFile() override;
   int Execute(const std::string& program, const std::vector<std::string>& arguments) override;
+  InputStream* StandardInput() override { return document_.get(); }
   std::size_t LargestFreeBlock() override;
   // Restores the terminal, prints what the screen showed on the normal screen and
   // ends the process with the code.
@@ -62,10 +72,18 @@ class TerminalMachine : public Machine {
   // Decodes the input bytes already there; true when there were any.
   bool DecodePending();
   void Deliver(const InputEvent& event);
+  // Waits until the document's descriptor has bytes or has ended, taking keys and
+  // signals meanwhile; false when Ctrl-C broke the reading off.
+  bool WaitForDocument(int fd);
+  void DeliverMouse(const MouseReport& report);
+  // Gives the terminal back, stops the process (with `wholeJob` its whole process
+  // group) and, once continued, takes the terminal again and redraws it.
+  void Suspend(bool wholeJob);
   [[noreturn]] void Finish(int code, const std::string& report = {});
   static void RestoreAtExit();
 
-  std::unique_ptr<TerminalScreen> screen_;  // first: the video answers depend on it
+  int documentFd_;  // first: standard input is taken before the terminal is set up
+  std::unique_ptr<TerminalScreen> screen_;  // the video answers depend on it
   VideoState video_;
   KeyboardBuffer keyboard_;
   MouseHardware mouse_;
@@ -74,6 +92,7 @@ class TerminalMachine : public Machine {
   InputDecoder decoder_;
   std::vector<InputEvent> events_;
   ProgressPace pace_;
+  std::unique_ptr<InputStream> document_;
   Window window_;
   std::uint64_t inputWakeUps_ = 0;
   bool finished_ = false;

@@ -196,7 +196,10 @@ void TerminalScreen::Setup(std::string_view type) {
   modesOff_ = StartsWith(Capability("cup"), "\x1b[") ? std::string(kModesOff) : std::string();
   modesOff_ += Capability("rmkx");
   leaveSequence_ = modesOff_ + Capability("sgr0") + Capability("cnorm") + Capability("rmcup");
-  enterSequence_ = Capability("smcup");
+  // Leaving first makes entering the same whether or not the terminal is still in
+  // the alternate screen: entering it twice would keep the second place of the
+  // cursor as the normal screen's, where the text is printed at the end.
+  enterSequence_ = Capability("rmcup") + Capability("smcup");
   // Enter the alternate screen now, so that nothing of ours lands on the normal one.
   refresh();
   if (mouseReporting_) WriteSequence(kMouseOn);
@@ -396,8 +399,8 @@ void TerminalScreen::Return() {
 void TerminalScreen::Restore() {
   if (suspended_) return;
   reset_prog_mode();
-  // In case whoever had the terminal meanwhile left the alternate screen; what it
-  // shows is drawn anew either way.
+  // In case whoever had the terminal meanwhile left the alternate screen (or wrote
+  // to it); what it shows is drawn anew either way.
   WriteSequence(enterSequence_);
   if (mouseReporting_) WriteSequence(kMouseOn);
   clearok(curscr, TRUE);

@@ -49,8 +49,9 @@ class TerminalScreen {
   // After Leave: those modes off again, as a child may have left them on; then the
   // alternate screen, raw modes and mouse reporting; everything is redrawn.
   void Return();
-  // After the process was stopped and continued behind our back: modes and mouse
-  // reporting again, and everything redrawn.
+  // After the process was stopped and continued behind our back, or when asked to
+  // draw anew whatever else wrote to the terminal: modes, the alternate screen and
+  // mouse reporting again, and everything redrawn on a cleared terminal.
   void Restore();
   void Beep();
 
@@ -90,7 +91,7 @@ class TerminalScreen {
   bool sizeRefused_ = false;   // curses refused the last size: only the notice shows
   std::string modesOff_;       // turns off what a program may leave on (Leave)
   std::string leaveSequence_;  // what the fatal signal handler writes
-  std::string enterSequence_;  // the alternate screen
+  std::string enterSequence_;  // into the alternate screen, from either screen
 
   bool dirty_ = true;  // everything must be drawn again
   bool showingNotice_ = false;

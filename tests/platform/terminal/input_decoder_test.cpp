@@ -19,8 +19,14 @@ void PrintTo(const Keystroke& key, std::ostream* out) {
 void PrintTo(const BreakRequest&, std::ostream* out) {
   *out << "Break";
 }
+void PrintTo(const RedrawRequest&, std::ostream* out) {
+  *out << "Redraw";
+}
+void PrintTo(const SuspendRequest&, std::ostream* out) {
+  *out << "Suspend";
+}
 void PrintTo(const MouseReport& report, std::ostream* out) {
-  static const char* const kActions[] = {"Move", "Press", "Release"};
+  static const char* const kActions[] = {"Move", "Press", "Release", "WheelUp", "WheelDown"};
   *out << "Mouse{" << kActions[static_cast<int>(report.action)] << ", button " << report.button
        << ", " << report.column << ", " << report.row << "}";
 }
@@ -70,6 +76,11 @@ std::vector<InputEvent> Decode(const std::vector<std::string>& bursts,
 InputEvent Key(std::uint8_t character, std::uint8_t scan) {
   return Keystroke{character, scan};
 }
+// A character typed beyond ASCII: its code page byte (0 where it has none) and
+// the character itself.
+InputEvent Typed(std::uint8_t character, char32_t typed) {
+  return Keystroke{character, 0, false, typed};
+}
 InputEvent Extended(std::uint8_t scan) {
   return Keystroke{0, scan};
 }
@@ -84,6 +95,12 @@ InputEvent Release(int button, int column, int row) {
 }
 InputEvent Move(int column, int row) {
   return MouseReport{MouseReport::Action::Move, 0, column, row};
+}
+InputEvent WheelUp(int column, int row) {
+  return MouseReport{MouseReport::Action::WheelUp, 0, column, row};
+}
+InputEvent WheelDown(int column, int row) {
+  return MouseReport{MouseReport::Action::WheelDown, 0, column, row};
 }
 
 struct Case {
@@ -198,22 +215,29 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Space", {" "}, {Key(' ', 0x39)}}, Case{"Tilde", {"~"}, {Key('~', 0x29)}},
         Case{"Slash", {"/"}, {Key('/', 0x35)}}, Case{"Backspace7F", {"\x7f"}, {Key(0x08, 0x0E)}},
         Case{"Backspace08", {"\x08"}, {Key(0x08, 0x0E)}}, Case{"Tab", {"\t"}, {Key(0x09, 0x0F)}},
-        Case{"CtrlA", {"\x01"}, {Key(0x01, 0x1E)}}, Case{"CtrlZ", {"\x1a"}, {Key(0x1A, 0x2C)}},
+        Case{"CtrlA", {"\x01"}, {Key(0x01, 0x1E)}}, Case{"CtrlY", {"\x19"}, {Key(0x19, 0x15)}},
         Case{"CtrlJ", {"\n"}, {Key(0x0A, 0x24)}},
         Case{"CtrlBackslash", {"\x1c"}, {Key(0x1C, 0x2B)}},
         Case{"CtrlCIsBreak", {"\x03"}, {BreakRequest{}}},
+        // The terminal's own keys, which no screen of the viewer reads.
+        Case{"CtrlLIsRedraw", {"\x0c"}, {RedrawRequest{}}},
+        Case{"CtrlZIsSuspend", {"\x1a"}, {SuspendRequest{}}},
+        Case{"ControlsBetweenKeys",
+             {"a\x0c\x1a"
+              "b"},
+             {Key('a', 0x1E), RedrawRequest{}, SuspendRequest{}, Key('b', 0x30)}},
         Case{"Text", {"ok"}, {Key('o', 0x18), Key('k', 0x25)}},
-        Case{"Utf8TwoBytes", {"\xc3\xa9"}, {Key(0x82, 0)}},
-        Case{"Utf8BoxDrawing", {"\xe2\x95\x94"}, {Key(0xC9, 0)}},
-        Case{"Utf8SmileyIsByte01", {"\xe2\x98\xba"}, {Key(0x01, 0)}},
-        Case{"Utf8WithoutGlyphDropped",
+        Case{"Utf8TwoBytes", {"\xc3\xa9"}, {Typed(0x82, U'\u00e9')}},
+        Case{"Utf8BoxDrawing", {"\xe2\x95\x94"}, {Typed(0xC9, U'\u2554')}},
+        Case{"Utf8SmileyIsByte01", {"\xe2\x98\xba"}, {Typed(0x01, U'\u263a')}},
+        Case{"Utf8WithoutGlyphHasNoByte",
              {"\xe2\x82\xac"
               "a"},
-             {Key('a', 0x1E)}},
-        Case{"Utf8FourBytesDropped",
+             {Typed(0, U'\u20ac'), Key('a', 0x1E)}},
+        Case{"Utf8FourBytes",
              {"\xf0\x9f\x98\x80"
               "a"},
-             {Key('a', 0x1E)}},
+             {Typed(0, U'\U0001f600'), Key('a', 0x1E)}},
         Case{"Utf8OverlongDropped",
              {"\xc0\xaf\xe0\x80\xaf"
               "a"},
@@ -241,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"TwoEscs", {"\x1b\x1b"}, {Key(0x1B, 0x01), Key(0x1B, 0x01)}},
         Case{"EscThenCtrlC", {"\x1b\x03"}, {Key(0x1B, 0x01), BreakRequest{}}},
         Case{"EscThenEnter", {"\x1b\r"}, {Enhanced(0x1C)}},
-        Case{"EscThenUtf8", {"\x1b\xc3\xa9"}, {Key(0x1B, 0x01), Key(0x82, 0)}},
+        Case{"EscThenUtf8", {"\x1b\xc3\xa9"}, {Key(0x1B, 0x01), Typed(0x82, U'\u00e9')}},
         Case{"AltLetter", {"\x1bx"}, {Extended(0x2D)}},
         Case{"AltShiftLetter", {"\x1bX"}, {Extended(0x2D)}},
         Case{"AltDigitOne",
@@ -272,7 +296,17 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"Motion", {"\x1b[<35;20;7M"}, {Move(20, 7)}},
                     Case{"DragMoves", {"\x1b[<32;21;7M"}, {Move(21, 7)}},
                     Case{"WithModifiers", {"\x1b[<16;2;2M"}, {Press(0, 2, 2)}},
-                    Case{"WheelIgnored", {"\x1b[<64;1;1M\x1b[<65;1;1M"}, {}},
+                    Case{"Wheel", {"\x1b[<64;7;3M\x1b[<65;8;4M"}, {WheelUp(7, 3), WheelDown(8, 4)}},
+                    Case{"WheelWithModifiers",
+                         {"\x1b[<84;1;1M\x1b[<77;2;2M"},
+                         {WheelUp(1, 1), WheelDown(2, 2)}},
+                    Case{"SidewaysWheelAndWheelReleaseIgnored",
+                         {"\x1b[<66;1;1M\x1b[<67;1;1M\x1b[<64;1;1m"},
+                         {}},
+                    Case{"ExtraButtonsIgnored", {"\x1b[<128;1;1M\x1b[<129;1;1M"}, {}},
+                    Case{"WheelBetweenKeys",
+                         {"a\x1b[<65;5;5Mb"},
+                         {Key('a', 0x1E), WheelDown(5, 5), Key('b', 0x30)}},
                     Case{"WideTerminal", {"\x1b[<0;300;100M"}, {Press(0, 300, 100)}},
                     Case{"ColumnZeroDropped", {"\x1b[<0;0;5M"}, {}},
                     Case{"TwoParametersDropped", {"\x1b[<0;5M"}, {}},
@@ -290,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ReleaseWithNothingHeldMoves", {"\x1b[M#!!"}, {Move(1, 1)}},
         Case{"Motion", {"\x1b[MC2\""}, {Move(18, 2)}},
         Case{"FarColumn", {"\x1b[M \xff!"}, {Press(0, 223, 1)}},
-        Case{"WheelIgnored", {"\x1b[M`!!"}, {}},
+        Case{"Wheel", {"\x1b[M`!!\x1b[Ma\"#"}, {WheelUp(1, 1), WheelDown(2, 3)}},
         Case{"CutShort", {"\x1b[M ", "a"}, {Key('a', 0x1E)}},
         Case{"Urxvt", {"\x1b[32;10;5M"}, {Press(0, 10, 5)}}),
     testing::PrintToStringParamName());

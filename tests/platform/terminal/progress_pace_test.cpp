@@ -31,5 +31,21 @@ TEST(ProgressPaceTest, IsDueOnceAHundredMillisecondsHavePassedSinceTheLastPresen
   }
 }
 
+// A wait for input ends long after the last presentation: the work the input brings
+// is counted from the wake-up, so its first writes do not present a half-drawn screen.
+TEST(ProgressPaceTest, IsCountedFromTheEndOfAWaitNotAcrossIt) {
+  now = 1000;
+  ProgressPace pace(FakeClock);
+  pace.Presented();  // presented just before the wait
+  now = 60000;       // a minute idle
+  EXPECT_TRUE(pace.Due());
+  pace.WorkResumed();
+  EXPECT_FALSE(pace.Due());
+  now = 60099;
+  EXPECT_FALSE(pace.Due());
+  now = 60100;
+  EXPECT_TRUE(pace.Due());  // long work after the wake-up still shows its progress
+}
+
 }  // namespace
 }  // namespace tessary::platform

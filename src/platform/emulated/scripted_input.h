@@ -1,0 +1,68 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/input_stream.h"
+
+namespace tessary::platform {
+
+// Standard input as a test scripts it: the bytes, handed out at most `piece` at a
+// time as a pipe does, optionally failing once `failAt` bytes have been read, and
+// optionally known in size in advance as a redirected file is.
+class ScriptedInput : public InputStream {
+ public:
+  explicit ScriptedInput(std::string bytes = {}) : bytes_(std::move(bytes)) {}
+
+  ScriptedInput& InPiecesOf(std::size_t piece) {
+    piece_ = piece;
+    return *this;
+  }
+  ScriptedInput& FailingAt(std::size_t offset) {
+    failAt_ = offset;
+    return *this;
+  }
+  // What SizeLeft says at the start, whatever the bytes are.
+  ScriptedInput& SayingSize(std::int64_t size) {
+    declaredSize_ = size;
+    return *this;
+  }
+
+  std::optional<std::size_t> Read(std::span<std::uint8_t> out) override {
+    ++reads_;
+    if (released_) return 0;
+    if (failAt_ && at_ >= *failAt_) {
+      released_ = true;
+      return std::nullopt;
+    }
+    std::size_t count = std::min({out.size(), piece_, bytes_.size() - at_});
+    if (failAt_) count = std::min(count, *failAt_ - at_);
+    std::memcpy(out.data(), bytes_.data() + at_, count);
+    at_ += count;
+    if (count == 0) released_ = true;
+    return count;
+  }
+  std::optional<std::int64_t> SizeLeft() const override {
+    if (at_ > 0) return std::nullopt;
+    return declaredSize_;
+  }
+
+  // Calls of Read so far, those after the end included.
+  int Reads() const { return reads_; }
+
+ private:
+  std::string bytes_;
+  std::size_t piece_ = static_cast<std::size_t>(-1);
+  std::optional<std::size_t> failAt_;
+  std::optional<std::int64_t> declaredSize_;
+  std::size_t at_ = 0;
+  bool released_ = false;
+  int reads_ = 0;
+};
+
+}  // namespace tessary::platform

@@ -1,0 +1,57 @@
+#include "platform/terminal/piped_input.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace tessary::platform {
+
+namespace {
+
+// What a pipe may hold, asked for so that a fast writer fills it in fewer, larger
+// pieces (a pipe holds 64 KiB at first; an unprivileged process may ask for 1 MiB).
+constexpr int kPipeBytes = 1 << 20;
+
+}  // namespace
+
+PipedInput::PipedInput(int fd, Wait wait) : fd_(fd), wait_(std::move(wait)) {
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) return;
+  if (S_ISREG(info.st_mode)) {
+    const off_t position = ::lseek(fd_, 0, SEEK_CUR);
+    const std::int64_t left = info.st_size - (position > 0 ? position : 0);
+    sizeLeft_ = left > 0 ? left : 0;
+  } else if (S_ISFIFO(info.st_mode)) {
+    ::fcntl(fd_, F_SETPIPE_SZ, kPipeBytes);  // only a wish: the pipe works either way
+  }
+}
+
+PipedInput::~PipedInput() {
+  Release();
+}
+
+void PipedInput::Release() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+std::optional<std::size_t> PipedInput::Read(std::span<std::uint8_t> out) {
+  sizeLeft_.reset();  // said only before the first read
+  while (fd_ >= 0) {
+    if (!wait_(fd_)) break;
+    const ssize_t count = ::read(fd_, out.data(), out.size());
+    if (count > 0) return static_cast<std::size_t>(count);
+    if (count == 0) break;
+    // Interrupted, or a descriptor left non-blocking with nothing there yet.
+    if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+    Release();
+    return std::nullopt;
+  }
+  Release();
+  return 0;
+}
+
+}  // namespace tessary::platform

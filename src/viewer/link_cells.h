@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "platform/video.h"
+#include "screen/text_console.h"
+#include "shared/short_string.h"
+#include "shared/text_encoding.h"
+#include "viewer/link_table.h"
+
+namespace tessary::viewer {
+
+// One cell of a link as drawing its text makes it: where (1-based screen cells)
+// and what it then shows (its byte and extra character; the attribute is unset).
+struct LinkCell {
+  int column = 0;
+  int row = 0;
+  platform::Cell shown;
+};
+
+// The cells a link's text takes as AddLink and DrawLink write it at the link's
+// place, running on at the next row where it meets the window's right edge.
+struct LinkCells {
+  // A text of 40 bytes holds at most 40 characters of two cells, and a blank
+  // before one of them.
+  std::array<LinkCell, 2 * PageName::kCapacity + 1> cells{};
+  std::size_t count = 0;
+};
+LinkCells CellsOfLink(const screen::TextConsole& console, text::TextEncoding encoding,
+                      const LinkRecord& link);
+
+// Whether a click on the screen cell (1-based) means the link: it is on the link's
+// first row, and either on one of its cells still showing what the link drew there
+// (not covered by a later link) or on the cell just after its last one, unless text
+// was drawn over the link.
+bool LinkHitAt(const platform::VideoState& video, const screen::TextConsole& console,
+               text::TextEncoding encoding, const LinkRecord& link, int column, int row);
+
+}  // namespace tessary::viewer

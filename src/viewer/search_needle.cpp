@@ -1,0 +1,135 @@
+#include "viewer/search_needle.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "shared/utf8_text.h"
+
+namespace tessary::viewer {
+
+namespace {
+
+// Marks an ill-formed byte: beyond every character, so it equals only itself.
+constexpr char32_t kIllFormedByte = 0x200000;
+
+char32_t FoldAscii(std::uint8_t byte) {
+  return byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte;
+}
+
+// Every character beyond ASCII that folds to another, as (folded, character), by
+// folded value. The characters with case all lie below U+20000 (the planes above
+// hold ideographs and private use), so the table is built from those, once.
+const std::vector<std::pair<char32_t, char32_t>>& FoldedFrom() {
+  static const std::vector<std::pair<char32_t, char32_t>> table = [] {
+    std::vector<std::pair<char32_t, char32_t>> pairs;
+    for (char32_t c = 0x80; c < 0x20000; ++c) {
+      if (c >= 0xD800 && c <= 0xDFFF) continue;
+      const char32_t folded = text::FoldCharacter(c);
+      if (folded != c) pairs.emplace_back(folded, c);
+    }
+    std::sort(pairs.begin(), pairs.end());
+    return pairs;
+  }();
+  return table;
+}
+
+// The first byte of a character as UTF-8.
+std::uint8_t FirstByteOf(char32_t character) {
+  std::string bytes;
+  text::AppendUtf8(bytes, character);
+  return static_cast<std::uint8_t>(bytes.front());
+}
+
+bool IsLinkMark(char c) {
+  return c == '<' || c == '>' || c == '|';
+}
+
+}  // namespace
+
+SearchNeedle::SearchNeedle(std::string_view text, bool utf8) : utf8_(utf8) {
+  std::vector<std::size_t> starts;
+  for (std::size_t at = 0; at < text.size();) {
+    const Unit unit = Next(text.substr(at));
+    starts.push_back(at);
+    folded_.push_back(unit.folded);
+    at += unit.length;
+  }
+  if (text.empty()) return;
+  firstBytes_ = FormsFirstBytes(text, 0);
+  if (folded_.size() < 2) return;
+  for (std::size_t n = 0; n < firstBytes_.Count(); ++n) {
+    if (utf8_ && firstBytes_[n] >= 0x80) return;  // a form of several bytes
+  }
+  ByteSet second = FormsFirstBytes(text.substr(starts[1]), 0);
+  for (const char mark : {'<', '>', '|'}) second.Add(static_cast<std::uint8_t>(mark));
+  secondBytes_ = second;
+}
+
+ByteSet SearchNeedle::FormsFirstBytes(std::string_view text, std::size_t n) const {
+  ByteSet bytes;
+  const auto first = static_cast<std::uint8_t>(text[n]);
+  bytes.Add(first);
+  if (!utf8_ || first < 0x80) {
+    // The letter in the other case.
+    if (FoldAscii(first) != first) bytes.Add(static_cast<std::uint8_t>(FoldAscii(first)));
+    if (first >= 'a' && first <= 'z') bytes.Add(static_cast<std::uint8_t>(first - 32));
+  }
+  if (!utf8_) return bytes;
+  const Unit unit = Next(text.substr(n));
+  if (unit.folded >= kIllFormedByte) return bytes;
+  // Every character that folds to the same one begins with one of these.
+  const char32_t folded = unit.folded;
+  if (text::FoldCharacter(folded) == folded) bytes.Add(FirstByteOf(folded));
+  // ASCII's capitals lie below the table (the Kelvin sign folds to k, and so does K).
+  if (folded >= 'a' && folded <= 'z') bytes.Add(static_cast<std::uint8_t>(folded - 32));
+  const auto& table = FoldedFrom();
+  for (auto at = std::lower_bound(table.begin(), table.end(), std::pair{folded, char32_t{0}});
+       at != table.end() && at->first == folded; ++at) {
+    bytes.Add(FirstByteOf(at->second));
+  }
+  return bytes;
+}
+
+SearchNeedle::Unit SearchNeedle::Next(std::string_view bytes) const {
+  const auto byte = static_cast<std::uint8_t>(bytes.front());
+  if (!utf8_ || byte < 0x80) return Unit{FoldAscii(byte), 1};
+  const text::DecodedCharacter decoded = text::DecodeCharacter(bytes);
+  if (!decoded.valid) return Unit{kIllFormedByte | byte, 1};
+  return Unit{text::FoldCharacter(decoded.character), decoded.length};
+}
+
+std::optional<std::size_t> SearchNeedle::MatchAt(std::string_view bytes) const {
+  std::size_t at = 0;
+  for (const char32_t wanted : folded_) {
+    if (at >= bytes.size()) return std::nullopt;
+    const Unit unit = Next(bytes.substr(at));
+    if (unit.folded != wanted) return std::nullopt;
+    at += unit.length;
+  }
+  return at;
+}
+
+bool SearchNeedle::MatchesOverMarks(std::string_view bytes, std::size_t& stoppedAt) const {
+  std::size_t at = 0;
+  for (std::size_t n = 0; n < folded_.size();) {
+    if (at >= bytes.size()) {
+      stoppedAt = at;
+      return false;
+    }
+    const Unit unit = Next(bytes.substr(at));
+    if (unit.folded == folded_[n]) {
+      at += unit.length;
+      ++n;
+    } else if (n > 0 && IsLinkMark(bytes[at])) {
+      ++at;
+    } else {
+      stoppedAt = at;
+      return false;
+    }
+  }
+  stoppedAt = at;
+  return true;
+}
+
+}  // namespace tessary::viewer

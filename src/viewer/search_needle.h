@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "viewer/byte_finder.h"
+
+namespace tessary::viewer {
+
+// A text to search for, its letter case folded: in a code page 437 document the
+// letters A to Z, in a UTF-8 one every character by simple case folding (DÉJÀ finds
+// déjà; ß stays ß, so STRASSE does not find Straße). Ill-formed UTF-8 bytes match
+// only themselves.
+class SearchNeedle {
+ public:
+  SearchNeedle(std::string_view text, bool utf8);
+
+  // The bytes that can begin a place of the text: its first character in every form
+  // that folds alike (in UTF-8 their first bytes).
+  const ByteSet& FirstBytes() const { return firstBytes_; }
+  // Where every form of the first character is one byte long and a second one
+  // follows: the bytes that can come next in a place, the second character's first
+  // bytes in every form and the link marks a place runs across. Nothing otherwise.
+  const std::optional<ByteSet>& SecondBytes() const { return secondBytes_; }
+  bool Empty() const { return folded_.empty(); }
+
+  // Whether `bytes` begin with the text, letter case aside: the bytes it takes.
+  std::optional<std::size_t> MatchAt(std::string_view bytes) const;
+
+  // The same over a document line as it stands, link marks ("<", ">" and "|") that
+  // the text does not have at their place passed over, since the screen drops
+  // them. Nothing means no place of the shown line begins at this byte whose
+  // characters stand here without a gap; where the compare stopped is kept in
+  // `stoppedAt` (bytes from the start), so that a caller can tell whether a cut
+  // link text could have made a gap there.
+  bool MatchesOverMarks(std::string_view bytes, std::size_t& stoppedAt) const;
+
+ private:
+  // One character and the bytes it took.
+  struct Unit {
+    char32_t folded = 0;
+    std::size_t length = 1;
+  };
+  Unit Next(std::string_view bytes) const;
+
+  // The first bytes of every form of character n of the text.
+  ByteSet FormsFirstBytes(std::string_view text, std::size_t n) const;
+
+  bool utf8_;
+  std::vector<char32_t> folded_;
+  ByteSet firstBytes_;
+  std::optional<ByteSet> secondBytes_;
+};
+
+}  // namespace tessary::viewer

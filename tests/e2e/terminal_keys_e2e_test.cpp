@@ -1,0 +1,339 @@
+// The viewer binary in terminals of 24 and 43 rows, and the keys every terminal
+// program answers: q, Ctrl-L, Ctrl-Z, the mouse wheel.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include "viewer_e2e_support.h"
+
+namespace tessary::e2e {
+namespace {
+
+const std::string kBlock = "█";
+const std::string kMakerTitle = " Tessary V1.4 Free hypertext for the terminal ";
+const std::string kKeys =
+    "<ENTER> choose page <PgUp><PgDn>↑↓→← choose link <F1> Help <F10> DOS <ESC> quit";
+
+std::string Blocks(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += kBlock;
+  return text;
+}
+
+// A document "long" whose home page has `lines` numbered lines.
+void WriteLong(const TempDirectory& directory, int lines) {
+  std::string bytes = "@Home\r\n";
+  for (int n = 1; n <= lines; ++n) bytes += "line " + std::to_string(n) + "\r\n";
+  directory.Write("long.tsy", bytes + "\x1a");
+}
+
+// One row of a page screen as the terminal shows it: its text and the attribute of
+// each of its 80 cells.
+struct ScreenRow {
+  std::string text;  // without trailing blanks
+  std::vector<std::uint8_t> attributes;
+};
+
+ScreenRow Inside(const std::string& text, std::uint8_t textAttribute = kNormal) {
+  ScreenRow row{kBlock + " " + text + std::string(77 - text.size(), ' ') + kBlock,
+                std::vector<std::uint8_t>(80, kNormal)};
+  row.attributes.front() = row.attributes.back() = kFrame;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != ' ') row.attributes[2 + i] = textAttribute;
+  }
+  return row;
+}
+
+// The page screen of "long" on `rows` rows: the heading "Home", the lines first to
+// last, and on the window's last row the one generated link, highlighted.
+std::vector<ScreenRow> PageScreen(int rows, int first, int last, int linkColumn,
+                                  const std::string& link) {
+  std::vector<ScreenRow> screen;
+  ScreenRow title{Blocks(36) + " long " + Blocks(38), std::vector<std::uint8_t>(80, kFrame)};
+  for (int column = 37; column <= 42; ++column) title.attributes[column - 1] = kSelected;
+  screen.push_back(title);
+  screen.push_back(Inside(""));
+  screen.push_back(Inside("Home", kHeading));
+  for (int n = first; n <= last; ++n) screen.push_back(Inside("line " + std::to_string(n)));
+  while (static_cast<int>(screen.size()) < rows - 4) screen.push_back(Inside(""));
+  ScreenRow links = Inside(std::string(static_cast<std::size_t>(linkColumn - 3), ' ') + link);
+  for (std::size_t i = 0; i < link.size(); ++i) links.attributes[linkColumn - 1 + i] = kSelected;
+  screen.push_back(links);
+  screen.push_back(Inside(""));
+  ScreenRow bottom{Blocks(15) + kMakerTitle + Blocks(19), std::vector<std::uint8_t>(80, kFrame)};
+  for (int column = 16; column <= 61; ++column) bottom.attributes[column - 1] = kSelected;
+  screen.push_back(bottom);
+  ScreenRow keys{kKeys, std::vector<std::uint8_t>(80, kKeySummary)};
+  keys.attributes.back() = 0x37;  // the blank that cleared the screen
+  screen.push_back(keys);
+  return screen;
+}
+
+// Where the mouse pointer stands, in screen cells: it shows as a full block in the
+// border colour. The driver parks it on the top-left cell at the start.
+struct Pointer {
+  int column = 1;
+  int row = 1;
+};
+
+// The terminal shows the screen from terminal row `top` (1-based), every cell: the
+// glyph, and its colours (a blank by its background only, which is all it shows).
+testing::AssertionResult ShowsScreen(const PtyTerminal& terminal,
+                                     const std::vector<ScreenRow>& screen, int top = 1,
+                                     Pointer pointer = {}) {
+  for (std::size_t r = 0; r < screen.size(); ++r) {
+    const int row = top + static_cast<int>(r);
+    std::vector<std::string> glyphs = Glyphs(screen[r].text);
+    glyphs.resize(80, " ");
+    std::vector<std::uint8_t> attributes = screen[r].attributes;
+    if (pointer.row == static_cast<int>(r) + 1) {
+      glyphs[pointer.column - 1] = kBlock;
+      attributes[pointer.column - 1] = kPointer;
+    }
+    for (int column = 1; column <= 80; ++column) {
+      const std::string& glyph = glyphs[column - 1];
+      const ScreenCell cell = terminal.Cell(column, row);
+      const Colours expected = ColoursOf(attributes[column - 1]);
+      const Colours shown{cell.foreground, cell.background};
+      if (cell.text != glyph || shown.background != expected.background ||
+          (glyph != " " && shown.foreground != expected.foreground)) {
+        return testing::AssertionFailure()
+               << "cell " << column << "," << row << " holds \"" << cell.text << "\" in "
+               << shown.foreground << "/" << shown.background << ", not \"" << glyph << "\" in "
+               << expected.foreground << "/" << expected.background << "\n"
+               << terminal.ScreenText();
+      }
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+bool WaitForScreen(PtyTerminal& terminal, const std::vector<ScreenRow>& screen, int top = 1,
+                   Pointer pointer = {}) {
+  return terminal.WaitUntil(
+      [&] { return static_cast<bool>(ShowsScreen(terminal, screen, top, pointer)); });
+}
+
+// Esc, then the closing notice, whose second row stands on terminal row `noticeRow`,
+// and a key: the end, the terminal restored.
+void QuitWithNoticeOn(PtyTerminal& terminal, int noticeRow) {
+  terminal.Type(keys::kEsc);
+  ASSERT_TRUE(terminal.WaitForText("Press any key to leave")) << terminal.ScreenText();
+  EXPECT_EQ(terminal.Row(noticeRow), "Thank you for reading with Tessary V1.4.")
+      << terminal.ScreenText();
+  terminal.Type("x");
+  const std::optional<ExitStatus> status = terminal.WaitExit();
+  ASSERT_TRUE(status) << terminal.ScreenText();
+  EXPECT_EQ(status->code, 0);
+  ExpectRestored(terminal);
+}
+
+PtyOptions Rows(int rows) {
+  PtyOptions options;
+  options.rows = rows;
+  return options;
+}
+
+// The SGR report of a wheel step at a terminal cell.
+std::string Wheel(bool down, int column, int row) {
+  return "\x1b[<" + std::to_string(down ? 65 : 64) + ";" + std::to_string(column) + ";" +
+         std::to_string(row) + "M";
+}
+
+// --- Terminal sizes ---
+
+TEST(TerminalSizesE2ETest, A24RowTerminalShowsTheViewerOnItsRows) {
+  TempDirectory directory;
+  WriteLong(directory, 30);
+  ViewerRun run(directory, {"long"}, Rows(24));
+  ASSERT_TRUE(run.PassIndexScreen());
+  // The text window is rows 3 to 21: 17 lines, "Next" on row 21, the keys on row 24.
+  const std::vector<ScreenRow> first = PageScreen(24, 1, 17, 37, "Next");
+  ASSERT_TRUE(WaitForScreen(run.T(), first)) << ShowsScreen(run.T(), first).message();
+  run.T().Type(keys::kEnter);
+  const std::vector<ScreenRow> second = PageScreen(24, 18, 30, 12, "Previous");
+  ASSERT_TRUE(WaitForScreen(run.T(), second)) << ShowsScreen(run.T(), second).message();
+  run.T().Type("q");
+  run.EndAtClosingNotice();
+}
+
+TEST(TerminalSizesE2ETest, A43RowTerminalShows43RowsWithTheSwitchAnd25Without) {
+  TempDirectory directory;
+  WriteLong(directory, 50);
+  {
+    ViewerRun run(directory, {"long/43"}, Rows(43));
+    ASSERT_TRUE(run.PassIndexScreen());
+    const std::vector<ScreenRow> first = PageScreen(43, 1, 36, 37, "Next");
+    ASSERT_TRUE(WaitForScreen(run.T(), first)) << ShowsScreen(run.T(), first).message();
+    run.T().Type(keys::kEnter);
+    const std::vector<ScreenRow> second = PageScreen(43, 37, 50, 12, "Previous");
+    ASSERT_TRUE(WaitForScreen(run.T(), second)) << ShowsScreen(run.T(), second).message();
+    // The 25 rows of the start-up mode are back for the notice, centred again.
+    QuitWithNoticeOn(run.T(), 11);
+  }
+  {
+    // The same terminal without the switch: 25 rows, centred from row 10.
+    ViewerRun run(directory, {"long"}, Rows(43));
+    const std::vector<ScreenRow> first = PageScreen(25, 1, 18, 37, "Next");
+    ASSERT_TRUE(WaitForScreen(run.T(), first, 10)) << ShowsScreen(run.T(), first, 10).message();
+    QuitWithNoticeOn(run.T(), 11);
+  }
+}
+
+TEST(TerminalSizesE2ETest, BelowTwentyFourRowsTheNoticeNamesTheSizeNeeded) {
+  TempDirectory directory;
+  WriteLong(directory, 3);
+  ViewerRun run(directory, {"long"}, Rows(23));
+  ASSERT_TRUE(run.T().WaitForText("Tessary needs a terminal of 80x24")) << run.T().ScreenText();
+  run.T().Resize(80, 24);
+  ASSERT_TRUE(run.PassIndexScreen());
+  const std::vector<ScreenRow> page = PageScreen(24, 1, 3, 37, "");
+  ASSERT_TRUE(run.T().WaitUntil([&] { return run.T().Row(24) == kKeys; })) << run.T().ScreenText();
+  EXPECT_EQ(run.T().Row(3), page[2].text);
+  run.Quit();
+}
+
+// --- Keys ---
+
+TEST(TerminalKeysE2ETest, QAndShiftQLeaveAsEscDoes) {
+  for (const char* key : {"q", "Q"}) {
+    SCOPED_TRACE(key);
+    TempDirectory directory;
+    WriteLong(directory, 3);
+    ViewerRun run(directory, {"long"});
+    ASSERT_TRUE(run.PassIndexScreen());
+    ASSERT_TRUE(run.T().WaitForText("line 3")) << run.T().ScreenText();
+    run.T().Type(key);
+    run.EndAtClosingNotice();
+  }
+}
+
+TEST(TerminalKeysE2ETest, CtrlLDrawsTheScreenAgainOverWhateverElseWroteToTheTerminal) {
+  TempDirectory directory;
+  WriteLong(directory, 30);
+  ViewerRun run(directory, {"long"});
+  ASSERT_TRUE(run.PassIndexScreen());
+  const std::vector<ScreenRow> page = PageScreen(25, 1, 18, 37, "Next");
+  ASSERT_TRUE(WaitForScreen(run.T(), page)) << ShowsScreen(run.T(), page).message();
+  const Snapshot before = TakeSnapshot(run.T());
+
+  // A message from elsewhere, behind the viewer's back: it stays until asked.
+  run.T().WriteFromOutside("\x1b[5;10H\x1b[1;31mBroadcast message from root\x1b[0m\r\n\x1b[2K");
+  run.T().Type(keys::kDown);  // a key that changes nothing on a screen of one link
+  ASSERT_TRUE(run.T().WaitQuiet(100));
+  ASSERT_TRUE(run.T().Contains("Broadcast message")) << "the stray text was drawn over";
+
+  run.T().Type("\x0c");
+  ASSERT_TRUE(run.T().WaitUntil([&] { return !run.T().Contains("Broadcast"); }))
+      << run.T().ScreenText();
+  EXPECT_TRUE(SameScreen(before, TakeSnapshot(run.T())));
+  EXPECT_TRUE(ShowsScreen(run.T(), page));
+  // Nothing else changed: Ctrl-L is no key of the viewer's.
+  run.T().Type(keys::kEnter);
+  const std::vector<ScreenRow> second = PageScreen(25, 19, 30, 12, "Previous");
+  ASSERT_TRUE(WaitForScreen(run.T(), second)) << ShowsScreen(run.T(), second).message();
+  run.Quit();
+}
+
+TEST(TerminalKeysE2ETest, CtrlZStopsWithTheTerminalRestoredAndFgDrawsTheScreenAgain) {
+  TempDirectory directory;
+  WriteLong(directory, 30);
+  ViewerRun run(directory, {"long"});
+  ASSERT_TRUE(run.PassIndexScreen());
+  const std::vector<ScreenRow> page = PageScreen(25, 1, 18, 37, "Next");
+  ASSERT_TRUE(WaitForScreen(run.T(), page)) << ShowsScreen(run.T(), page).message();
+  const Snapshot before = TakeSnapshot(run.T());
+  const termios raw = run.T().Modes();
+
+  run.T().Type("\x1a");
+  ASSERT_TRUE(run.T().WaitStopped()) << "not stopped\n" << run.T().ScreenText();
+  // Stopped, the terminal is the shell's again: normal screen, cursor, no mouse
+  // reporting, the modes from before the start.
+  ExpectRestored(run.T());
+  EXPECT_FALSE(run.T().Contains("line 1"));
+  // The shell writes its prompt meanwhile.
+  run.T().WriteFromOutside("\r\n[1]+  Stopped                 tessary long\r\n$ fg\r\n");
+
+  run.T().Signal(SIGCONT);
+  ASSERT_TRUE(run.T().WaitUntil([&] {
+    return run.T().AlternateScreen() && !run.T().Contains("$ fg");
+  })) << run.T().ScreenText();
+  ASSERT_TRUE(WaitForScreen(run.T(), page)) << ShowsScreen(run.T(), page).message();
+  EXPECT_TRUE(SameScreen(before, TakeSnapshot(run.T())));
+  EXPECT_EQ(run.T().MouseMode(), 3) << "mouse reporting is on again";
+  EXPECT_TRUE(PtyTerminal::SameModes(run.T().Modes(), raw)) << "the raw modes are back";
+  EXPECT_FALSE(run.T().CursorVisible());
+  // And it goes on where it was.
+  run.T().Type(keys::kEnter);
+  const std::vector<ScreenRow> second = PageScreen(25, 19, 30, 12, "Previous");
+  ASSERT_TRUE(WaitForScreen(run.T(), second)) << ShowsScreen(run.T(), second).message();
+  QuitWithNoticeOn(run.T(), 2);
+  // The notice is printed on the normal screen below what the shell wrote there.
+  const std::string normal = run.T().ScreenText();
+  EXPECT_LT(normal.find("$ fg"), normal.find("Thank you for reading")) << normal;
+}
+
+// A viewer started where job control is off (SIGTSTP ignored, as a shell without
+// it leaves it) could not be continued: Ctrl-Z does nothing there.
+TEST(TerminalKeysE2ETest, CtrlZDoesNothingWithoutJobControl) {
+  TempDirectory directory;
+  WriteLong(directory, 3);
+  PtyOptions options;
+  options.ignoredSignals = {SIGTSTP};
+  ViewerRun run(directory, {"long"}, options);
+  ASSERT_TRUE(run.PassIndexScreen());
+  ASSERT_TRUE(run.T().WaitForText("line 3")) << run.T().ScreenText();
+  run.T().Type("\x1a");
+  run.T().Drain(200);
+  EXPECT_TRUE(run.T().Running());
+  EXPECT_TRUE(run.T().AlternateScreen());
+  EXPECT_TRUE(run.T().Contains("line 3"));
+  run.Quit();
+}
+
+TEST(TerminalKeysE2ETest, TheWheelPagesALongPageAndDoesNothingElsewhere) {
+  TempDirectory directory;
+  WriteLong(directory, 30);
+  ViewerRun run(directory, {"long"});
+  ASSERT_TRUE(run.PassIndexScreen());
+  const std::vector<ScreenRow> first = PageScreen(25, 1, 18, 37, "Next");
+  const std::vector<ScreenRow> second = PageScreen(25, 19, 30, 12, "Previous");
+  ASSERT_TRUE(WaitForScreen(run.T(), first)) << ShowsScreen(run.T(), first).message();
+
+  // Up on the first screen, which has no "Previous": nothing, but the pointer
+  // follows the mouse.
+  run.T().Type(Wheel(false, 40, 10));
+  ASSERT_TRUE(WaitForScreen(run.T(), first, 1, {40, 10}))
+      << ShowsScreen(run.T(), first, 1, {40, 10}).message();
+  ASSERT_TRUE(run.T().WaitQuiet(100));
+  EXPECT_TRUE(ShowsScreen(run.T(), first, 1, {40, 10}));
+
+  // Down anywhere on the screen follows "Next", up then "Previous".
+  run.T().Type(Wheel(true, 40, 10));
+  ASSERT_TRUE(WaitForScreen(run.T(), second, 1, {40, 10}))
+      << ShowsScreen(run.T(), second, 1, {40, 10}).message();
+  run.T().Type(Wheel(true, 40, 10));  // the last screen has no "Next"
+  ASSERT_TRUE(run.T().WaitQuiet(100));
+  EXPECT_TRUE(ShowsScreen(run.T(), second, 1, {40, 10}));
+  run.T().Type(Wheel(false, 70, 3));
+  ASSERT_TRUE(WaitForScreen(run.T(), first, 1, {70, 3}))
+      << ShowsScreen(run.T(), first, 1, {70, 3}).message();
+
+  // On the help screen the wheel does nothing, then or after it.
+  run.T().Type(keys::kF1);
+  ASSERT_TRUE(run.T().WaitForText("Press any key or click")) << run.T().ScreenText();
+  run.T().Type(Wheel(true, 70, 3));
+  ASSERT_TRUE(run.T().WaitQuiet(100));
+  EXPECT_TRUE(run.T().Contains("Press any key or click"));
+  run.T().Type("x");
+  ASSERT_TRUE(WaitForScreen(run.T(), first, 1, {70, 3}))
+      << ShowsScreen(run.T(), first, 1, {70, 3}).message();
+  ASSERT_TRUE(run.T().WaitQuiet(100));
+  EXPECT_TRUE(ShowsScreen(run.T(), first, 1, {70, 3}));
+  run.Quit();
+}
+
+}  // namespace
+}  // namespace tessary::e2e
