@@ -1,32 +1,63 @@
 # Thin wrapper over CMake: `make run`, `make test`, `make bench`, `make sanitize`,
-# `make install` (PREFIX, DESTDIR).
+# `make install` (PREFIX, DESTDIR). CMAKE_FLAGS go to every configure.
 BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
 
-.PHONY: all build run test bench sanitize format format-check tidy clean install screenshot
+.PHONY: all configure test-configure build run test bench sanitize format format-check tidy clean install \
+  screenshot
 
 all: build
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# configure DIR, FLAGS: configures DIR unless it holds a build system. A directory
+# without one (never configured, or a configure that failed) starts from a fresh
+# cache, so that nothing a failed attempt cached (a compiler that was not there)
+# stops the next one.
+configure_unless_built = \
+	if [ ! -f $(1)/Makefile ] && [ ! -f $(1)/build.ninja ]; then \
+	  rm -rf $(1)/CMakeCache.txt $(1)/CMakeFiles && \
+	  cmake -S . -B $(1) $(2) $(CMAKE_FLAGS); \
+	fi
 
-build: $(BUILD)/CMakeCache.txt
+# tests_ready DIR, FLAGS: what the tests need, looked for again while anything is
+# missing (a package installed since the last configure is found); stops with one
+# line per missing package, before anything is built.
+tests_ready = \
+	$(call configure_unless_built,$(1),$(2)) && \
+	if [ ! -f $(1)/missing-for-tests.txt ] || [ -s $(1)/missing-for-tests.txt ]; then \
+	  cmake -S . -B $(1) $(2) -DTESSARY_TESTS=ON $(CMAKE_FLAGS) >$(1)/configure.log 2>&1 || \
+	    { cat $(1)/configure.log; exit 1; }; \
+	fi && \
+	if [ -s $(1)/missing-for-tests.txt ]; then cat $(1)/missing-for-tests.txt; exit 1; fi
+
+configure:
+	@$(call configure_unless_built,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	cd docs && ../$(BUILD)/tessary tesshelp
+# The viewer alone: no test is built, and GoogleTest and libvterm are not needed.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target tessary
+	cd docs && $(abspath $(BUILD))/tessary tesshelp
 
-test: build
+# Configured for the tests, or one line naming each package they still need.
+test-configure:
+	@$(call tests_ready,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+
+test: test-configure
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The binary, the man page and the guide under $(DESTDIR)$(PREFIX).
-install: build
+install: configure
+	cmake --build $(BUILD) -j $(JOBS) --target tessary
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # Tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:
-	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTESSARY_SANITIZE=ON
+	@$(call tests_ready,build-sanitize,-DCMAKE_BUILD_TYPE=Debug -DTESSARY_SANITIZE=ON)
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && ctest --output-on-failure -j $(JOBS)
 
@@ -35,8 +66,10 @@ sanitize:
 screenshot: build
 	scripts/screenshot.sh $(BUILD)/tessary docs/screenshot.png
 
+# The benchmark drives the viewer through the end-to-end harness: it needs what
+# the tests need.
 bench:
-	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTESSARY_TESTS=ON
+	@$(call tests_ready,build-release,-DCMAKE_BUILD_TYPE=Release)
 	cmake --build build-release -j $(JOBS) --target tessary tessary_bench
 	build-release/bench/tessary_bench build-release/tessary
 
@@ -48,6 +81,7 @@ FUZZ_TARGETS = document_reader index_builder index_lookup command_tail input_dec
   utf8_text
 .PHONY: fuzz
 fuzz:
+	@command -v clang++ >/dev/null || { echo "make fuzz needs clang: install clang"; exit 1; }
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DTESSARY_FUZZ=ON -DTESSARY_TESTS=OFF
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
@@ -65,7 +99,7 @@ fuzz:
 	done
 
 # The checks of .clang-tidy over the sources, warnings as errors.
-tidy: build
+tidy: configure
 	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '$(CURDIR)/src/'
 
 # Fails when a file differs from what clang-format makes of it.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "document/document_encoding.h"
 #include "document/document_format.h"
 #include "document/index_reference.h"
 #include "document/memory_file.h"
@@ -42,7 +43,8 @@ struct PageLine {
 std::vector<PageLine> PageLines(const MemoryFile& document) {
   std::vector<PageLine> pages;
   TextLine line;
-  tessary::document::LineCursor file(document);
+  // A byte-order mark is no text: the first line begins after it.
+  tessary::document::LineCursor file(document, tessary::document::FirstLineOffset(document));
   while (!file.AtEnd()) {
     file.ReadLine(line);
     if (tessary::document::IsPageLine(line.View())) {

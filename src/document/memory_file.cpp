@@ -97,6 +97,10 @@ std::uint8_t* MemoryFile::AppendChunk(std::uint16_t n, std::uint8_t* block) {
 
 namespace {
 
+// What the observer is shown at a time: small enough to be still in the
+// processor's cache when it looks at it.
+constexpr std::size_t kObservedStretch = std::size_t{512} << 10;
+
 // Reads [0, total) of the block by parts at once: copying from the system's file
 // cache into new memory costs as much again for the page faults as for the copy,
 // and both go as many times faster as there are processors doing them. A part
@@ -155,12 +159,12 @@ LoadError MemoryFile::Fill(const ContentReader& read) {
   if (total == 0) return LoadError::None;
   // The chunks lie back to back in one block, so one read can fill them all.
   if (!block_.Allocate(total)) return LoadError::OutOfMemory;
-  LayOutChunks();
+  LayOutChunks(block_.Data());
   if (!ReadInParts(block_.Data(), total, read)) return LoadError::ShortRead;
   return LoadError::None;
 }
 
-LoadError MemoryFile::LayOutChunks() {
+LoadError MemoryFile::LayOutChunks(std::uint8_t* data) {
   const auto total = static_cast<std::size_t>(size_);
   try {
     chunks_.reserve((total + capacity_ - 1) / capacity_);
@@ -169,7 +173,7 @@ LoadError MemoryFile::LayOutChunks() {
   }
   for (std::size_t at = 0; at < total;) {
     const auto n = static_cast<std::uint16_t>(std::min<std::size_t>(total - at, capacity_));
-    AppendChunk(n, block_.Data() + at);
+    AppendChunk(n, data + at);
     at += n;
   }
   return LoadError::None;
@@ -226,7 +230,7 @@ LoadOutcome MemoryFile::ReadAll(platform::InputStream& input, std::size_t larges
       !block_.Resize(static_cast<std::size_t>(total), static_cast<std::size_t>(total))) {
     error = LoadError::OutOfMemory;
   }
-  if (error == LoadError::None) error = LayOutChunks();
+  if (error == LoadError::None) error = LayOutChunks(block_.Data());
   if (error != LoadError::None) Close();
   return {error};
 }
@@ -238,7 +242,6 @@ LoadOutcome MemoryFile::LoadFrom(std::size_t largestFreeBlock, std::int64_t byte
   if (error == LoadError::None && observer_) {
     // Read in stretches small enough to be still in the processor's cache when the
     // observer looks at them.
-    constexpr std::size_t kObservedStretch = std::size_t{512} << 10;
     error = Fill([&](std::size_t offset, std::span<std::uint8_t> block) {
       for (std::size_t at = 0; at < block.size(); at += kObservedStretch) {
         const std::span<std::uint8_t> stretch =
@@ -272,8 +275,22 @@ LoadOutcome MemoryFile::Open(platform::Machine& machine, std::string_view fileNa
     }
   }
   const std::optional<platform::DosFiles::Times> times = files.TimesOf(*handle);
+  const std::int64_t bytes = files.Size(*handle);
+  // Mapped where the system can: no copy, and no fresh memory to fault in.
+  if (!allocator_ && bytes > 0 &&
+      Prepare(machine.LargestFreeBlock(), bytes, recordSize) == LoadError::None &&
+      files.Map(*handle, static_cast<std::size_t>(bytes), mapping_)) {
+    files.Close(*handle);
+    if (LayOutChunks(mapping_.Data()) != LoadError::None) {
+      Close();
+      return {LoadError::OutOfMemory};
+    }
+    ObserveHeld(mapping_.Data(), static_cast<std::size_t>(size_));
+    times_ = times;
+    return {LoadError::None};
+  }
   const LoadOutcome outcome = LoadFrom(
-      machine.LargestFreeBlock(), files.Size(*handle),
+      machine.LargestFreeBlock(), bytes,
       [&](std::size_t offset, std::span<std::uint8_t> block) {
         // A short read leaves unread bytes, so it fails.
         return files.ReadAt(*handle, static_cast<std::int64_t>(offset), block) == block.size();
@@ -282,6 +299,17 @@ LoadOutcome MemoryFile::Open(platform::Machine& machine, std::string_view fileNa
   files.Close(*handle);
   if (outcome) times_ = times;
   return outcome;
+}
+
+void MemoryFile::ObserveHeld(std::uint8_t* data, std::size_t total) const {
+  if (!observer_ || total == 0) return;
+  // By parts at once, as a large file is read: the first look at a page maps it.
+  ReadInParts(data, total, [this](std::size_t offset, std::span<std::uint8_t> part) {
+    for (std::size_t at = 0; at < part.size(); at += kObservedStretch) {
+      observer_(offset + at, part.subspan(at, std::min(kObservedStretch, part.size() - at)));
+    }
+    return true;
+  });
 }
 
 LoadOutcome MemoryFile::Load(platform::Machine& machine, std::span<const std::uint8_t> bytes,
@@ -298,6 +326,7 @@ LoadOutcome MemoryFile::Load(platform::Machine& machine, std::span<const std::ui
 void MemoryFile::Close() {
   chunks_.clear();
   block_.Release();
+  mapping_.Release();
   recordCount_ = 0;
   size_ = 0;
   fileSize_ = 0;

@@ -14,6 +14,7 @@
 #include "document/file_block.h"
 #include "document/line_end.h"
 #include "platform/dos_files.h"
+#include "platform/file_mapping.h"
 #include "platform/input_stream.h"
 #include "platform/machine.h"
 #include "shared/short_string.h"
@@ -67,8 +68,9 @@ constexpr std::uint16_t ChunkCapacity(std::uint16_t recordSize) {
 }
 
 // A whole file held in memory as a chain of chunks, read by record number or by
-// text line without touching the disk again. Positions are 32-bit signed, so a
-// file of 2 GiB or more is refused.
+// text line. A file the system can map is held as its mapping (see FileMapping),
+// anything else is read into memory. Positions are 32-bit signed, so a file of
+// 2 GiB or more is refused.
 class MemoryFile {
  public:
   // Fills `bytes` with the content from byte `offset` on; false on a short read.
@@ -86,8 +88,9 @@ class MemoryFile {
   // Loads the whole file, which is opened for reading only and must be a regular
   // file (or a link to one); nothing is kept when it fails. It fails when the file
   // cannot be opened, is 2 GiB or larger, does not fit in the machine's largest
-  // free memory block, or delivers fewer bytes than its size. A record size of 0
-  // or above 60000 fails too (TooLarge). A file still held is released first.
+  // free memory block, or (read, not mapped) delivers fewer bytes than its size.
+  // A record size of 0 or above 60000 fails too (TooLarge). A file still held is
+  // released first.
   LoadOutcome Open(platform::Machine& machine, std::string_view fileName, std::uint16_t recordSize,
                    platform::DosFiles::Match match = platform::DosFiles::Match::AnyCase);
   // The same from bytes already in memory (an index that could not be saved).
@@ -160,8 +163,11 @@ class MemoryFile {
   // Lays the chunks out for the prepared size and fills them by calls of read,
   // each for one or more whole chunks; a large file is read by a few threads at once.
   LoadError Fill(const ContentReader& read);
-  // Lays the chunks out back to back over block_, which holds the prepared size.
-  LoadError LayOutChunks();
+  // Lays the chunks out back to back over `data` (block_'s or the mapping's), which
+  // holds the prepared size.
+  LoadError LayOutChunks(std::uint8_t* data);
+  // Shows [0, total) of `data` to the observer in stretches, as a read would.
+  void ObserveHeld(std::uint8_t* data, std::size_t total) const;
   // Reads the stream into block_; the count of bytes read, or the error.
   LoadError ReadStream(platform::InputStream& input, std::size_t largestFreeBlock,
                        const std::function<void(std::int64_t)>& onRead, std::int64_t mostBytes,
@@ -171,6 +177,7 @@ class MemoryFile {
   std::uint8_t* AppendChunk(std::uint16_t n, std::uint8_t* block);
 
   FileBlock block_;                  // the chunks' data, unless an allocator is set
+  platform::FileMapping mapping_;    // or the file itself, mapped
   std::vector<MemoryChunk> chunks_;  // chunk p div C holds byte p
   std::uint16_t recordSize_ = 1;
   std::uint16_t capacity_ = kChunkLimit;

@@ -82,6 +82,12 @@ void PageLookup::Build(const MemoryFile& index) {
 
 void PageLookup::BuildInBackground(const MemoryFile& index) {
   Clear();
+  // A small index is filled sooner than a thread is started (some 100 us).
+  constexpr std::int32_t kRecordsWorthAThread = 8192;
+  if (index.RecordCount() < kRecordsWorthAThread) {
+    Fill(index);
+    return;
+  }
   try {
     builder_ = std::thread([this, &index] { Fill(index); });
   } catch (const std::system_error&) {

@@ -30,8 +30,9 @@ class PageLookup {
   // the first record of a name is the one found.
   void Build(const MemoryFile& index);
   // The same in a thread of its own, so that a large index costs the start-up
-  // nothing: every other call waits for it to end. The index must not change (be
-  // closed or loaded again) before Clear or another build.
+  // nothing (a small one is filled at once): every other call waits for it to
+  // end. The index must not change (be closed or loaded again) before Clear or
+  // another build.
   void BuildInBackground(const MemoryFile& index);
   // Forgets the index; Find then finds nothing.
   void Clear();

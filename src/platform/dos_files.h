@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_mapping.h"
+
 namespace tessary::platform {
 
 // DOS error codes that reach the run-time error report.
@@ -67,6 +69,10 @@ class DosFiles {
   // The same at a byte offset, leaving the file position alone; several threads
   // may read one file at once.
   std::size_t ReadAt(Handle handle, std::int64_t offset, std::span<std::uint8_t> out) const;
+  // Maps the first `bytes` of an open file (see FileMapping); false when it cannot.
+  bool Map(Handle handle, std::size_t bytes, FileMapping& mapping) const {
+    return mapping.Map(handle, bytes);
+  }
   // Create a file, or empty an existing one, for writing.
   std::optional<Handle> Create(std::string_view name);
   // Creates a new file named `prefix` and a suffix, never one that exists and never

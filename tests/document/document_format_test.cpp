@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "param_name.h"
+
 namespace tessary::document {
 
 // Found by argument lookup, so it stands in the segment's own namespace.
@@ -93,7 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // Link texts are not cut here; the link table cuts them.
                       SplitCase{
                           "<An unusually long page name that runs past forty characters>",
-                          {Page("An unusually long page name that runs past forty characters")}}));
+                          {Page("An unusually long page name that runs past forty characters")}}),
+    [](const ::testing::TestParamInfo<SplitCase>& split) {
+      return testing_names::TextName(split.param.line);
+    });
 
 TEST(SplitLineTest, SegmentsViewTheLineThatWasSplit) {
   const std::string line = "go <Home> now";

@@ -85,6 +85,11 @@ TEST_P(ChunkingTest, HoldsWholeRecordsInChunksOfAtMostTheCapacity) {
   EXPECT_EQ(HeldBytes(), bytes.substr(0, static_cast<std::size_t>(c.recordCount) * c.recordSize));
 }
 
+std::string ChunkName(const ::testing::TestParamInfo<ChunkCase>& chunk) {
+  return std::to_string(chunk.param.fileSize) + "BytesInRecordsOf" +
+         std::to_string(chunk.param.recordSize);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Sizes, ChunkingTest,
     ::testing::Values(ChunkCase{60000, 1, 60000, {60000}}, ChunkCase{60001, 1, 60001, {60000, 1}},
@@ -92,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // 1305 index records: 1304 fill the first chunk (59984 bytes).
                       ChunkCase{60030, 46, 1305, {59984, 46}},
                       // 100 bytes of 46-byte records: two whole ones, the rest dropped.
-                      ChunkCase{100, 46, 2, {92}}, ChunkCase{45, 46, 0, {}}));
+                      ChunkCase{100, 46, 2, {92}}, ChunkCase{45, 46, 0, {}}),
+    ChunkName);
 
 TEST_F(MemoryFileTest, ReadRecordFindsRecordsOnBothSidesOfAChunkBoundary) {
   // 1305 records, each filled with its own number.
@@ -404,6 +410,28 @@ TEST_F(MemoryFileTest, ALargeFileReadByPartsAtOnceIsHeldWholeInOrder) {
   ASSERT_EQ(sizes.size(), bytes.size() / 60000 + 1);
   EXPECT_EQ(sizes.back(), bytes.size() % 60000);
   EXPECT_TRUE(HeldBytes() == bytes);
+  // A file is mapped where it can be; bytes in memory are read by parts all the same.
+  ASSERT_TRUE(file.Load(
+      machine, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 1));
+  EXPECT_EQ(ChunkSizes(), sizes);
+  EXPECT_TRUE(HeldBytes() == bytes);
+}
+
+TEST_F(MemoryFileTest, ADocumentShortenedWhileHeldReadsAsEmptyLinesWhereItWas) {
+  // Lines of 60 bytes and CR LF, 300 KB: more than one chunk and many pages.
+  std::string bytes;
+  for (int n = 0; bytes.size() < 300000; ++n)
+    bytes += std::string(60, static_cast<char>('a' + n % 26)) + "\r\n";
+  ASSERT_TRUE(OpenBytes(bytes));
+  ASSERT_EQ(::truncate(machine.PathOf("file.bin").c_str(), 1000), 0);
+  TextLine line;
+  cursor.Seek(0);
+  cursor.ReadLine(line);
+  EXPECT_EQ(line.View(), std::string(60, 'a'));
+  // Far past the new end: the bytes there read as zeros, never as a crash.
+  cursor.Seek(200000);
+  EXPECT_GT(cursor.ReadLine(line), 0);
+  EXPECT_EQ(line.View().find_first_not_of('\0'), std::string_view::npos);
 }
 
 // The stretches an observer is shown, read by several threads at once or chunk by

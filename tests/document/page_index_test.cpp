@@ -296,7 +296,7 @@ void PrintTo(const StampCase& c, std::ostream* out) {
 
 class IndexStampTest : public PageIndexTest, public ::testing::WithParamInterface<StampCase> {};
 
-TEST_P(IndexStampTest, KeepsTheIndexOnlyWhenWrittenAfterTheDocumentLastChanged) {
+TEST_P(IndexStampTest, KeepsOnlyAnIndexWrittenAfterTheLastChange) {
   machine.WriteFile("guide.tsy", WorkedExample(true));
   const std::string oldIndex = RecordBytes("Old", 0, 0);
   machine.WriteFile("guide.ndx", oldIndex);

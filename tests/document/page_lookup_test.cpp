@@ -108,6 +108,13 @@ TEST(PageLookup, FollowsTheIndexItWasLastBuiltFrom) {
   EXPECT_EQ(lookup.Find("c"), 1u);
   lookup.Clear();
   EXPECT_EQ(lookup.Find("c"), std::nullopt);
+  // A small index is filled at once; one of many thousand records by a thread.
+  std::vector<std::string> many;
+  for (int n = 0; n < 20000; ++n) many.push_back("p" + std::to_string(n));
+  load(many);
+  lookup.BuildInBackground(index);
+  EXPECT_EQ(lookup.Find("p19999"), 19999u);
+  EXPECT_EQ(lookup.Find("p0"), 0u);
 
   // An index without records finds nothing.
   load({});

@@ -237,7 +237,10 @@ TEST_P(TypingTest, AnyKeysAndMouseBytesNeverCrashTheViewer) {
   EXPECT_EQ(terminal.MouseMode(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, TypingTest, testing::Values(1u, 2u, 3u, 4u));
+INSTANTIATE_TEST_SUITE_P(Seeds, TypingTest, testing::Values(1u, 2u, 3u, 4u),
+                         [](const testing::TestParamInfo<unsigned>& seed) {
+                           return "Seed" + std::to_string(seed.param);
+                         });
 
 // --- Signals ---
 

@@ -62,7 +62,7 @@ long StatusField(pid_t pid, const std::string& name) {
 
 class FatalSignalTest : public ProbeTest, public testing::WithParamInterface<int> {};
 
-TEST_P(FatalSignalTest, RestoresTheTerminalRemovesTheCleanupFileAndDiesOfTheSignal) {
+TEST_P(FatalSignalTest, RestoresTheTerminalCleansUpAndDiesOfIt) {
   const ScratchDirectory scratch;
   PtyOptions options;
   options.directory = scratch.Path();

@@ -200,7 +200,10 @@ TEST_P(ViewerScreenE2ETest, TheHomePageIsFramedAndTitledWithItsLinksInColour) {
 }
 
 // Seven and eight characters: the title starts at column 36 and at column 35.
-INSTANTIATE_TEST_SUITE_P(Names, ViewerScreenE2ETest, testing::Values("example", "handbook"));
+INSTANTIATE_TEST_SUITE_P(Names, ViewerScreenE2ETest, testing::Values("example", "handbook"),
+                         [](const testing::TestParamInfo<std::string>& name) {
+                           return name.param;
+                         });
 
 TEST(LinkSelectionE2ETest, ArrowsAndPagingKeysMoveTheHighlightByTheKeyTable) {
   TempDirectory directory;

@@ -37,7 +37,7 @@ struct WriteCase {
 class ConsoleCharacterTest : public CharacterCellsTest,
                              public testing::WithParamInterface<WriteCase> {};
 
-TEST_P(ConsoleCharacterTest, WritesTheCellsAsShownAndTheBytesBesideThem) {
+TEST_P(ConsoleCharacterTest, WritesTheCellsAsShownAndTheBytes) {
   const WriteCase& c = GetParam();
   console.CurrentAttribute = 0x1E;
   Write(c.written);

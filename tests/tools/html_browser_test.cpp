@@ -52,7 +52,7 @@ std::string DumpDom(const std::string& chromium, const ToolFixture& fixture,
 
 TEST(HtmlInBrowser, FollowsALinkToTheExportedPage) {
   const std::string chromium = FindChromium();
-  if (chromium.empty()) GTEST_SKIP() << "chromium is not installed";
+  if (chromium.empty()) GTEST_SKIP() << "headless Chromium is not installed: install chromium";
 
   ToolFixture fixture;
   fixture.WriteDocument("doc.tsy", {"@Home", "Start with <Getting started>, or <Nowhere>.",

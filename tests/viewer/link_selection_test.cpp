@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/page_record.h"
+#include "param_name.h"
 #include "viewer/page_screen_fixture.h"
 
 namespace tessary::viewer {
@@ -243,7 +244,11 @@ INSTANTIATE_TEST_SUITE_P(LinkSelection, ClickOnLink,
                                            ClickCase{7, 4, true}, ClickCase{8, 4, true},
                                            ClickCase{9, 4, true}, ClickCase{10, 4, true},
                                            ClickCase{11, 4, false}, ClickCase{7, 3, false},
-                                           ClickCase{7, 5, false}));
+                                           ClickCase{7, 5, false}),
+                         [](const ::testing::TestParamInfo<ClickCase>& click) {
+                           return "Column" + std::to_string(click.param.column) + "Row" +
+                                  std::to_string(click.param.row);
+                         });
 
 // --- Following page links ------------------------------------------------------
 
@@ -531,7 +536,10 @@ TEST_P(LongestPage, NextToTheEndAndPreviousBackToTheFirstScreen) {
   ExpectSamePage(screen.state.CurrentPage, first);
 }
 
-INSTANTIATE_TEST_SUITE_P(FollowLink, LongestPage, ::testing::Values(24, 25, 43, 50));
+INSTANTIATE_TEST_SUITE_P(FollowLink, LongestPage, ::testing::Values(24, 25, 43, 50),
+                         [](const ::testing::TestParamInfo<int>& rows) {
+                           return std::to_string(rows.param) + "Rows";
+                         });
 
 }  // namespace
 }  // namespace tessary::viewer

@@ -272,7 +272,10 @@ TEST_P(HomeNameLength, HomeLinkEndsInColumn69AndMayOverwriteNext) {
             (Rows{"Next 35,20 nav", home + " " + std::to_string(column) + ",20 page"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(ShowPage, HomeNameLength, ::testing::Values(31, 32, 36, 40));
+INSTANTIATE_TEST_SUITE_P(ShowPage, HomeNameLength, ::testing::Values(31, 32, 36, 40),
+                         [](const ::testing::TestParamInfo<int>& length) {
+                           return std::to_string(length.param) + "Characters";
+                         });
 
 // Five links to a line: "p01 p02 p03 p04 p05".
 Rows LinkLines(int links) {

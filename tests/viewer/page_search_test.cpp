@@ -590,7 +590,12 @@ TEST_P(StoppedSearch, TheKeyLeavesTheScreenAsItWasAndTheViewerGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(Search, StoppedSearch,
                          ::testing::Values(kEscKey, platform::Keystroke{0, 0x4D},
-                                           platform::Keystroke{'x', 0x2D}));
+                                           platform::Keystroke{'x', 0x2D}),
+                         [](const ::testing::TestParamInfo<platform::Keystroke>& key) {
+                           if (key.param.character == 0) return std::string("Right");
+                           return key.param.character == 'x' ? std::string("LetterX")
+                                                             : std::string("Esc");
+                         });
 
 // --- The prompt takes characters beyond ASCII ----------------------------------------
 

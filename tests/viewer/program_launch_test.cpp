@@ -4,6 +4,7 @@
 #include <malloc.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -706,6 +707,10 @@ TEST(ChildChangeTest, AnEditedDocumentGetsANewIndexAndItsPageIsFoundAgain) {
   // The editor puts a new first page before the two pages, which move.
   ChildChange run([](platform::EmulatedMachine& m) {
     m.WriteFile("doc.tsy", "@new first\r\nadded\r\n" + TwoPages());
+    // Written within the file system's timestamp tick, the edit could carry the
+    // index's own time; an editor's save comes later.
+    fs::last_write_time(m.PathOf("doc.tsy"),
+                        fs::last_write_time(m.PathOf("doc.ndx")) + std::chrono::seconds(2));
   });
   run.viewer.CurrentPage = document::ReadPageRecord(run.viewer.IndexFile, 1);  // "other"
   run.viewer.CurrentPageName = run.viewer.CurrentPage.name;

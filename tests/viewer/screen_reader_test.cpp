@@ -40,7 +40,9 @@ INSTANTIATE_TEST_SUITE_P(ScreenLayout, Layout,
                          ::testing::Values(LayoutCase{25, 25, 24, 23, 22, 20, 18},
                                            LayoutCase{43, 43, 42, 41, 40, 38, 36},
                                            LayoutCase{50, 50, 49, 48, 47, 45, 43}),
-                         [](const auto& param) { return std::to_string(param.param.rows); });
+                         [](const auto& param) {
+                           return std::to_string(param.param.rows) + "Rows";
+                         });
 
 // What the reader delivers for a screen: each line as shown with its byte span.
 struct Read {

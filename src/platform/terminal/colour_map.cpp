@@ -123,8 +123,17 @@ int TerminalColour(int cursesColour, Palette palette) {
   // Swapping blue and red is its own inverse: the curses colour gives the PC colour.
   const int pcColour = CursesColour(cursesColour & 15);
   switch (palette) {
-    case Palette::Vga256:
-      return NearestPaletteEntry(VgaRgb(pcColour));
+    case Palette::Vga256: {
+      // Worked out once: the colour set-up asks for every one of the 16 colours
+      // hundreds of times, and each answer is a search of 240 entries.
+      static const std::array<int, 16> kNearest = [] {
+        std::array<int, 16> nearest{};
+        for (int colour = 0; colour < 16; ++colour)
+          nearest[static_cast<std::size_t>(colour)] = NearestPaletteEntry(VgaRgb(colour));
+        return nearest;
+      }();
+      return kNearest[static_cast<std::size_t>(pcColour)];
+    }
     case Palette::VgaDirect: {
       // Direct-colour terminfo entries keep the numbers 0 to 7 for the palette's
       // first colours; black goes as the nearest value outside them, one step of

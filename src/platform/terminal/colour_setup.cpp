@@ -66,14 +66,6 @@ ColourSetup SetUpColours(bool noColour) {
   // No cell is drawn in pair 0 then. Left as the terminal's own colours, it is
   // what curses returns to after every update in one sequence, not three.
   if (setup.spareDefaultPair) use_default_colors();
-  const int foregrounds = setup.depth == ColourDepth::Sixteen ? 16 : 8;
-  for (int background = 0; background < 8; ++background) {
-    for (int foreground = 0; foreground < foregrounds; ++foreground) {
-      const int pair = PairNumber(foreground, background, setup.depth, setup.spareDefaultPair);
-      if (pair != 0)
-        SetPairColours(static_cast<short>(pair), foreground, background, setup.palette);
-    }
-  }
   if (setup.depth == ColourDepth::Sixteen && COLOR_PAIRS > needed + 1) {
     setup.borderPair = static_cast<short>(needed + 1);
   }

@@ -22,8 +22,9 @@ struct ColourSetup {
   short borderPair = -1;  // a pair of its own for a bright border, where there is room
 };
 
-// Starts curses' colours unless `noColour` and defines a pair for every foreground
-// and background the depth shows (`PairNumber`), in the chosen palette.
+// Starts curses' colours unless `noColour` and chooses the depth and palette. The
+// pairs (`PairNumber`) are left to be defined with `SetPairColours` as they are
+// first drawn in: a screen uses a few of the 128, and each costs curses work.
 ColourSetup SetUpColours(bool noColour);
 
 // Gives `pair` the curses colours (0..15) `foreground` on `background`, in `palette`.

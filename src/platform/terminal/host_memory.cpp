@@ -70,9 +70,13 @@ MemoryFigures ReadMemoryFigures() {
   MemoryFigures figures;
   figures.addressSpaceLimit = SoftLimit(RLIMIT_AS);
   figures.dataLimit = SoftLimit(RLIMIT_DATA);
-  const std::string status = ReadWholeFile("/proc/self/status");
-  figures.addressSpaceUsed = KilobyteField(status, "VmSize");
-  figures.dataUsed = KilobyteField(status, "VmData");
+  // What is used counts only against a limit: without one (as mostly) the process's
+  // status is not read.
+  if (figures.addressSpaceLimit || figures.dataLimit) {
+    const std::string status = ReadWholeFile("/proc/self/status");
+    figures.addressSpaceUsed = KilobyteField(status, "VmSize");
+    figures.dataUsed = KilobyteField(status, "VmData");
+  }
   figures.available = KilobyteField(ReadWholeFile("/proc/meminfo"), "MemAvailable");
   return figures;
 }

@@ -2,11 +2,13 @@
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -33,6 +35,28 @@ constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
 constexpr std::string_view kModesOff =
     "\x1b[?1016l\x1b[?1015l\x1b[?1006l\x1b[?1005l\x1b[?1004l\x1b[?1003l\x1b[?1002l"
     "\x1b[?1001l\x1b[?1000l\x1b[?9l\x1b[?2004l\x1b[?1l\x1b>";
+
+// Until a screen has once been left and taken up again, ncurses takes itself for a
+// terminfo-level program and flushes its output at every cursor move: a screen
+// goes out in a write per row, each a wake-up of the terminal. So the new screen is
+// left at once with its output sent nowhere (nothing has been drawn or set), and
+// taken up again before the colours are started, whose resetting (of a palette the
+// user may have chosen) would otherwise go out with it; from then on a screen goes
+// out in one write.
+void TakeUpScreenAgain() {
+  const int terminal = ::dup(STDOUT_FILENO);
+  const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (terminal >= 0 && nowhere >= 0) {
+    std::fflush(stdout);
+    if (::dup2(nowhere, STDOUT_FILENO) >= 0) {
+      endwin();
+      ::dup2(terminal, STDOUT_FILENO);
+      refresh();  // enters the alternate screen
+    }
+  }
+  if (nowhere >= 0) ::close(nowhere);
+  if (terminal >= 0) ::close(terminal);
+}
 
 // A terminfo string capability, empty when the terminal has none.
 std::string Capability(const char* name) {
@@ -129,6 +153,8 @@ std::unique_ptr<TerminalScreen> TerminalScreen::Open(std::string& error) {
     }
     const std::string entry = TerminalEntryFor(type);
     terminal->screen_ = newterm(entry.c_str(), stdout, stdin);
+    // While the size curses is to hold is still what it reads.
+    if (terminal->screen_ != nullptr) TakeUpScreenAgain();
   }
   if (terminal->screen_ == nullptr) {
     error = std::string("cannot use the terminal type \"") + type + "\"";
@@ -196,9 +222,14 @@ void TerminalScreen::WriteSequence(std::string_view sequence) const {
   WriteAll(STDOUT_FILENO, sequence.data(), sequence.size());
 }
 
-short TerminalScreen::PairOf(const CellStyle& style) const {
-  return static_cast<short>(
-      PairNumber(style.foreground, style.background, depth_, spareDefaultPair_));
+short TerminalScreen::PairOf(const CellStyle& style) {
+  const int pair = PairNumber(style.foreground, style.background, depth_, spareDefaultPair_);
+  // Pair 0 keeps the terminal's own colours.
+  if (pair > 0 && !pairDefined_[static_cast<std::size_t>(pair)]) {
+    SetPairColours(static_cast<short>(pair), style.foreground, style.background, palette_);
+    pairDefined_[static_cast<std::size_t>(pair)] = true;
+  }
+  return static_cast<short>(pair);
 }
 
 void TerminalScreen::Present(const VideoState& video, const MouseHardware& mouse) {

@@ -2,6 +2,7 @@
 
 #include <termios.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,7 +64,8 @@ class TerminalScreen {
   void DrawRun(const ScreenGeometry& geometry, const std::vector<Cell>& frame, int row, int column,
                int length);
   void PlaceCursor(const ScreenGeometry& geometry, const VideoState& video);
-  short PairOf(const CellStyle& style) const;
+  // The pair of the style's colours, defined when first asked for.
+  short PairOf(const CellStyle& style);
 
   // What the last presentation was made of, to skip one with nothing new.
   struct Presented {
@@ -81,6 +83,7 @@ class TerminalScreen {
   Palette palette_ = Palette::Terminal;
   bool spareDefaultPair_ = false;
   short borderPair_ = -1;  // a pair of its own for a bright border, where there is room
+  std::array<bool, 256> pairDefined_{};
   std::uint8_t borderPairColour_ = 0xFF;
   bool mouseReporting_ = false;
   // The terminal is given back (Leave) until Return: nothing is drawn meanwhile.

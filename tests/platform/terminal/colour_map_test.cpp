@@ -48,6 +48,15 @@ CellStyle Mono(bool bold, bool blink, bool underline, bool reverse, bool hidden)
   return style;
 }
 
+// "Sixteen1B": the colour depth and the attribute byte in hex.
+std::string StyleName(const testing::TestParamInfo<StyleCase>& style) {
+  static const char* const depths[] = {"Monochrome", "Eight", "Sixteen"};
+  static const char* const hex = "0123456789ABCDEF";
+  const int attribute = style.param.attribute;
+  return std::string(depths[static_cast<int>(style.param.depth)]) + hex[attribute >> 4] +
+         hex[attribute & 0xF];
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Depths, StyleTable,
     testing::Values(
@@ -68,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         StyleCase{0x09, ColourDepth::Monochrome, Mono(true, false, true, false, false)},
         StyleCase{0x00, ColourDepth::Monochrome, Mono(false, false, false, false, true)},
         StyleCase{0x87, ColourDepth::Monochrome, Mono(false, true, false, false, false)},
-        StyleCase{0x1F, ColourDepth::Monochrome, Mono(true, false, false, false, false)}));
+        StyleCase{0x1F, ColourDepth::Monochrome, Mono(true, false, false, false, false)}),
+    StyleName);
 
 TEST(ColourMapTest, PairNumbersAreDistinctAndWithinThePairsNeeded) {
   for (const ColourDepth depth : {ColourDepth::Sixteen, ColourDepth::Eight}) {

@@ -142,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ApplicationHome", {"\x1bOH"}, {Extended(0x47)}},
         Case{"ApplicationEnd", {"\x1bOF"}, {Extended(0x4F)}},
         Case{"KeypadEnter", {"\x1bOM"}, {Key(0x0D, 0x1C)}},
-        Case{"KeypadDigit", {"\x1bOq"}, {Key('1', 0x4F)}}));
+        Case{"KeypadDigit", {"\x1bOq"}, {Key('1', 0x4F)}}),
+    testing::PrintToStringParamName());
 
 INSTANTIATE_TEST_SUITE_P(TmuxAndScreen, DecoderTable,
                          testing::Values(Case{"Home", {"\x1b[1~"}, {Extended(0x47)}},
@@ -152,7 +153,8 @@ INSTANTIATE_TEST_SUITE_P(TmuxAndScreen, DecoderTable,
                                          Case{"Up", {"\x1bOA"}, {Extended(0x48)}},
                                          Case{"PgDn", {"\x1b[6~"}, {Extended(0x51)}},
                                          Case{"Enter", {"\r"}, {Key(0x0D, 0x1C)}},
-                                         Case{"Esc", {"\x1b"}, {Key(0x1B, 0x01)}}));
+                                         Case{"Esc", {"\x1b"}, {Key(0x1B, 0x01)}}),
+                         testing::PrintToStringParamName());
 
 INSTANTIATE_TEST_SUITE_P(
     LinuxConsole, DecoderTable,
@@ -165,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"PgUp", {"\x1b[5~"}, {Extended(0x49)}}, Case{"Left", {"\x1b[D"}, {Extended(0x4B)}},
         Case{"Right", {"\x1b[C"}, {Extended(0x4D)}}, Case{"Down", {"\x1b[B"}, {Extended(0x50)}},
         Case{"PgDn", {"\x1b[6~"}, {Extended(0x51)}}, Case{"Ins", {"\x1b[2~"}, {Extended(0x52)}},
-        Case{"Del", {"\x1b[3~"}, {Extended(0x53)}}));
+        Case{"Del", {"\x1b[3~"}, {Extended(0x53)}}),
+    testing::PrintToStringParamName());
 
 INSTANTIATE_TEST_SUITE_P(
     Rxvt, DecoderTable,
@@ -177,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"ShiftF1", {"\x1b[11$"}, {Extended(0x54)}},
                     Case{"ShiftUp", {"\x1b[a"}, {Extended(0x48)}},
                     Case{"CtrlLeft", {"\x1bOd"}, {Extended(0x73)}},
-                    Case{"AltUpThroughEscPrefix", {"\x1b\x1b[A"}, {Enhanced(0x98)}}));
+                    Case{"AltUpThroughEscPrefix", {"\x1b\x1b[A"}, {Enhanced(0x98)}}),
+    testing::PrintToStringParamName());
 
 // Modifiers as xterm reports them, mapped to what the PC gives (Alt before Ctrl
 // before Shift; the grey keys ignore Shift).
@@ -200,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(Modifiers, DecoderTable,
                                          Case{"CtrlAltTakesAlt", {"\x1b[21;7~"}, {Extended(0x71)}},
                                          Case{"MetaCountsAsAlt", {"\x1b[1;9A"}, {Enhanced(0x98)}},
                                          Case{"ShiftF12", {"\x1b[24;2~"}, {Enhanced(0x88)}},
-                                         Case{"ShiftTab", {"\x1b[Z"}, {Extended(0x0F)}}));
+                                         Case{"ShiftTab", {"\x1b[Z"}, {Extended(0x0F)}}),
+                         testing::PrintToStringParamName());
 
 INSTANTIATE_TEST_SUITE_P(
     Characters, DecoderTable,
@@ -250,7 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
               "\xa9"
               "a"},
              {Key('a', 0x1E)}},
-        Case{"StrayBytesDropped", {"\x80\xbf\xff\xfe"}, {}}));
+        Case{"StrayBytesDropped", {"\x80\xbf\xff\xfe"}, {}}),
+    testing::PrintToStringParamName());
 
 INSTANTIATE_TEST_SUITE_P(
     EscAndAlt, DecoderTable,
@@ -276,8 +282,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"AltBackspace", {"\x1b\x7f"}, {Enhanced(0x0E)}},
         Case{"AltBracketAlone", {"\x1b["}, {Enhanced(0x1A)}},
         Case{"AltOAlone", {"\x1bO"}, {Extended(0x18)}},
-        Case{
-            "EscBeforeSequenceAfterPause", {"\x1b", "\x1b[A"}, {Key(0x1B, 0x01), Extended(0x48)}}));
+        Case{"EscBeforeSequenceAfterPause", {"\x1b", "\x1b[A"}, {Key(0x1B, 0x01), Extended(0x48)}}),
+    testing::PrintToStringParamName());
 
 // Terminal buttons 0 left, 1 middle, 2 right become driver buttons 0, 2, 1.
 INSTANTIATE_TEST_SUITE_P(
@@ -306,7 +312,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"TwoParametersDropped", {"\x1b[<0;5M"}, {}},
                     Case{"ClickThenKey",
                          {"\x1b[<0;1;1M\x1b[<0;1;1mq"},
-                         {Press(0, 1, 1), Release(0, 1, 1), Key('q', 0x10)}}));
+                         {Press(0, 1, 1), Release(0, 1, 1), Key('q', 0x10)}}),
+    testing::PrintToStringParamName());
 
 INSTANTIATE_TEST_SUITE_P(
     X10Mouse, DecoderTable,
@@ -319,7 +326,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"FarColumn", {"\x1b[M \xff!"}, {Press(0, 223, 1)}},
         Case{"Wheel", {"\x1b[M`!!\x1b[Ma\"#"}, {WheelUp(1, 1), WheelDown(2, 3)}},
         Case{"CutShort", {"\x1b[M ", "a"}, {Key('a', 0x1E)}},
-        Case{"Urxvt", {"\x1b[32;10;5M"}, {Press(0, 10, 5)}}));
+        Case{"Urxvt", {"\x1b[32;10;5M"}, {Press(0, 10, 5)}}),
+    testing::PrintToStringParamName());
 
 INSTANTIATE_TEST_SUITE_P(
     Malformed, DecoderTable,
@@ -360,7 +368,8 @@ INSTANTIATE_TEST_SUITE_P(
                          {"\x1bOz"
                           "a"},
                          {Key('a', 0x1E)}},
-                    Case{"SubParameters", {"\x1b[1:2;5:1A"}, {Enhanced(0x8D)}}));
+                    Case{"SubParameters", {"\x1b[1:2;5:1A"}, {Enhanced(0x8D)}}),
+    testing::PrintToStringParamName());
 
 TEST(InputDecoderTest, WaitsOnlyToFinishASequenceBegun) {
   BurstSource plain({"abc\r"});
