@@ -15,8 +15,8 @@
 #include "fuzz_support.h"
 #include "platform/keyboard_buffer.h"
 #include "platform/mouse_hardware.h"
-#include "platform/terminal/input_decoder.h"
-#include "platform/terminal/screen_geometry.h"
+#include "platform/terminal/display/screen_geometry.h"
+#include "platform/terminal/input/input_decoder.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "document/index_reference.h"
 #include "document/memory_file.h"
 #include "fuzz_support.h"
-#include "platform/terminal/screen_frame.h"
+#include "platform/terminal/display/screen_frame.h"
 #include "screen/text_console.h"
 #include "viewer/program_driver.h"
 

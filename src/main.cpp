@@ -9,7 +9,7 @@
 #include <malloc.h>
 #endif
 
-#include "platform/terminal/host_environment.h"
+#include "platform/terminal/host/host_environment.h"
 #include "platform/terminal/terminal_machine.h"
 #include "tools/run_tool.h"
 #include "tools/tool_options.h"

@@ -10,12 +10,12 @@
 #include <cstring>
 
 #include "platform/cleanup_paths.h"
-#include "platform/terminal/child_process.h"
-#include "platform/terminal/host_environment.h"
-#include "platform/terminal/host_memory.h"
-#include "platform/terminal/piped_input.h"
-#include "platform/terminal/screen_frame.h"
-#include "platform/terminal/signal_watch.h"
+#include "platform/terminal/display/screen_frame.h"
+#include "platform/terminal/host/child_process.h"
+#include "platform/terminal/host/host_environment.h"
+#include "platform/terminal/host/host_memory.h"
+#include "platform/terminal/host/signal_watch.h"
+#include "platform/terminal/input/piped_input.h"
 
 extern char** environ;
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "platform/machine.h"
-#include "platform/terminal/fd_byte_source.h"
-#include "platform/terminal/input_decoder.h"
+#include "platform/terminal/display/terminal_screen.h"
+#include "platform/terminal/input/fd_byte_source.h"
+#include "platform/terminal/input/input_decoder.h"
 #include "platform/terminal/progress_pace.h"
-#include "platform/terminal/terminal_screen.h"
 
 namespace tessary::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/child_process.h"
+#include "platform/terminal/host/child_process.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/terminal/host_environment.h"
-#include "platform/terminal/host_memory.h"
+#include "platform/terminal/host/host_environment.h"
+#include "platform/terminal/host/host_memory.h"
 
 namespace tessary::platform {
 namespace {

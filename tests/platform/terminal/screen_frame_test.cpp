@@ -1,10 +1,10 @@
-#include "platform/terminal/screen_frame.h"
+#include "platform/terminal/display/screen_frame.h"
 
 #include <gtest/gtest.h>
 
 #include <string_view>
 
-#include "platform/terminal/screen_geometry.h"
+#include "platform/terminal/display/screen_geometry.h"
 
 namespace tessary::platform {
 namespace {

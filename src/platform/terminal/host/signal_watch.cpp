@@ -1,4 +1,4 @@
-#include "platform/terminal/signal_watch.h"
+#include "platform/terminal/host/signal_watch.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/cleanup_paths.h"
-#include "platform/terminal/terminal_write.h"
+#include "platform/terminal/display/terminal_write.h"
 
 namespace tessary::platform {
 

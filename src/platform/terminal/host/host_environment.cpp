@@ -1,4 +1,4 @@
-#include "platform/terminal/host_environment.h"
+#include "platform/terminal/host/host_environment.h"
 
 #include <unistd.h>
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/terminal/colour_map.h"
+#include "platform/terminal/display/colour_map.h"
 
 namespace tessary::platform {
 

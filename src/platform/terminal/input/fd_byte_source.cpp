@@ -1,4 +1,4 @@
-#include "platform/terminal/fd_byte_source.h"
+#include "platform/terminal/input/fd_byte_source.h"
 
 #include <poll.h>
 #include <unistd.h>

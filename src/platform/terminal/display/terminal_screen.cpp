@@ -1,4 +1,4 @@
-#include "platform/terminal/terminal_screen.h"
+#include "platform/terminal/display/terminal_screen.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -16,11 +16,11 @@
 #include <string_view>
 
 #include "platform/cp437.h"
-#include "platform/terminal/cell_glyph.h"
-#include "platform/terminal/colour_setup.h"
-#include "platform/terminal/screen_frame.h"
-#include "platform/terminal/signal_watch.h"
-#include "platform/terminal/terminal_write.h"
+#include "platform/terminal/display/cell_glyph.h"
+#include "platform/terminal/display/colour_setup.h"
+#include "platform/terminal/display/screen_frame.h"
+#include "platform/terminal/display/terminal_write.h"
+#include "platform/terminal/host/signal_watch.h"
 
 namespace tessary::platform {
 

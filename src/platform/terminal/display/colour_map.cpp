@@ -1,4 +1,4 @@
-#include "platform/terminal/colour_map.h"
+#include "platform/terminal/display/colour_map.h"
 
 #include <array>
 #include <cstring>

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/mouse_hardware.h"
-#include "platform/terminal/colour_map.h"
-#include "platform/terminal/screen_geometry.h"
+#include "platform/terminal/display/colour_map.h"
+#include "platform/terminal/display/screen_geometry.h"
 #include "platform/video.h"
 
 struct screen;  // ncurses' SCREEN

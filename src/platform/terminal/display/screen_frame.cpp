@@ -1,7 +1,7 @@
-#include "platform/terminal/screen_frame.h"
+#include "platform/terminal/display/screen_frame.h"
 
 #include "platform/cp437.h"
-#include "platform/terminal/cell_glyph.h"
+#include "platform/terminal/display/cell_glyph.h"
 
 namespace tessary::platform {
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/terminal/screen_frame.h"
+#include "platform/terminal/display/screen_frame.h"
 #include "platform/video.h"
 
 namespace tessary::platform {

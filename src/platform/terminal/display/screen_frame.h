@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/mouse_hardware.h"
-#include "platform/terminal/colour_map.h"
+#include "platform/terminal/display/colour_map.h"
 #include "platform/video.h"
 
 namespace tessary::platform {

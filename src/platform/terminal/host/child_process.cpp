@@ -1,4 +1,4 @@
-#include "platform/terminal/child_process.h"
+#include "platform/terminal/host/child_process.h"
 
 #include <signal.h>
 #include <spawn.h>

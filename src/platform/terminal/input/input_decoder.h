@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/keyboard_buffer.h"
-#include "platform/terminal/byte_source.h"
-#include "platform/terminal/key_table.h"
+#include "platform/terminal/input/byte_source.h"
+#include "platform/terminal/input/key_table.h"
 
 namespace tessary::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/cell_glyph.h"
+#include "platform/terminal/display/cell_glyph.h"
 
 #include <algorithm>
 #include <cwchar>

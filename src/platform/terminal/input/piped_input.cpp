@@ -1,4 +1,4 @@
-#include "platform/terminal/piped_input.h"
+#include "platform/terminal/input/piped_input.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "platform/terminal/colour_setup.h"
+#include "platform/terminal/display/colour_setup.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>

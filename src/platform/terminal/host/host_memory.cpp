@@ -1,4 +1,4 @@
-#include "platform/terminal/host_memory.h"
+#include "platform/terminal/host/host_memory.h"
 
 #include <sys/resource.h>
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/terminal/byte_source.h"
+#include "platform/terminal/input/byte_source.h"
 
 namespace tessary::platform {
 
