@@ -60,11 +60,17 @@ const std::uint8_t* FindVector(const std::uint8_t* at, const std::uint8_t* end,
 }
 
 // Bit n set: byte n of the 16 at `at` is one of the set's values.
-inline unsigned MembersIn(const std::uint8_t* at, const __m128i* values, std::size_t count) {
+inline unsigned HitsIn(const std::uint8_t* at, const PairFinder::Compares& compares) {
   const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  __m128i hits = _mm_cmpeq_epi8(block, values[0]);
-  for (std::size_t n = 1; n < count; ++n) {
-    hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, values[n]));
+  const __m128i folded = _mm_or_si128(block, _mm_set1_epi8(0x20));
+  __m128i hits = _mm_setzero_si128();
+  for (std::size_t n = 0; n < compares.letterCount; ++n) {
+    const __m128i letter = _mm_load_si128(reinterpret_cast<const __m128i*>(&compares.letters[n]));
+    hits = _mm_or_si128(hits, _mm_cmpeq_epi8(folded, letter));
+  }
+  for (std::size_t n = 0; n < compares.otherCount; ++n) {
+    const __m128i other = _mm_load_si128(reinterpret_cast<const __m128i*>(&compares.others[n]));
+    hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, other));
   }
   return static_cast<unsigned>(_mm_movemask_epi8(hits));
 }
@@ -78,32 +84,40 @@ bool PairAt(const std::uint8_t* at, const std::uint8_t* limit, const ByteSet& fi
 
 }  // namespace
 
-const std::uint8_t* FindPairOf(const std::uint8_t* begin, const std::uint8_t* end,
-                               const std::uint8_t* limit, const ByteSet& first,
-                               const ByteSet& second) {
+PairFinder::Compares::Compares(const ByteSet& set) {
+  for (std::size_t n = 0; n < set.Count(); ++n) {
+    const std::uint8_t byte = set[n];
+    const auto lower = static_cast<std::uint8_t>(byte | 0x20);
+    const bool bothCases =
+        lower >= 'a' && lower <= 'z' && set.Has(static_cast<std::uint8_t>(byte ^ 0x20));
+    if (bothCases && byte != lower) continue;  // the lower case stands for both
+    std::size_t& count = bothCases ? letterCount : otherCount;
+    if (count == kMostCompares) {
+      usable = false;
+      return;
+    }
+    (bothCases ? letters : others)[count++].fill(byte);
+  }
+}
+
+PairFinder::PairFinder(const ByteSet& first, const ByteSet& second)
+    : first_(first), second_(second), firstCompares_(first), secondCompares_(second) {}
+
+const std::uint8_t* PairFinder::Find(const std::uint8_t* begin, const std::uint8_t* end,
+                                     const std::uint8_t* limit) const {
   const std::uint8_t* at = begin;
 #if defined(__SSE2__)
-  constexpr std::size_t kMost = 8;
-  if (first.Count() > 0 && first.Count() <= kMost && second.Count() > 0 &&
-      second.Count() <= kMost) {
-    __m128i firstValues[kMost];
-    __m128i secondValues[kMost];
-    for (std::size_t n = 0; n < first.Count(); ++n) {
-      firstValues[n] = _mm_set1_epi8(static_cast<char>(first[n]));
-    }
-    for (std::size_t n = 0; n < second.Count(); ++n) {
-      secondValues[n] = _mm_set1_epi8(static_cast<char>(second[n]));
-    }
+  if (firstCompares_.usable && secondCompares_.usable && first_.Count() > 0 &&
+      second_.Count() > 0) {
     // Blocks of 16 whose following byte may be read too.
     while (end - at >= 16 && limit - at >= 17) {
-      const unsigned hits = MembersIn(at, firstValues, first.Count()) &
-                            MembersIn(at + 1, secondValues, second.Count());
+      const unsigned hits = HitsIn(at, firstCompares_) & HitsIn(at + 1, secondCompares_);
       if (hits != 0) return at + __builtin_ctz(hits);
       at += 16;
     }
   }
 #endif
-  while (at < end && !PairAt(at, limit, first, second)) ++at;
+  while (at < end && !PairAt(at, limit, first_, second_)) ++at;
   return at;
 }
 

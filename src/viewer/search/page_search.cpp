@@ -125,6 +125,7 @@ class PageSearch {
         utf8_(utf8),
         shownBytes_(utf8 ? kShownUtf8Bytes : kShownLineBytes),
         layout_(LayoutForRows(state.ScreenRows)) {
+    if (needle.SecondBytes()) pairs_.emplace(needle.FirstBytes(), *needle.SecondBytes());
     const screen::TextConsole& console = state.console;
     window_ = WindowArea{console.WindowLeft(), console.WindowTop(),
                          console.WindowRight() - console.WindowLeft() + 1,
@@ -260,8 +261,7 @@ class PageSearch {
   // a link mark right after it (read up to the document's end).
   const std::uint8_t* FindBegin(const std::uint8_t* at, const std::uint8_t* end) const {
     if (needle_.SecondBytes()) {
-      return FindPairOf(at, end, bytes_.Data() + bytes_.Size(), needle_.FirstBytes(),
-                        *needle_.SecondBytes());
+      return pairs_->Find(at, end, bytes_.Data() + bytes_.Size());
     }
     return FindAnyOf(at, end, needle_.FirstBytes());
   }
@@ -349,6 +349,8 @@ class PageSearch {
   document::MemoryFile& file_;
   DocumentBytes bytes_;
   const SearchNeedle& needle_;
+  // Finds where the text's first two bytes stand side by side, when both are known.
+  std::optional<PairFinder> pairs_;
   bool utf8_;
   std::size_t shownBytes_;
   ScreenLayout layout_;
