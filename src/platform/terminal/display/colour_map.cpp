@@ -87,13 +87,7 @@ constexpr long Distance(std::uint32_t a, std::uint32_t b) {
   return (512 + meanRed) * red * red + 1024 * green * green + (767 - meanRed) * blue * blue;
 }
 
-}  // namespace
-
-std::uint32_t VgaRgb(int pcColour) {
-  return kVgaRgb[static_cast<std::size_t>(pcColour & 15)];
-}
-
-std::uint32_t PaletteEntryRgb(int entry) {
+constexpr std::uint32_t EntryRgb(int entry) {
   if (entry >= 232) {
     const auto level = static_cast<std::uint32_t>(8 + 10 * (entry - 232));
     return level << 16 | level << 8 | level;
@@ -106,11 +100,11 @@ std::uint32_t PaletteEntryRgb(int entry) {
   return level(index / 36) << 16 | level(index / 6 % 6) << 8 | level(index % 6);
 }
 
-int NearestPaletteEntry(std::uint32_t rgb) {
+constexpr int NearestEntry(std::uint32_t rgb) {
   int nearest = 16;
-  long best = Distance(rgb, PaletteEntryRgb(nearest));
+  long best = Distance(rgb, EntryRgb(nearest));
   for (int entry = 17; entry < 256; ++entry) {
-    const long distance = Distance(rgb, PaletteEntryRgb(entry));
+    const long distance = Distance(rgb, EntryRgb(entry));
     if (distance < best) {
       best = distance;
       nearest = entry;
@@ -119,21 +113,38 @@ int NearestPaletteEntry(std::uint32_t rgb) {
   return nearest;
 }
 
+// The entries for the 16 colours, worked out as the program is compiled: the
+// colour set-up asks for every one of them many times, and each answer is a search
+// of 240 entries.
+constexpr std::array<int, 16> kNearestEntries = [] {
+  std::array<int, 16> nearest{};
+  for (std::size_t colour = 0; colour < nearest.size(); ++colour) {
+    nearest[colour] = NearestEntry(kVgaRgb[colour]);
+  }
+  return nearest;
+}();
+static_assert(kNearestEntries[6] == 130, "the VGA's brown is entry 130");
+
+}  // namespace
+
+std::uint32_t VgaRgb(int pcColour) {
+  return kVgaRgb[static_cast<std::size_t>(pcColour & 15)];
+}
+
+std::uint32_t PaletteEntryRgb(int entry) {
+  return EntryRgb(entry);
+}
+
+int NearestPaletteEntry(std::uint32_t rgb) {
+  return NearestEntry(rgb);
+}
+
 int TerminalColour(int cursesColour, Palette palette) {
   // Swapping blue and red is its own inverse: the curses colour gives the PC colour.
   const int pcColour = CursesColour(cursesColour & 15);
   switch (palette) {
-    case Palette::Vga256: {
-      // Worked out once: the colour set-up asks for every one of the 16 colours
-      // hundreds of times, and each answer is a search of 240 entries.
-      static const std::array<int, 16> kNearest = [] {
-        std::array<int, 16> nearest{};
-        for (int colour = 0; colour < 16; ++colour)
-          nearest[static_cast<std::size_t>(colour)] = NearestPaletteEntry(VgaRgb(colour));
-        return nearest;
-      }();
-      return kNearest[static_cast<std::size_t>(pcColour)];
-    }
+    case Palette::Vga256:
+      return kNearestEntries[static_cast<std::size_t>(pcColour)];
     case Palette::VgaDirect: {
       // Direct-colour terminfo entries keep the numbers 0 to 7 for the palette's
       // first colours; black goes as the nearest value outside them, one step of
