@@ -11,8 +11,13 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 binary=$(realpath "${1:-$root/build/tessary}")
 output=${2:-$root/docs/screenshot.png}
-for tool in Xvfb xterm import convert python3; do
-  command -v "$tool" >/dev/null || { echo "screenshot: $tool is missing" >&2; exit 1; }
+# Each tool with the Debian package that brings it.
+for needed in Xvfb:xvfb xterm:xterm import:imagemagick convert:imagemagick python3:python3; do
+  tool=${needed%%:*}
+  command -v "$tool" >/dev/null || {
+    echo "screenshot: $tool is missing: install ${needed#*:}" >&2
+    exit 1
+  }
 done
 
 work=$(mktemp -d)
