@@ -4,15 +4,12 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "screen/character_cell.h"
 #include "shared/utf8_text.h"
 
 namespace tessary::screen {
 
 namespace {
-// The byte of a cell whose character code page 437 lacks: what the byte services
-// see of it.
-constexpr std::uint8_t kStandInByte = '?';
-
 bool IsTextMode(std::uint8_t mode) {
   return mode <= 3 || mode == 7;
 }
@@ -183,16 +180,7 @@ void TextConsole::JoinMark(char32_t mark) {
   if (cursorColumn_ == windowX1_) return;
   platform::VideoState& video = machine_.Video();
   platform::Cell before = video.ReadCell(cursorColumn_ - 1, cursorRow_);
-  if (before.extra == platform::kWideContinuation) return;
-  const char32_t base = before.extra != platform::kNoExtraCharacter
-                            ? before.extra
-                            : platform::Cp437Glyph(before.character);
-  const std::optional<char32_t> composed = text::ComposeCharacters(base, mark);
-  if (!composed || text::CharacterWidth(*composed) != 1) return;
-  const std::optional<std::uint8_t> byte = platform::Cp437FromUnicode(*composed);
-  before.character = byte ? *byte : kStandInByte;
-  before.extra = byte ? platform::kNoExtraCharacter : *composed;
-  video.WriteCell(cursorColumn_ - 1, cursorRow_, before);
+  if (screen::JoinMark(before, mark)) video.WriteCell(cursorColumn_ - 1, cursorRow_, before);
 }
 
 void TextConsole::LineFeed() {

@@ -2,36 +2,11 @@
 
 #include <optional>
 
-#include "platform/cp437.h"
+#include "screen/character_cell.h"
 #include "shared/utf8_text.h"
 #include "viewer/render/document_text.h"
 
 namespace tessary::viewer {
-
-namespace {
-
-// The byte the console writes beside a character that code page 437 lacks.
-constexpr std::uint8_t kStandInByte = '?';
-
-platform::Cell CellShowing(char32_t character) {
-  const std::optional<std::uint8_t> byte = platform::Cp437FromUnicode(character);
-  return byte ? platform::Cell{*byte, 0, platform::kNoExtraCharacter}
-              : platform::Cell{kStandInByte, 0, character};
-}
-
-// A combining mark joins the cell before it when the two compose into one
-// character of one cell, as the console joins it.
-void JoinMark(platform::Cell& before, char32_t mark) {
-  if (before.extra == platform::kWideContinuation) return;
-  const char32_t base = before.extra != platform::kNoExtraCharacter
-                            ? before.extra
-                            : platform::Cp437Glyph(before.character);
-  const std::optional<char32_t> composed = text::ComposeCharacters(base, mark);
-  if (!composed || text::CharacterWidth(*composed) != 1) return;
-  before = CellShowing(*composed);
-}
-
-}  // namespace
 
 LinkCells CellsOfLink(const screen::TextConsole& console, text::TextEncoding encoding,
                       const LinkRecord& link) {
@@ -55,16 +30,16 @@ LinkCells CellsOfLink(const screen::TextConsole& console, text::TextEncoding enc
     } else if (drawn.cells == 0) {
       // At a row's start there is no cell before the mark to join.
       if (result.count > 0 && cell % width != 0) {
-        JoinMark(result.cells[result.count - 1].shown, drawn.shown);
+        screen::JoinMark(result.cells[result.count - 1].shown, drawn.shown);
       }
     } else if (drawn.cells == 1) {
-      place(CellShowing(drawn.shown));
+      place(screen::CellShowing(drawn.shown, 0));
     } else if (width == 1) {
-      place(platform::Cell{kStandInByte, 0, text::kReplacementCharacter});
+      place(platform::Cell{screen::kStandInByte, 0, text::kReplacementCharacter});
     } else {
       // A wide character does not begin in a row's last cell: that one stays blank.
       if (cell % width == width - 1) place(platform::Cell{' ', 0, platform::kNoExtraCharacter});
-      place(platform::Cell{kStandInByte, 0, drawn.shown});
+      place(platform::Cell{screen::kStandInByte, 0, drawn.shown});
       place(platform::Cell{' ', 0, platform::kWideContinuation});
     }
   }

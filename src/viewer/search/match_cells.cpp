@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/cp437.h"
+#include "screen/character_cell.h"
 #include "shared/utf8_text.h"
 
 namespace tessary::viewer {
@@ -11,10 +12,9 @@ namespace tessary::viewer {
 namespace {
 
 constexpr int kNoMatch = -1;
-// The byte a cell holds beside a character code page 437 lacks, and the right half
-// of a wide character.
-constexpr std::uint8_t kStandInByte = '?';
+// The right half of a wide character.
 constexpr std::uint8_t kBlank = ' ';
+using screen::kStandInByte;
 
 // One cell of the window: the number of the found text's byte written there last
 // (kNoMatch for none) and the cell's byte.

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/cp437.h"
+#include "screen/character_cell.h"
 #include "screen/display_adapter.h"
 #include "screen/keyboard_reader.h"
 #include "shared/utf8_text.h"
@@ -19,9 +19,6 @@ constexpr screen::KeyCode kFirstTyped = 0x20;
 constexpr screen::KeyCode kLastTyped = 0x7E;
 // The row's last cell keeps what the viewer screen put there.
 constexpr int kRowWidth = platform::kScreenColumns - 1;
-// The byte a cell holds beside a character code page 437 lacks, as the console
-// writes it.
-constexpr std::uint8_t kStandInByte = '?';
 
 int KeyRow(const ViewerState& state) {
   return LayoutForRows(state.ScreenRows).keyRow - 1;
@@ -55,25 +52,16 @@ std::vector<platform::Cell> CellsOf(std::string_view text, bool utf8) {
     at += decoded.length;
     const char32_t shown = text::ShownCharacter(decoded.character);
     const int width = text::CharacterWidth(shown);
-    char32_t character = shown;
     if (width == 0) {
-      if (cells.empty() || cells.back().extra == platform::kWideContinuation) continue;
-      platform::Cell& before = cells.back();
-      const char32_t base = before.extra != platform::kNoExtraCharacter
-                                ? before.extra
-                                : platform::Cp437Glyph(before.character);
-      const std::optional<char32_t> composed = text::ComposeCharacters(base, shown);
-      if (!composed || text::CharacterWidth(*composed) != 1) continue;
-      cells.pop_back();
-      character = *composed;
+      if (!cells.empty()) screen::JoinMark(cells.back(), shown);
+      continue;
     }
-    const std::optional<std::uint8_t> byte = platform::Cp437FromUnicode(character);
-    if (byte && width < 2) {
-      cells.push_back(platform::Cell{*byte});
+    if (width == 1) {
+      cells.push_back(screen::CellShowing(shown, 0x07));
     } else {
-      cells.push_back(platform::Cell{kStandInByte, 0x07, character});
+      cells.push_back(platform::Cell{screen::kStandInByte, 0x07, shown});
+      cells.push_back(platform::Cell{' ', 0x07, platform::kWideContinuation});
     }
-    if (width == 2) cells.push_back(platform::Cell{' ', 0x07, platform::kWideContinuation});
   }
   return cells;
 }
