@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "help_rows.h"
 #include "platform/emulated/emulated_machine.h"
 #include "viewer/program_driver.h"
 #include "viewer/viewer_state.h"
@@ -233,29 +234,9 @@ TEST(ScreenHeights, TheHelpScreenFitsA24RowWindow) {
     if (screen.find("Press any key or click") != std::string::npos) help = screen;
   }
   ASSERT_FALSE(help.empty());
-  const std::string title =
-      std::string(9, ' ') + "Tessary V1.4 " + std::string(17, ' ') + std::string(kMakerNotice);
-  const std::vector<std::string> window = {
-      title,
-      "",
-      "Links are differentiated from normal text in that they appear in yellow",
-      "letters as opposed to cyan. The current link appears on a brown background.",
-      "You can change the default colours by invoking the program with command",
-      "line switches; invoke the help file TESSHELP.TSY for more details about",
-      "this option.",
-      "",
-      "You can navigate through the links by pressing the arrow keys; <PgUp> will",
-      "take you to the first link on the screen, and <PgDn> will take you to the",
-      "last link (normally the main menu). If you have a mouse, you can move",
-      "through the links simply by moving the mouse. Pressing <ENTER> or the left",
-      "mouse button will display the page corresponding to the current link.",
-      "Pressing <ESC> or the right mouse button will terminate this Tessary",
-      "session. Pressing <F1> will display this help screen.",
-      "",
-      "Pressing <F10> will enable you to shell out to DOS.",
-      "",
-      "Press any key or click the mouse to resume Tessary.",
-  };
+  // The window starts a row higher: its first row, blank at 25 rows, is gone.
+  const std::vector<std::string> window(kHelpRows.begin() + 1, kHelpRows.end());
+
   EXPECT_EQ(help, Screen("long", window, 24));
 }
 
