@@ -12,15 +12,6 @@
 namespace tessary::e2e {
 namespace {
 
-std::vector<std::string> EntriesOf(const TempDirectory& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory.Path())) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(DocumentPathE2ETest, ADocumentAlongTessarypathOpensFromAnotherDirectory) {
   TempDirectory library;
   TempDirectory other;  // also on the path, without the document
@@ -39,9 +30,9 @@ TEST(DocumentPathE2ETest, ADocumentAlongTessarypathOpensFromAnotherDirectory) {
     EXPECT_TRUE(run.T().Contains("Found along the document path.")) << run.T().ScreenText();
     run.Quit();
   }
-  EXPECT_EQ(EntriesOf(library), (std::vector<std::string>{"notes.ndx", "notes.tsy"}));
-  EXPECT_TRUE(EntriesOf(here).empty());
-  EXPECT_TRUE(EntriesOf(other).empty());
+  EXPECT_EQ(library.Names(), (std::vector<std::string>{"notes.ndx", "notes.tsy"}));
+  EXPECT_TRUE(here.Names().empty());
+  EXPECT_TRUE(other.Names().empty());
 
   // The index beside the document serves the next start: no index build.
   ViewerRun again({TESSARY_BINARY, "notes"}, options);

@@ -37,8 +37,7 @@ std::string Pages(int pages) {
 // The names in the directory that a new index was written to and left behind.
 std::vector<std::string> LeftNewIndexes(const TempDirectory& directory, const std::string& prefix) {
   std::vector<std::string> left;
-  for (const auto& entry : fs::directory_iterator(directory.Path())) {
-    const std::string name = entry.path().filename().string();
+  for (const std::string& name : directory.Names()) {
     if (name.starts_with(prefix + "-")) left.push_back(name);
   }
   return left;

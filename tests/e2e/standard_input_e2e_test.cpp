@@ -19,15 +19,6 @@
 namespace tessary::e2e {
 namespace {
 
-std::vector<std::string> EntriesOf(const TempDirectory& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory.Path())) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // A shell command line, run by sh in the terminal from `directory`, with the
 // viewer's path as "$0".
 ViewerRun ShellRun(const TempDirectory& directory, const std::string& commandLine,
@@ -54,7 +45,7 @@ TEST(StandardInputE2ETest, APipedDocumentShowsUnderDashFollowsLinksAndWritesNoFi
     EXPECT_TRUE(run.T().Contains("Arrived.")) << run.T().ScreenText();
     run.Quit();
   }
-  EXPECT_TRUE(EntriesOf(here).empty()) << "a file was written beside the viewer";
+  EXPECT_TRUE(here.Names().empty()) << "a file was written beside the viewer";
 }
 
 // A script that says whether its standard input and output are a terminal.
@@ -113,7 +104,7 @@ TEST(StandardInputE2ETest, ProgramsGetTheTerminalAndThePipedDocumentStaysLoaded)
   EXPECT_EQ(ReadFile(tools.PathOf("shell.ran")), "terminal terminal\n");
   EXPECT_TRUE(SameScreen(home, TakeSnapshot(run.T())));
   run.Quit();
-  EXPECT_TRUE(EntriesOf(here).empty());
+  EXPECT_TRUE(here.Names().empty());
 }
 
 TEST(StandardInputE2ETest, AnEmptyPipeShowsTheNoPagesNotice) {
@@ -122,7 +113,7 @@ TEST(StandardInputE2ETest, AnEmptyPipeShowsTheNoPagesNotice) {
   ASSERT_TRUE(run.T().WaitForText("This document has no pages")) << run.T().ScreenText();
   EXPECT_TRUE(run.T().Contains(" - ")) << run.T().ScreenText();
   run.Quit();
-  EXPECT_TRUE(EntriesOf(here).empty());
+  EXPECT_TRUE(here.Names().empty());
 }
 
 // Ctrl-C while a slow writer is still writing ends the input where it is, and the
@@ -159,7 +150,7 @@ TEST(StandardInputE2ETest, InputOf2GiBOrMoreStopsWithAClearMessage) {
   ExpectRestored(run.T());
   EXPECT_TRUE(run.T().Contains("Unable to open standard input")) << run.T().ScreenText();
   EXPECT_TRUE(run.T().Contains("tessary: standard input: 2 GiB or more")) << run.T().ScreenText();
-  EXPECT_TRUE(EntriesOf(here).empty());
+  EXPECT_TRUE(here.Names().empty());
 }
 
 TEST(StandardInputE2ETest, DashWithTheTerminalAsStandardInputIsRefused) {

@@ -61,6 +61,8 @@ class TempDirectory {
 
   void Write(const std::string& name, std::string_view bytes) const;
   std::string Read(const std::string& name) const;
+  // The names of the files it holds, sorted.
+  std::vector<std::string> Names() const;
   std::string PathOf(const std::string& name) const { return path_ + "/" + name; }
   const std::string& Path() const { return path_; }
 
