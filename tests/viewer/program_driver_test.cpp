@@ -9,6 +9,7 @@
 
 #include "fixtures/worked_example.h"
 #include "platform/emulated/emulated_machine.h"
+#include "viewer_run.h"
 
 namespace tessary::viewer {
 namespace {
@@ -39,24 +40,13 @@ EmulatedSetup WithMouse() {
   return setup;
 }
 
-// Runs the whole viewer on the machine; the exit it ended with.
-ProgramExit RunToEnd(EmulatedMachine& machine, const std::string& tail) {
-  try {
-    RunViewer(machine, tail);
-  } catch (const ProgramExit& exit) {
-    return exit;
-  }
-  ADD_FAILURE() << "the viewer returned";
-  return {};
-}
-
 std::string Text(const EmulatedMachine& machine, int row, int column, int count) {
   return machine.RowBytes(row, column, count);
 }
 
 TEST(ProgramDriverTest, AMissingDocumentStopsWithTheMessageAndExitCode1) {
   EmulatedMachine machine;
-  const ProgramExit exit = RunToEnd(machine, "missing");
+  const ProgramExit exit = testing::RunViewerToExit(machine, "missing");
   EXPECT_EQ(exit.code, 1);
   EXPECT_EQ(exit.report, "missing.tsy: no such file");
   EXPECT_FALSE(exit.inputExhausted);
@@ -82,7 +72,7 @@ TEST(ProgramDriverTest, TheNameIsCutAtTheLastDotOfItsLastComponent) {
     std::filesystem::create_directories(machine.PathOf("sub"));
     std::filesystem::create_directories(machine.PathOf("docs"));
     machine.Type(kEsc, 0x01);  // leaves the picker where no name remains
-    EXPECT_EQ(RunToEnd(machine, c.tail).code, 1);
+    EXPECT_EQ(testing::RunViewerToExit(machine, c.tail).code, 1);
     const std::string message = c.message;
     EXPECT_EQ(Text(machine, 7, 20, static_cast<int>(message.size())), message) << c.tail;
   }
@@ -106,7 +96,8 @@ TEST(ProgramDriverTest, ADottedNameOpensTheDocumentOfThatName) {
     if (std::string_view(c.tail).empty()) machine.Type('\r', 0x1C);
     machine.Type(' ');  // "Press a key to continue" after the index is built
     machine.Type(kEsc, 0x01);
-    EXPECT_TRUE(RunToEnd(machine, c.tail).inputExhausted) << c.tail << machine.ScreenText();
+    EXPECT_TRUE(testing::RunViewerToExit(machine, c.tail).inputExhausted)
+        << c.tail << machine.ScreenText();
     const bool notes = std::string_view(c.opened) != "my";
     EXPECT_EQ(machine.Files().IsRegularFile("my.notes.ndx"), notes) << c.tail;
     EXPECT_EQ(machine.Files().IsRegularFile("my.ndx"), !notes) << c.tail;
@@ -120,7 +111,7 @@ TEST(ProgramDriverTest, ADocumentGivenByItsPathOpensAndItsIndexStaysBesideIt) {
   machine.Type(' ');
   machine.Type(kEsc, 0x01);
   machine.Type('x');
-  EXPECT_EQ(RunToEnd(machine, "docs/guide.tsy /N1F").code, 0);
+  EXPECT_EQ(testing::RunViewerToExit(machine, "docs/guide.tsy /N1F").code, 0);
   EXPECT_EQ(machine.ReadFile("docs/guide.ndx").size(), 138u);
 }
 
@@ -132,7 +123,7 @@ TEST(ProgramDriverTest, WithoutANameThePickerChoosesTheDocument) {
   machine.Type('\r', 0x1C);
   machine.Type(' ');  // "Press a key to continue" after the index is built
   machine.Type(kEsc, 0x01);
-  const ProgramExit exit = RunToEnd(machine, "");
+  const ProgramExit exit = testing::RunViewerToExit(machine, "");
   EXPECT_TRUE(exit.inputExhausted);  // waiting at the closing notice
   EXPECT_TRUE(machine.Files().IsRegularFile("beta.ndx"));
   EXPECT_FALSE(machine.Files().IsRegularFile("alpha.ndx"));
@@ -141,14 +132,14 @@ TEST(ProgramDriverTest, WithoutANameThePickerChoosesTheDocument) {
 TEST(ProgramDriverTest, LeavingThePickerWithEscOpensTheEmptyName) {
   EmulatedMachine machine;
   machine.Type(kEsc, 0x01);
-  EXPECT_EQ(RunToEnd(machine, "/N1F").code, 1);
+  EXPECT_EQ(testing::RunViewerToExit(machine, "/N1F").code, 1);
   EXPECT_EQ(Text(machine, 5, 20, 17), "Reading file .TSY");
   EXPECT_EQ(Text(machine, 7, 20, 19), "Unable to open .tsy");
 }
 
 TEST(ProgramDriverTest, ShowsTheHomePageThenEscQOrShiftQRestoresTheScreenAndShowsTheNotice) {
   for (const std::uint8_t leave : {kEsc, std::uint8_t{'q'}, std::uint8_t{'Q'}}) {
-    SCOPED_TRACE(testing::Message() << "left with " << leave);
+    SCOPED_TRACE(::testing::Message() << "left with " << leave);
     EmulatedMachine machine;
     PrepareGuide(machine);
     bool sawHome = false;
@@ -159,7 +150,7 @@ TEST(ProgramDriverTest, ShowsTheHomePageThenEscQOrShiftQRestoresTheScreenAndShow
     });
     machine.Type(leave, leave == kEsc ? 0x01 : 0x10);
     machine.Type('x');  // the closing notice's key
-    const ProgramExit exit = RunToEnd(machine, "guide");
+    const ProgramExit exit = testing::RunViewerToExit(machine, "guide");
     EXPECT_EQ(exit.code, 0);
     EXPECT_FALSE(exit.inputExhausted);
     EXPECT_TRUE(sawHome);
@@ -177,7 +168,7 @@ TEST(ProgramDriverTest, TheClosingNoticeWaitsForAKey) {
   EmulatedMachine machine;
   PrepareGuide(machine);
   machine.Type(kEsc, 0x01);
-  const ProgramExit exit = RunToEnd(machine, "guide");
+  const ProgramExit exit = testing::RunViewerToExit(machine, "guide");
   EXPECT_TRUE(exit.inputExhausted);  // still waiting after the notice
   EXPECT_NE(Text(machine, 2, 1, 80).find("Tessary"), std::string::npos);
 }
@@ -187,13 +178,13 @@ TEST(ProgramDriverTest, AnIndexKeptFromAnEarlierRunIsNotRebuilt) {
   PrepareGuide(machine);
   machine.Type(kEsc, 0x01);
   machine.Type('x');
-  ASSERT_EQ(RunToEnd(machine, "guide").code, 0);
+  ASSERT_EQ(testing::RunViewerToExit(machine, "guide").code, 0);
   const std::string index = machine.ReadFile("guide.ndx");
   EXPECT_EQ(index.size(), 138u);
   // No "press a key" this time: Esc goes straight to the page.
   machine.Type(kEsc, 0x01);
   machine.Type('x');
-  EXPECT_EQ(RunToEnd(machine, "guide").code, 0);
+  EXPECT_EQ(testing::RunViewerToExit(machine, "guide").code, 0);
   EXPECT_EQ(machine.PendingEvents(), 0u);
   EXPECT_EQ(machine.ReadFile("guide.ndx"), index);
 }
@@ -207,7 +198,7 @@ TEST(ProgramDriverTest, TheTallModeTheViewerSwitchedToIsUndoneAtExit) {
   });
   machine.Type(kEsc, 0x01);
   machine.Type('x');
-  EXPECT_EQ(RunToEnd(machine, "guide /43").code, 0);
+  EXPECT_EQ(testing::RunViewerToExit(machine, "guide /43").code, 0);
   EXPECT_EQ(rowsWhileViewing, 50);
   EXPECT_EQ(machine.Video().Rows(), 25);
 
@@ -218,7 +209,7 @@ TEST(ProgramDriverTest, TheTallModeTheViewerSwitchedToIsUndoneAtExit) {
   PrepareGuide(already);
   already.Type(kEsc, 0x01);
   already.Type('x');
-  EXPECT_EQ(RunToEnd(already, "guide").code, 0);
+  EXPECT_EQ(testing::RunViewerToExit(already, "guide").code, 0);
   EXPECT_EQ(already.Video().Rows(), 50);
 }
 
@@ -235,7 +226,7 @@ TEST(ProgramDriverTest, OnACgaTheBorderIsBlackAfterExitAndElsewhereUntouched) {
     });
     machine.Type(kEsc, 0x01);
     machine.Type('x');
-    EXPECT_EQ(RunToEnd(machine, "guide /B5").code, 0);
+    EXPECT_EQ(testing::RunViewerToExit(machine, "guide /B5").code, 0);
     EXPECT_EQ(borderWhileViewing, isCga ? 5 : 9);
     EXPECT_EQ(machine.Video().BorderColour(), isCga ? 0 : 9);
   }
@@ -253,7 +244,7 @@ TEST(ProgramDriverTest, ADocumentWithoutPagesSaysSoAndEscQOrShiftQLeaves) {
     machine.Type('w');  // ignored
     machine.Type(leave);
     machine.Type('x');
-    EXPECT_EQ(RunToEnd(machine, "empty").code, 0);
+    EXPECT_EQ(testing::RunViewerToExit(machine, "empty").code, 0);
     EXPECT_NE(shown.find("no pages"), std::string::npos) << shown;
     EXPECT_EQ(machine.PendingEvents(), 0u) << "left with " << leave;
   }
@@ -268,7 +259,7 @@ TEST(ProgramDriverTest, AMouseDriverIsStartedAndHiddenAtExit) {
   });
   machine.Type(kEsc, 0x01);
   machine.Type('x');
-  EXPECT_EQ(RunToEnd(machine, "guide").code, 0);
+  EXPECT_EQ(testing::RunViewerToExit(machine, "guide").code, 0);
   EXPECT_TRUE(visibleWhileViewing);
   EXPECT_FALSE(machine.Mouse().PointerVisible());
   EXPECT_EQ(machine.Mouse().CursorMask(), 0x03DB);
@@ -279,7 +270,7 @@ TEST(ProgramDriverTest, ARightClickEndsTheViewer) {
   PrepareGuide(machine);
   machine.Click(1, 10, 10);
   machine.Type('x');
-  EXPECT_EQ(RunToEnd(machine, "guide").code, 0);
+  EXPECT_EQ(testing::RunViewerToExit(machine, "guide").code, 0);
   EXPECT_EQ(machine.PendingEvents(), 0u);
   EXPECT_NE(Text(machine, 2, 1, 80).find("Tessary"), std::string::npos);
 }
@@ -291,7 +282,7 @@ TEST(ProgramDriverTest, ARightClickOnTheHelpScreenEndsTheViewerRightAfterTheKeyT
   machine.Click(1, 10, 10);     // the help screen does not resume on it
   machine.Type('x');            // resumes; the page's loop then finds the right press
   machine.Type('k');            // the closing notice's key
-  const ProgramExit exit = RunToEnd(machine, "guide");
+  const ProgramExit exit = testing::RunViewerToExit(machine, "guide");
   EXPECT_EQ(exit.code, 0);
   EXPECT_FALSE(exit.inputExhausted);
   EXPECT_EQ(machine.PendingEvents(), 0u);

@@ -9,6 +9,7 @@
 #include "platform/emulated/emulated_machine.h"
 #include "viewer/program_driver.h"
 #include "viewer/viewer_state.h"
+#include "viewer_run.h"
 
 namespace tessary::viewer {
 namespace {
@@ -98,15 +99,7 @@ struct ViewerRun {
     return rows;
   }
 
-  ProgramExit Run(const std::string& tail) {
-    try {
-      RunViewer(machine, tail);
-    } catch (const ProgramExit& exit) {
-      return exit;
-    }
-    ADD_FAILURE() << "the viewer returned";
-    return {};
-  }
+  ProgramExit Run(const std::string& tail) { return testing::RunViewerToExit(machine, tail); }
 
   EmulatedMachine machine;
   std::vector<std::string> screens;

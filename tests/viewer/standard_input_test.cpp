@@ -11,6 +11,7 @@
 #include "fixtures/worked_example.h"
 #include "platform/emulated/emulated_machine.h"
 #include "viewer/program_driver.h"
+#include "viewer_run.h"
 
 namespace tessary::viewer {
 namespace {
@@ -23,16 +24,6 @@ using platform::ScriptedInput;
 constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::uint8_t kSelectedAttribute = 0x6E;
 constexpr std::uint8_t kF10Scan = 0x44;
-
-ProgramExit RunToEnd(EmulatedMachine& machine, const std::string& tail) {
-  try {
-    RunViewer(machine, tail);
-  } catch (const ProgramExit& exit) {
-    return exit;
-  }
-  ADD_FAILURE() << "the viewer returned";
-  return {};
-}
 
 std::vector<Cell> Cells(const EmulatedMachine& machine, int fromRow = 1, int toRow = 25) {
   std::vector<Cell> cells;
@@ -63,7 +54,7 @@ TEST(StandardInputTest, TheDocumentComesFromStandardInputUnderTheTitleDashAndNoF
   std::map<std::size_t, std::string> shown;
   machine.OnWait([&](EmulatedMachine& m) { shown[m.PendingEvents()] = m.ScreenText(); });
   machine.Type('\r', 0x1C);  // the first link, Getting started
-  const ProgramExit exit = RunToEnd(machine, "-");
+  const ProgramExit exit = testing::RunViewerToExit(machine, "-");
   EXPECT_TRUE(exit.inputExhausted) << exit.report << machine.ScreenText();
 
   // No index screen: the first wait is the home page, under the title "-".
@@ -86,7 +77,7 @@ TEST(StandardInputTest, AUtf8DocumentShowsItsCharacters) {
       .InPiecesOf(3);
   std::string shown;
   machine.OnWait([&](EmulatedMachine& m) { shown = m.ScreenText(); });
-  const ProgramExit exit = RunToEnd(machine, "-");
+  const ProgramExit exit = testing::RunViewerToExit(machine, "-");
   EXPECT_TRUE(exit.inputExhausted) << exit.report;
   EXPECT_NE(shown.find("R\xC3\xA9sum\xC3\xA9"), std::string::npos) << shown;
   EXPECT_NE(shown.find("na\xC3\xAFve \xE4\xB8\xAD!"), std::string::npos) << shown;
@@ -97,7 +88,7 @@ TEST(StandardInputTest, ADotSlashNamesTheFileCalledDash) {
   machine.WriteFile("-.tsy", kDecoy);
   machine.SetStandardInput(ScriptedInput(fixtures::WorkedExample()));
   machine.Type(' ');  // the index screen of the file
-  EXPECT_TRUE(RunToEnd(machine, "./-").inputExhausted);
+  EXPECT_TRUE(testing::RunViewerToExit(machine, "./-").inputExhausted);
   EXPECT_EQ(machine.RowBytes(3, 3, 5), "Decoy") << machine.ScreenText();
 }
 
@@ -120,7 +111,7 @@ TEST(StandardInputTest, F10AndAProgramLinkKeepThePipedDocumentAndItsScreen) {
   machine.PressExtended(0x4D);  // Right: CLOCK
   machine.Type('\r', 0x1C);     // runs it
   machine.Type('\r', 0x1C);     // the first link again: Getting started
-  const ProgramExit exit = RunToEnd(machine, "-");
+  const ProgramExit exit = testing::RunViewerToExit(machine, "-");
   EXPECT_TRUE(exit.inputExhausted) << exit.report << machine.ScreenText();
   const int readsAfterLoad = input.Reads();
 
@@ -146,7 +137,7 @@ TEST(StandardInputTest, AnEmptyInputShowsTheNoPagesNoticeAsAnEmptyFileDoes) {
       if (m.PendingEvents() == 1) fromFile = Cells(m, 2);
     });
     machine.Type(kEsc, 0x01);
-    EXPECT_TRUE(RunToEnd(machine, "empty").inputExhausted);
+    EXPECT_TRUE(testing::RunViewerToExit(machine, "empty").inputExhausted);
   }
   EmulatedMachine machine;
   machine.SetStandardInput(ScriptedInput());
@@ -155,7 +146,7 @@ TEST(StandardInputTest, AnEmptyInputShowsTheNoPagesNoticeAsAnEmptyFileDoes) {
     if (m.PendingEvents() == 1) fromInput = Cells(m, 2);
   });
   machine.Type(kEsc, 0x01);
-  EXPECT_TRUE(RunToEnd(machine, "-").inputExhausted) << machine.ScreenText();
+  EXPECT_TRUE(testing::RunViewerToExit(machine, "-").inputExhausted) << machine.ScreenText();
   ASSERT_FALSE(fromFile.empty());
   EXPECT_EQ(fromInput, fromFile) << machine.ScreenText();
 }
@@ -181,7 +172,7 @@ TEST(StandardInputTest, InputThatCannotBeHeldStopsWithAClearReason) {
     EmulatedMachine machine;
     machine.SetLargestFreeBlock(c.largestFreeBlock);
     machine.SetStandardInput(c.input);
-    const ProgramExit exit = RunToEnd(machine, "-");
+    const ProgramExit exit = testing::RunViewerToExit(machine, "-");
     EXPECT_EQ(exit.code, 1);
     EXPECT_FALSE(exit.inputExhausted);
     EXPECT_EQ(exit.report, c.report);
