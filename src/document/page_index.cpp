@@ -6,6 +6,7 @@
 
 #include "document/document_encoding.h"
 #include "document/document_format.h"
+#include "document/new_index_file.h"
 #include "document/page_line_scan.h"
 #include "document/page_record.h"
 #include "screen/keyboard_reader.h"
@@ -102,21 +103,18 @@ bool BuildIndex(screen::TextConsole& console, std::string_view indexName,
   console.MoveCursor(20, 9);
   console.WriteText("Keys: ");
 
-  platform::DosFiles& files = console.Machine().Files();
-  std::string temporary;
-  const std::optional<platform::DosFiles::Handle> handle = files.CreateNew(indexName, temporary);
-  bool written = handle.has_value();
+  NewIndexFile file(console.Machine().Files(), indexName);
   records.clear();
   try {
     std::vector<std::uint8_t> pending;
     // Without a file the records stay in memory at once.
-    std::vector<std::uint8_t>& kept = handle ? pending : records;
-    if (handle) pending.reserve(kRecordsPerWrite * kPageRecordSize);
+    std::vector<std::uint8_t>& kept = file.Opened() ? pending : records;
+    if (file.Opened()) pending.reserve(kRecordsPerWrite * kPageRecordSize);
     std::uint32_t recordCount = 0;
     ForEachPageRecord(document, [&](const PackedPageRecord& packed) {
       kept.insert(kept.end(), packed.begin(), packed.end());
-      if (handle && pending.size() >= kRecordsPerWrite * kPageRecordSize) {
-        written = written && files.Write(*handle, pending);
+      if (file.Opened() && pending.size() >= kRecordsPerWrite * kPageRecordSize) {
+        file.Write(pending);
         pending.clear();
       }
       // The count only grows, so each number covers the one before it.
@@ -124,28 +122,16 @@ bool BuildIndex(screen::TextConsole& console, std::string_view indexName,
       console.MoveCursor(26, 9);
       console.WriteText(static_cast<long>(recordCount));
     });
-    if (handle) written = written && files.Write(*handle, pending);
+    file.Write(pending);
   } catch (const std::bad_alloc&) {
-    if (handle) {
-      files.Close(*handle);
-      files.Remove(temporary);
-    }
+    file.Abandon();
     screen::RunTimeError(console, screen::kErrorHeapExhausted, kPlaceIndexRecords);
   }
 
   bool saved = false;
-  if (handle) {
-    // An index counts only when written after the document last changed. A document
-    // changed in the same clock tick as the index was written would carry its time:
-    // the index is stamped once the clock has passed the document's times as they
-    // were when its text was read, so that only a later change makes it stale.
-    if (written && document.Times()) written = files.StampAfter(*handle, *document.Times());
-    const bool closed = files.Close(*handle);
-    // Renamed over the old index, which stays in place until then: there is no
-    // moment without a whole index.
-    saved = written && closed && files.Rename(temporary, indexName);
+  if (file.Opened()) {
+    saved = file.Commit(document.Times());
     if (!saved) {
-      files.Remove(temporary);
       // The index is needed from memory after all: read it again.
       try {
         records = CollectPageRecords(document);

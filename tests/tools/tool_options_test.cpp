@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -138,6 +139,29 @@ TEST(RunTool, WriteIndexWritesTheViewersRecordsWholeOrNotAtAll) {
             2);
   EXPECT_EQ(unwritable.str(), "tessary: cannot write no/such/dir/x.ndx\n");
   EXPECT_EQ(fixture.Entries(), (std::vector<std::string>{"built.ndx", "doc.tsy"}));
+}
+
+// make install runs it, often as root: a link planted where an index is about to be
+// written (as at the name beside it that a plain writer would use) is never written
+// through, and the new index replaces the old one whole.
+TEST(RunTool, WriteIndexNeverWritesThroughAPlantedLink) {
+  testing::ToolFixture fixture;
+  fixture.WriteFile("doc.tsy", "@Home\r\none\r\n");
+  fixture.WriteFile("victim", "precious");
+  fixture.WriteFile("built.ndx", "old index");
+  std::filesystem::create_symlink(fixture.PathOf("victim"), fixture.PathOf("built.ndx.new"));
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunTool(ParseToolOptions({"--write-index", "doc.tsy", "built.ndx"}), fixture.Context(),
+                    out, err),
+            0)
+      << err.str();
+  EXPECT_EQ(fixture.ReadFile("victim"), "precious");
+  EXPECT_EQ(fixture.ReadFile("built.ndx").size(), document::kPageRecordSize);
+  EXPECT_TRUE(std::filesystem::is_symlink(fixture.PathOf("built.ndx.new")));
+  for (const std::string& entry : fixture.Entries()) {
+    EXPECT_FALSE(entry.starts_with("built.ndx-")) << "a new index was left: " << entry;
+  }
 }
 
 }  // namespace
