@@ -1,6 +1,8 @@
 #include "platform/cp437.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 namespace tessary::platform {
 
@@ -34,6 +36,18 @@ constexpr std::array<char32_t, 129> kHighGlyphs = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8-FF
 };
 
+// The bytes other than ASCII's printable ones by their glyphs, for the way back: a
+// character of a UTF-8 document is looked up for every cell drawn. Byte 0 is left
+// out (its blank is ASCII's space); where glyphs repeat, the lower byte comes first.
+constexpr std::array<std::pair<char32_t, int>, 31 + 129> kBytesByGlyph = [] {
+  std::array<std::pair<char32_t, int>, 31 + 129> table{};
+  std::size_t n = 0;
+  for (int byte = 1; byte < 0x20; ++byte) table[n++] = {kLowGlyphs[byte], byte};
+  for (int byte = 0x7F; byte < 0x100; ++byte) table[n++] = {kHighGlyphs[byte - 0x7F], byte};
+  std::sort(table.begin(), table.end());
+  return table;
+}();
+
 }  // namespace
 
 char32_t Cp437Glyph(std::uint8_t byte) {
@@ -44,13 +58,12 @@ char32_t Cp437Glyph(std::uint8_t byte) {
 
 std::optional<std::uint8_t> Cp437FromUnicode(char32_t codePoint) {
   if (codePoint >= 0x20 && codePoint < 0x7F) return static_cast<std::uint8_t>(codePoint);
-  for (int byte = 1; byte < 256; ++byte) {
-    if (byte >= 0x20 && byte < 0x7F) continue;
-    if (Cp437Glyph(static_cast<std::uint8_t>(byte)) == codePoint) {
-      return static_cast<std::uint8_t>(byte);
-    }
-  }
-  return std::nullopt;
+  const auto& table = kBytesByGlyph;
+  const auto found =
+      std::lower_bound(table.begin(), table.end(), std::pair{codePoint, 0},
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (found == table.end() || found->first != codePoint) return std::nullopt;
+  return static_cast<std::uint8_t>(found->second);
 }
 
 void AppendUtf8(std::string& out, char32_t codePoint) {

@@ -160,12 +160,8 @@ void TextConsole::WriteCharacter(char32_t character) {
   if (width == 0) {
     JoinMark(shown);
   } else if (width == 1) {
-    const std::optional<std::uint8_t> byte = platform::Cp437FromUnicode(shown);
-    if (byte) {
-      PutCell(*byte, platform::kNoExtraCharacter);
-    } else {
-      PutCell(kStandInByte, shown);
-    }
+    const platform::Cell cell = CellShowing(shown, 0);
+    PutCell(cell.character, cell.extra);
   } else if (windowX2_ == windowX1_) {
     PutCell(kStandInByte, text::kReplacementCharacter);  // a window one cell wide
   } else {

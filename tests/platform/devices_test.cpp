@@ -17,6 +17,10 @@ TEST(Cp437Test, EveryByteHasAPrintableGlyphAndTheTableRoundTrips) {
       EXPECT_EQ(Cp437FromUnicode(glyph), byte) << "byte " << byte;
     }
   }
+  // What the code page lacks, between its glyphs and beyond them.
+  for (const char32_t missing : {U'\0', U'\x7F', U'\u00C0', U'\u0410', U'\u2595', U'\u4E00'}) {
+    EXPECT_EQ(Cp437FromUnicode(missing), std::nullopt) << static_cast<std::uint32_t>(missing);
+  }
   // The frame characters the screens use.
   EXPECT_EQ(Cp437Glyph(0xDB), U'\u2588');
   EXPECT_EQ(Cp437Glyph(0xDA), U'\u250C');
