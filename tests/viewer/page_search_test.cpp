@@ -308,7 +308,12 @@ INSTANTIATE_TEST_SUITE_P(
                       }()},
         // A carriage return moves the cursor back: the first MARK is written over.
         PlacementCase{"OverwrittenByLaterText", {"MARK\rxxxxx MARK"}},
-        PlacementCase{"AfterABackspace", {"ab\bMARK"}}),
+        PlacementCase{"AfterABackspace", {"ab\bMARK"}},
+        // A UTF-8 document (its "\u00e9" decides it) acts on the same bytes.
+        PlacementCase{"Utf8OverwrittenByLaterText", {"\u00e9 MARK\rxxxxxxx MARK"}},
+        PlacementCase{"Utf8AfterABackspace", {"\u00e9 ab\bMARK"}},
+        PlacementCase{"Utf8OverAnAccentBackspacedOver", {"\u00e9\bMARK"}},
+        PlacementCase{"Utf8AfterABell", {"\u00e9\a\aMARK"}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(MarkPlacementScrolledAway, ATextScrolledOutOfTheWindowIsNotAMatch) {

@@ -6,6 +6,7 @@
 #include "platform/cp437.h"
 #include "screen/character_cell.h"
 #include "shared/utf8_text.h"
+#include "viewer/render/document_text.h"
 
 namespace tessary::viewer {
 
@@ -44,10 +45,15 @@ class WindowModel {
       }
       return;
     }
+    // Read as the renderer reads it: the bytes the console acts on act here too.
     for (std::size_t i = 0; i < text.size();) {
-      const text::DecodedCharacter decoded = text::DecodeCharacter(text.substr(i));
-      PutCharacter(decoded.character, matchIndex(i));
-      i += decoded.length;
+      const DrawnCharacter drawn = NextDrawnCharacter(text::TextEncoding::Utf8, text.substr(i));
+      if (drawn.consoleControl) {
+        PutByte(static_cast<std::uint8_t>(text[i]), matchIndex(i));
+      } else {
+        PutCharacter(drawn.shown, matchIndex(i));
+      }
+      i += drawn.length;
     }
   }
   void LineEnd() {
@@ -94,11 +100,10 @@ class WindowModel {
     PutCell(byte, matchIndex);
   }
 
-  // As the console's output of one character: no control acts, a character of no
-  // width joins the cell before, a wide one takes two cells and never splits
-  // over the window's edge.
-  void PutCharacter(char32_t character, int matchIndex) {
-    const char32_t shown = text::ShownCharacter(character);
+  // As the console's output of one character as it shows: a character of no width
+  // joins the cell before, a wide one takes two cells and never splits over the
+  // window's edge.
+  void PutCharacter(char32_t shown, int matchIndex) {
     const int width = text::CharacterWidth(shown);
     if (width == 0) return;
     const std::uint8_t byte = platform::Cp437FromUnicode(shown).value_or(kStandInByte);

@@ -22,9 +22,9 @@ struct WindowArea {
 // window's top-left cell, wrapping at its right edge and scrolling at its bottom;
 // this follows it byte by byte, or in a UTF-8 document character by character (a
 // wide character in two cells, one of no width in none). The text is `length`
-// bytes from `column` of line `lineIndex`. A character that acts instead of
-// showing (CR, LF, backspace, bell: only in code page 437), that scrolled out of
-// the window or that later text wrote over has no cell.
+// bytes from `column` of line `lineIndex`. A byte that acts instead of showing (CR,
+// LF, backspace, bell, in either encoding, as the renderer reads them), a character
+// that scrolled out of the window or that later text wrote over has no cell.
 std::vector<MarkedCell> CellsOfMatch(const WindowArea& window, std::string_view heading,
                                      const std::vector<std::string>& lines, std::size_t lineIndex,
                                      std::size_t column, std::size_t length, bool utf8);
