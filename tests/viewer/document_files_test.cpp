@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "open_or_stop.h"
 #include "platform/emulated/emulated_machine.h"
 
 namespace tessary::viewer {
@@ -22,7 +23,7 @@ class DocumentFilesTest : public ::testing::Test {
   ProgramExit Stop(std::string_view baseName, std::string_view extension,
                    std::uint16_t recordSize = 1) {
     try {
-      OpenDocumentOrStop(console, baseName, file, extension, recordSize);
+      testing::OpenOrStop(console, baseName, file, extension, recordSize);
     } catch (const ProgramExit& exit) {
       return exit;
     }
@@ -108,7 +109,7 @@ TEST_F(DocumentFilesTest, AFifoStopsAtOnceInsteadOfWaitingForAWriter) {
 
 TEST_F(DocumentFilesTest, AnExistingFileOpens) {
   machine.WriteFile("MANUAL.tsy", "@Home\r\n");
-  OpenDocumentOrStop(console, "MANUAL", file, ".tsy", 1);
+  testing::OpenOrStop(console, "MANUAL", file, ".tsy", 1);
   EXPECT_EQ(file.RecordCount(), 7);
 }
 

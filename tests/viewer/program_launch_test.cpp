@@ -18,6 +18,7 @@
 
 #include "document/page_index.h"
 #include "document/page_record.h"
+#include "open_or_stop.h"
 #include "platform/emulated/emulated_machine.h"
 #include "viewer/launch/launch_command.h"
 #include "viewer/launch/program_search.h"
@@ -444,12 +445,12 @@ class LaunchFixture : public ::testing::Test {
   void Start(const std::string& document, bool writeIndex = true) {
     machine.WriteFile("doc.tsy", document);
     screen::TextConsole& console = state.console;
-    OpenDocumentOrStop(console, state.documentPath, state.DocumentFile, ".tsy", 1);
+    testing::OpenOrStop(console, state.documentPath, state.DocumentFile, ".tsy", 1);
     const std::vector<std::uint8_t> records = document::CollectPageRecords(state.DocumentFile);
     if (writeIndex) {
       machine.WriteFile("doc.ndx", std::string(records.begin(), records.end()));
-      OpenDocumentOrStop(console, state.documentPath, state.IndexFile, ".ndx",
-                         document::kPageRecordSize);
+      testing::OpenOrStop(console, state.documentPath, state.IndexFile, ".ndx",
+                          document::kPageRecordSize);
     } else {
       state.indexInMemory = true;
       ASSERT_TRUE(state.IndexFile.Load(console.Machine(), records, document::kPageRecordSize));
@@ -650,10 +651,10 @@ struct ChildChange {
     viewer.DocumentName.Assign("doc");
     machine.WriteFile("doc.tsy", TwoPages());
     screen::TextConsole& console = viewer.console;
-    OpenDocumentOrStop(console, "doc", viewer.DocumentFile, ".tsy", 1);
+    testing::OpenOrStop(console, "doc", viewer.DocumentFile, ".tsy", 1);
     const std::vector<std::uint8_t> records = document::CollectPageRecords(viewer.DocumentFile);
     machine.WriteFile("doc.ndx", std::string(records.begin(), records.end()));
-    OpenDocumentOrStop(console, "doc", viewer.IndexFile, ".ndx", document::kPageRecordSize);
+    testing::OpenOrStop(console, "doc", viewer.IndexFile, ".ndx", document::kPageRecordSize);
     viewer.CurrentPage = document::ReadPageRecord(viewer.IndexFile, 0);
     viewer.CurrentPageName = viewer.CurrentPage.name;
     machine.SetEnvironment("SHELL", "/bin/sh");

@@ -70,15 +70,6 @@ void StopUnableToOpen(screen::TextConsole& console, std::string_view fileName,
   std::abort();  // ExitWithReport does not return
 }
 
-void OpenDocumentOrStop(screen::TextConsole& console, std::string_view baseName,
-                        document::MemoryFile& file, std::string_view extension,
-                        std::uint16_t recordSize) {
-  std::string name(baseName);
-  name += extension;
-  const document::LoadOutcome outcome = file.Open(console.Machine(), name, recordSize);
-  if (!outcome) StopUnableToOpen(console, name, outcome.error);
-}
-
 void LoadDocumentOrStop(ViewerState& state) {
   const std::string name = state.documentPath + ".tsy";
   const document::LoadOutcome outcome =

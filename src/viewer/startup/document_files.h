@@ -17,11 +17,6 @@ namespace tessary::viewer {
 [[noreturn]] void StopUnableToOpen(screen::TextConsole& console, std::string_view fileName,
                                    document::LoadError error);
 
-// Loads baseName + extension into file, or stops as above.
-void OpenDocumentOrStop(screen::TextConsole& console, std::string_view baseName,
-                        document::MemoryFile& file, std::string_view extension,
-                        std::uint16_t recordSize);
-
 // What the start-up screen says at column 20, row 5 for a document from standard
 // input, and at 20, 7 and 20, 9 the bytes read and the pages found so far.
 inline constexpr std::string_view kReadingInputNotice = "Reading standard input";
