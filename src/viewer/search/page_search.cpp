@@ -8,6 +8,7 @@
 #include "document/document_format.h"
 #include "document/line_end.h"
 #include "shared/utf8_text.h"
+#include "viewer/render/document_text.h"
 #include "viewer/render/screen_layout.h"
 #include "viewer/render/screen_reader.h"
 #include "viewer/search/byte_finder.h"
@@ -35,20 +36,22 @@ constexpr std::size_t kShownUtf8Bytes = SIZE_MAX;
 // A link text longer than this is shown cut.
 constexpr std::size_t kLinkTextLimit = PageName::kCapacity;
 
-// The length of a link text as the link table keeps it: cut to its limit, and in a
-// UTF-8 document without a character the cut broke.
+// The length of a link text as the link table keeps it and the renderer shows it:
+// cut to its limit, and in a UTF-8 document without a character the cut broke.
 std::size_t LinkTextShown(std::string_view text, bool utf8) {
-  if (text.size() <= kLinkTextLimit) return text.size();
-  std::size_t length = kLinkTextLimit;
-  if (!utf8) return length;
-  // Back to the start of the character at the cut; it is dropped unless whole.
-  std::size_t start = length;
-  while (start > 0 && (static_cast<std::uint8_t>(text[start]) & 0xC0) == 0x80 &&
-         length - start < 4) {
-    --start;
-  }
-  const std::size_t whole = text::DecodeCharacter(text.substr(start)).length;
-  return start + whole <= length ? length : start;
+  const text::TextEncoding encoding = utf8 ? text::TextEncoding::Utf8 : text::TextEncoding::Cp437;
+  return ShownName(encoding, text.substr(0, kLinkTextLimit), kLinkTextLimit).size();
+}
+
+// The bytes that end a line, made once for every page searched.
+const ByteSet& LineEnds() {
+  static const ByteSet set = [] {
+    ByteSet ends;
+    ends.Add(document::kLineFeed);
+    ends.Add(document::kEndOfFileMark);
+    return ends;
+  }();
+  return set;
 }
 
 // The characters the renderer writes for a line: plain text as it stands, link
@@ -219,7 +222,7 @@ class PageSearch {
     bool CountTo(std::size_t hit) {
       const std::uint8_t* data = search_.bytes_.Data();
       while (counted_ < hit) {
-        const std::uint8_t* found = FindAnyOf(data + counted_, data + hit, lineEnds_);
+        const std::uint8_t* found = FindAnyOf(data + counted_, data + hit, LineEnds());
         const auto lineEnd = static_cast<std::size_t>(found - data);
         search_.Spend(lineEnd - counted_);
         if (lineEnd == hit) {
@@ -248,12 +251,6 @@ class PageSearch {
     std::int64_t lineStart_;
     // Line ends are counted up to here.
     std::size_t counted_ = static_cast<std::size_t>(std::max<std::int64_t>(lineStart_, 0));
-    ByteSet lineEnds_ = [] {
-      ByteSet set;
-      set.Add(document::kLineFeed);
-      set.Add(document::kEndOfFileMark);
-      return set;
-    }();
   };
 
   // The next byte in [at, end) where a place of the text may begin: one of its
@@ -384,27 +381,39 @@ SearchResult SearchText(ViewerState& state, std::string_view text, TextPosition 
 
   // Where a page's text ends: at the next page's start (its page line lies
   // between), or the document's end.
-  const auto endOf = [&](std::uint32_t n, const document::PageRecord& page) {
-    if (n + 1 >= count) return std::numeric_limits<std::size_t>::max();
-    const document::PageRecord next = document::ReadPageRecord(index, n + 1);
-    return next.textOffset > page.textOffset ? static_cast<std::size_t>(next.textOffset)
-                                             : std::numeric_limits<std::size_t>::max();
+  using Record = document::PageRecord;
+  const auto endOf = [](const Record& page, const std::optional<Record>& next) {
+    return next && next->textOffset > page.textOffset ? static_cast<std::size_t>(next->textOffset)
+                                                      : std::numeric_limits<std::size_t>::max();
+  };
+  // The pages in turn with the record after each, every record read once; `visit`
+  // returns false to stop.
+  const auto forEachPage = [&](const auto& visit) {
+    std::optional<Record> next;
+    if (count > 0) next = document::ReadPageRecord(index, 0);
+    for (std::uint32_t n = 0; n < count; ++n) {
+      const Record page = *next;
+      next.reset();
+      if (n + 1 < count) next = document::ReadPageRecord(index, n + 1);
+      if (!visit(page, next)) return;
+    }
   };
 
   // From the page that holds `from` to the end; a page whose successor starts at
   // or before it holds nothing after it.
-  for (std::uint32_t n = 0; n < count; ++n) {
-    if (n + 1 < count && document::ReadPageRecord(index, n + 1).textOffset <= from.lineOffset)
-      continue;
-    const document::PageRecord page = document::ReadPageRecord(index, n);
-    if (found(search.Search(page, endOf(n, page), from))) return result;
-  }
+  bool done = false;
+  forEachPage([&](const Record& page, const std::optional<Record>& next) {
+    if (next && next->textOffset <= from.lineOffset) return true;
+    done = found(search.Search(page, endOf(page, next), from));
+    return !done;
+  });
+  if (done) return result;
   // Then around from the start, up to the page that holds `from`.
-  for (std::uint32_t n = 0; n < count; ++n) {
-    const document::PageRecord page = document::ReadPageRecord(index, n);
-    if (page.textOffset > from.lineOffset) break;
-    if (found(search.Search(page, endOf(n, page), std::nullopt))) return result;
-  }
+  forEachPage([&](const Record& page, const std::optional<Record>& next) {
+    if (page.textOffset > from.lineOffset) return false;
+    done = found(search.Search(page, endOf(page, next), std::nullopt));
+    return !done;
+  });
   return result;
 }
 
