@@ -51,11 +51,14 @@ bool IndexFitsDocument(const MemoryFile& index, const MemoryFile& document) {
 
 bool RecordsFitDocument(const MemoryFile& index, std::int32_t documentSize) {
   if (index.FileSize() % kPageRecordSize != 0) return false;
-  for (std::int32_t n = 0; n < index.RecordCount(); ++n) {
-    PackedPageRecord packed{};
-    index.ReadRecord(static_cast<std::uint32_t>(n), packed);
-    const std::int32_t offset = UnpackPageRecord(packed).textOffset;
-    if (offset < 0 || offset > documentSize) return false;
+  // Every start with a kept index looks at every record: the offsets are read where
+  // they lie, chunk by chunk (a chunk holds whole records), nothing copied.
+  for (std::size_t c = 0; c < index.ChunkCount(); ++c) {
+    const MemoryChunk& chunk = index.Chunk(c);
+    for (std::size_t at = 0; at + kPageRecordSize <= chunk.size; at += kPageRecordSize) {
+      const std::int32_t offset = RecordTextOffset(chunk.data.get() + at);
+      if (offset < 0 || offset > documentSize) return false;
+    }
   }
   return true;
 }

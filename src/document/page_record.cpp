@@ -21,9 +21,7 @@ PageRecord UnpackPageRecord(std::span<const std::uint8_t, kPageRecordSize> bytes
   const std::size_t length = std::min<std::size_t>(bytes[0], PageName::kCapacity);
   record.name.Assign(std::string_view(reinterpret_cast<const char*>(bytes.data() + 1), length));
   record.lineCount = bytes[41];
-  std::uint32_t offset = 0;
-  for (int i = 0; i < 4; ++i) offset |= static_cast<std::uint32_t>(bytes[42 + i]) << (8 * i);
-  record.textOffset = static_cast<std::int32_t>(offset);
+  record.textOffset = RecordTextOffset(bytes.data());
   return record;
 }
 

@@ -27,6 +27,13 @@ PackedPageRecord PackPageRecord(const PageRecord& record);
 // before the document (which only a damaged index holds) shows an empty page.
 PageRecord UnpackPageRecord(std::span<const std::uint8_t, kPageRecordSize> bytes);
 
+// The text offset of the record whose 46 bytes begin at `record`, read where it lies.
+inline std::int32_t RecordTextOffset(const std::uint8_t* record) {
+  std::uint32_t offset = 0;
+  for (int i = 0; i < 4; ++i) offset |= static_cast<std::uint32_t>(record[42 + i]) << (8 * i);
+  return static_cast<std::int32_t>(offset);
+}
+
 // Record n of a loaded index. Precondition: n < index.RecordCount().
 PageRecord ReadPageRecord(const MemoryFile& index, std::uint32_t n);
 

@@ -370,7 +370,16 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"OffsetBeyondTheDocument",
                                  RecordBytes("Main menu", 3, 41) + RecordBytes("X", 0, 254)},
                       DamageCase{"NegativeOffset", RecordBytes("Main menu", 3, 41) +
-                                                       RecordBytes("X", 0, 0x80000000u)}),
+                                                       RecordBytes("X", 0, 0x80000000u)},
+                      // Past the first chunk of the index's memory.
+                      DamageCase{"OffsetBeyondTheDocumentInALaterChunk",
+                                 [] {
+                                   std::string index;
+                                   for (int n = 0; n < 3000; ++n) {
+                                     index += RecordBytes("Main menu", 3, 41);
+                                   }
+                                   return index + RecordBytes("X", 0, 254);
+                                 }()}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(PageIndexTest, AnIndexPointingAtTheDocumentsEndIsKept) {
