@@ -44,8 +44,9 @@ endif()
 list(GET times 0 guideModified)
 list(GET times 1 guideChanged)
 list(GET times 2 indexModified)
-if(indexModified VERSION_LESS guideModified OR indexModified VERSION_LESS guideChanged)
-  message(FATAL_ERROR "the index (written ${indexModified}) is older than the guide "
+# The viewer keeps an index only when written strictly after its document changed.
+if(NOT indexModified VERSION_GREATER guideModified OR NOT indexModified VERSION_GREATER guideChanged)
+  message(FATAL_ERROR "the index (written ${indexModified}) is not later than the guide "
                       "(modified ${guideModified}, changed ${guideChanged})")
 endif()
 
