@@ -70,6 +70,7 @@ struct MarksCase {
   std::string text;
   std::string line;
   bool matches;
+  std::size_t stoppedAt;  // bytes compared: the place's length, or where it failed
 };
 
 class NeedleOverMarks : public ::testing::TestWithParam<MarksCase> {};
@@ -78,15 +79,19 @@ TEST_P(NeedleOverMarks, PassesOverTheMarksTheScreenDrops) {
   const MarksCase& c = GetParam();
   std::size_t stopped = 0;
   EXPECT_EQ(SearchNeedle(c.text, true).MatchesOverMarks(c.line, stopped), c.matches);
+  // The search tells a link text cut short from a real mismatch by this.
+  EXPECT_EQ(stopped, c.stoppedAt);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Search, NeedleOverMarks,
-    ::testing::Values(MarksCase{"IntoALink", "see keys", "see <Keys> here", true},
-                      MarksCase{"OutOfAProgramLink", "run now", "run| now", true},
-                      MarksCase{"AccentsInALink", "caf\u00c9 ok", "Caf\u00e9> ok", true},
-                      MarksCase{"NoMarkBeforeTheText", "keys", "<keys", false},
-                      MarksCase{"AnotherCharacter", "see keys", "see [keys]", false}),
+    ::testing::Values(MarksCase{"IntoALink", "see keys", "see <Keys> here", true, 9},
+                      MarksCase{"OutOfAProgramLink", "run now", "run| now", true, 8},
+                      MarksCase{"AccentsInALink", "caf\u00c9 ok", "Caf\u00e9> ok", true, 9},
+                      MarksCase{"NoMarkBeforeTheText", "keys", "<keys", false, 0},
+                      MarksCase{"AnotherCharacter", "see keys", "see [keys]", false, 4},
+                      // The line ends inside the text, as a cut link text ends.
+                      MarksCase{"TheLineEndsFirst", "see keys", "see <ke", false, 7}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
