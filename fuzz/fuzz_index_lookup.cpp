@@ -90,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state.IndexFile.ReadRecord(*found, match);
     Require(tessary::document::UnpackPageRecord(match).name == record.name,
             "found a record of another name");
-    for (std::uint32_t earlier = 0; earlier < *found && earlier < kPagesDrawn; ++earlier) {
+    // Every record before the one found, however far: none holds the name.
+    for (std::uint32_t earlier = 0; earlier < *found; ++earlier) {
       state.IndexFile.ReadRecord(earlier, match);
       Require(tessary::document::UnpackPageRecord(match).name != record.name,
               "found a later record of a repeated name");
