@@ -37,7 +37,10 @@ TEST_P(Layout, FollowsTheScreenRows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenLayout, Layout,
-                         ::testing::Values(LayoutCase{25, 25, 24, 23, 22, 20, 18},
+                         // 24 rows: the window's rows 3 to 21, its last (19th) row,
+                         // screen row 21, for the generated links; keys on row 24.
+                         ::testing::Values(LayoutCase{24, 24, 23, 22, 21, 19, 17},
+                                           LayoutCase{25, 25, 24, 23, 22, 20, 18},
                                            LayoutCase{43, 43, 42, 41, 40, 38, 36},
                                            LayoutCase{50, 50, 49, 48, 47, 45, 43}),
                          [](const auto& param) {
