@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,13 +84,16 @@ class Machine {
   // The memory one allocation can still get, for the load test of the memory file.
   virtual std::size_t LargestFreeBlock() = 0;
 
-  // Ends the program with this exit code. The terminal machine restores the
+  // Ends the program with this exit code and, once the terminal is back, `report` as
+  // one line on standard error (none when empty). The terminal machine restores the
   // terminal first and leaves what the screen showed readable; the emulated one
-  // throws ProgramExit.
-  [[noreturn]] virtual void Exit(int code) = 0;
-  // The same, and once the terminal is back, `report` as one line on standard error
-  // (the emulated machine keeps it in ProgramExit).
+  // throws ProgramExit, which keeps the report.
   [[noreturn]] virtual void ExitWithReport(int code, const std::string& report) = 0;
+  // The same without a report.
+  [[noreturn]] void Exit(int code) {
+    ExitWithReport(code, {});
+    std::abort();  // ExitWithReport does not return
+  }
 
  protected:
   // True, once, when a keystroke was taken or a press count read since the last

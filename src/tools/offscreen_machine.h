@@ -36,7 +36,6 @@ class OffscreenMachine : public platform::Machine {
   std::optional<std::string> Environment(std::string_view name) override;
   int Execute(const std::string& program, const std::vector<std::string>& arguments) override;
   std::size_t LargestFreeBlock() override;
-  [[noreturn]] void Exit(int code) override { throw platform::ProgramExit{code, false, {}}; }
   [[noreturn]] void ExitWithReport(int code, const std::string& report) override {
     throw platform::ProgramExit{code, false, report};
   }

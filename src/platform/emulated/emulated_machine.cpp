@@ -104,10 +104,6 @@ int EmulatedMachine::Execute(const std::string& program,
   return launchHook_ ? launchHook_(launches_.back()) : 0;
 }
 
-void EmulatedMachine::Exit(int code) {
-  throw ProgramExit{code, false, {}};
-}
-
 void EmulatedMachine::ExitWithReport(int code, const std::string& report) {
   throw ProgramExit{code, false, report};
 }

@@ -71,7 +71,6 @@ class EmulatedMachine : public Machine {
   int Execute(const std::string& program, const std::vector<std::string>& arguments) override;
   InputStream* StandardInput() override { return standardInput_ ? &*standardInput_ : nullptr; }
   std::size_t LargestFreeBlock() override { return largestFreeBlock_; }
-  [[noreturn]] void Exit(int code) override;
   [[noreturn]] void ExitWithReport(int code, const std::string& report) override;
 
   // --- Scripting ---

@@ -282,10 +282,6 @@ std::size_t TerminalMachine::LargestFreeBlock() {
   return LargestFreeBlockFrom(ReadMemoryFigures());
 }
 
-void TerminalMachine::Exit(int code) {
-  Finish(code);
-}
-
 void TerminalMachine::ExitWithReport(int code, const std::string& report) {
   Finish(code, report);
 }

@@ -50,7 +50,6 @@ class TerminalMachine : public Machine {
   std::size_t LargestFreeBlock() override;
   // Restores the terminal, prints what the screen showed on the normal screen and
   // ends the process with the code.
-  [[noreturn]] void Exit(int code) override;
   [[noreturn]] void ExitWithReport(int code, const std::string& report) override;
 
   // How many times the input wait has woken from its sleep in poll, for whatever
