@@ -8,6 +8,7 @@
 #include "platform/cp437.h"
 #include "screen/keyboard_reader.h"
 #include "screen/popup_window.h"
+#include "shared/utf8_text.h"
 
 namespace tessary::screen {
 
@@ -29,51 +30,19 @@ constexpr std::string_view kNoMatch = "No matching files. Esc leaves.";
 
 using NameTable = std::array<std::string, kMostNames>;
 
-// Decodes one UTF-8 character at the start of text and drops it from text; nullopt
-// (one byte dropped) for a byte that begins no well-formed sequence.
-std::optional<char32_t> TakeUtf8(std::string_view& text) {
-  const auto lead = static_cast<std::uint8_t>(text[0]);
-  std::size_t length = 1;
-  char32_t codePoint = lead;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    codePoint = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    codePoint = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    codePoint = lead & 0x07;
-  } else if (lead >= 0x80) {
-    text.remove_prefix(1);
-    return std::nullopt;
-  }
-  if (text.size() < length) {
-    text.remove_prefix(1);
-    return std::nullopt;
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<std::uint8_t>(text[i]);
-    if ((next & 0xC0) != 0x80) {
-      text.remove_prefix(1);
-      return std::nullopt;
-    }
-    codePoint = (codePoint << 6) | (next & 0x3F);
-  }
-  text.remove_prefix(length);
-  return codePoint;
-}
-
 // The name as the grid shows it: its characters as code page 437 bytes, "?" for any
 // that the code page lacks, for a control character and for a byte that is not
-// UTF-8 (a control byte would move the cursor instead of showing), cut to fit a
-// grid column.
+// UTF-8 as the viewer reads it elsewhere (a control byte would move the cursor
+// instead of showing), cut to fit a grid column.
 std::string ShownName(std::string_view name) {
   std::string shown;
   while (!name.empty()) {
-    const std::optional<char32_t> codePoint = TakeUtf8(name);
+    const text::DecodedCharacter decoded = text::DecodeCharacter(name);
+    name.remove_prefix(decoded.length);
     std::optional<std::uint8_t> byte;
-    if (codePoint && *codePoint >= 0x20) byte = platform::Cp437FromUnicode(*codePoint);
+    if (decoded.valid && decoded.character >= 0x20) {
+      byte = platform::Cp437FromUnicode(decoded.character);
+    }
     shown += (byte && *byte >= 0x20) ? static_cast<char>(*byte) : '?';
   }
   if (shown.size() > kShownLength) {
