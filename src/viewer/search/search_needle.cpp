@@ -56,19 +56,19 @@ SearchNeedle::SearchNeedle(std::string_view text, bool utf8) : utf8_(utf8) {
     at += unit.length;
   }
   if (text.empty()) return;
-  firstBytes_ = FormsFirstBytes(text, 0);
+  firstBytes_ = FormsFirstBytes(text);
   if (folded_.size() < 2) return;
   for (std::size_t n = 0; n < firstBytes_.Count(); ++n) {
     if (utf8_ && firstBytes_[n] >= 0x80) return;  // a form of several bytes
   }
-  ByteSet second = FormsFirstBytes(text.substr(starts[1]), 0);
+  ByteSet second = FormsFirstBytes(text.substr(starts[1]));
   for (const char mark : {'<', '>', '|'}) second.Add(static_cast<std::uint8_t>(mark));
   secondBytes_ = second;
 }
 
-ByteSet SearchNeedle::FormsFirstBytes(std::string_view text, std::size_t n) const {
+ByteSet SearchNeedle::FormsFirstBytes(std::string_view text) const {
   ByteSet bytes;
-  const auto first = static_cast<std::uint8_t>(text[n]);
+  const auto first = static_cast<std::uint8_t>(text[0]);
   bytes.Add(first);
   if (!utf8_ || first < 0x80) {
     // The letter in the other case.
@@ -76,7 +76,7 @@ ByteSet SearchNeedle::FormsFirstBytes(std::string_view text, std::size_t n) cons
     if (first >= 'a' && first <= 'z') bytes.Add(static_cast<std::uint8_t>(first - 32));
   }
   if (!utf8_) return bytes;
-  const Unit unit = Next(text.substr(n));
+  const Unit unit = Next(text);
   if (unit.folded >= kIllFormedByte) return bytes;
   // Every character that folds to the same one begins with one of these.
   const char32_t folded = unit.folded;

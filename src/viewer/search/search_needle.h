@@ -46,8 +46,8 @@ class SearchNeedle {
   };
   Unit Next(std::string_view bytes) const;
 
-  // The first bytes of every form of character n of the text.
-  ByteSet FormsFirstBytes(std::string_view text, std::size_t n) const;
+  // The first bytes of every form of the first character of `text`.
+  ByteSet FormsFirstBytes(std::string_view text) const;
 
   bool utf8_;
   std::vector<char32_t> folded_;

@@ -7,6 +7,7 @@
 #include "screen/keyboard_reader.h"
 #include "shared/utf8_text.h"
 #include "viewer/render/screen_layout.h"
+#include "viewer/search/page_search.h"
 
 namespace tessary::viewer {
 
@@ -31,10 +32,6 @@ void SaveKeyRow(ViewerState& state) {
   for (int column = 0; column < platform::kScreenColumns; ++column) {
     saved.push_back(video.ReadCell(column, KeyRow(state)));
   }
-}
-
-bool Utf8Document(const ViewerState& state) {
-  return state.documentEncoding == text::TextEncoding::Utf8;
 }
 
 // The cells that show some text: in a code page 437 document a byte each; in a
@@ -72,7 +69,7 @@ std::vector<platform::Cell> CellsOf(std::string_view text, bool utf8) {
 int WriteKeyRow(ViewerState& state, std::string_view text) {
   platform::VideoState& video = state.machine.Video();
   const std::uint8_t attribute = state.Search.savedKeyRow.front().attribute;
-  std::vector<platform::Cell> cells = CellsOf(text, Utf8Document(state));
+  std::vector<platform::Cell> cells = CellsOf(text, SearchesUtf8(state));
   // Cut to the row; a wide character cut there is not shown by half.
   const auto width = static_cast<std::size_t>(kRowWidth);
   if (cells.size() > width) {
@@ -118,7 +115,7 @@ std::optional<std::string> ReadSearchText(ViewerState& state) {
   SaveKeyRow(state);
   screen::RestoreCursor(state.machine);
 
-  const bool utf8 = Utf8Document(state);
+  const bool utf8 = SearchesUtf8(state);
   std::string text;
   // Where each character typed begins in the text, for Backspace; a mark of no
   // width goes back with the character before it.
