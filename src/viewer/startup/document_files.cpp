@@ -77,11 +77,11 @@ void LoadDocumentOrStop(ViewerState& state) {
   if (!outcome) StopUnableToOpen(state.console, name, outcome.error);
 }
 
-bool LoadDocumentAndIndex(ViewerState& state) {
+void LoadDocumentAndIndex(ViewerState& state) {
   screen::TextConsole& console = state.console;
   if (state.documentFromInput) {
     ReadInputDocument(state);
-    return false;
+    return;
   }
   LoadDocumentOrStop(state);
   // The index belongs to the document as the file system names it: one whose name
@@ -92,7 +92,6 @@ bool LoadDocumentAndIndex(ViewerState& state) {
       console, indexName, state.DocumentName.View(), state.DocumentFile, state.IndexFile);
   if (!outcome.load) StopUnableToOpen(console, state.documentPath + ".ndx", outcome.load.error);
   state.indexInMemory = outcome.inMemory;
-  return outcome.rebuilt;
 }
 
 }  // namespace tessary::viewer

@@ -30,13 +30,13 @@ inline constexpr std::string_view kStandardInputTitle = "standard input";
 void LoadDocumentOrStop(ViewerState& state);
 
 // The document and its index as they stand on disk, the index checked against the
-// document and rebuilt (with its screen) when it does not fit. True when it was
-// rebuilt. Stops as above when either cannot be loaded.
+// document and rebuilt (with its screen) when it does not fit. Stops as above when
+// either cannot be loaded.
 //
 // A document from standard input is read whole instead, its progress shown, and
 // gets an index in memory: no file is read or written. It stops with "Unable to
 // open standard input" when the input cannot be held (2 GiB or more, no memory, a
 // failed read).
-bool LoadDocumentAndIndex(ViewerState& state);
+void LoadDocumentAndIndex(ViewerState& state);
 
 }  // namespace tessary::viewer
