@@ -83,8 +83,7 @@ class Checker {
                       : " characters long; only its first 40 count"));
       }
       if (line.invalidColumn) {
-        Add(line, static_cast<int>(*line.invalidColumn), Severity::Error,
-            "bytes that are no UTF-8 character show as \"\xEF\xBF\xBD\"");
+        Add(line, static_cast<int>(*line.invalidColumn), Severity::Error, kIllFormedUtf8Message);
       }
       const auto first = pages.Find(page.index.name.View());
       if (first && *first != page.record) {

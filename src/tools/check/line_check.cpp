@@ -91,8 +91,7 @@ void CheckLength(const DocumentLine& line, std::size_t shownWidth, LineReport& r
 // A sequence of bytes that is no UTF-8 character shows as U+FFFD.
 void CheckWellFormed(const DocumentLine& line, LineReport& report) {
   if (!line.invalidColumn) return;
-  report.AddAtCharacter(*line.invalidColumn, Severity::Error,
-                        "bytes that are no UTF-8 character show as \"\xEF\xBF\xBD\"");
+  report.AddAtCharacter(*line.invalidColumn, Severity::Error, kIllFormedUtf8Message);
 }
 
 // Bars in plain text: "|x|" written before a page link on the same line.

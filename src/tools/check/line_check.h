@@ -19,6 +19,10 @@ struct LineCheckScope {
   text::TextEncoding encoding = text::TextEncoding::Cp437;
 };
 
+// What a line with bytes that are no UTF-8 character is told, page line or text line.
+inline constexpr const char* kIllFormedUtf8Message =
+    "bytes that are no UTF-8 character show as \"\xEF\xBF\xBD\"";
+
 // Checks a text line of a page: its length against the reader's 80 characters and
 // the window's 76 columns (in cells), ill-formed UTF-8, link markup that the splitting rule reads
 // otherwise than it looks, link texts past 40 characters, page links that find no page and program
