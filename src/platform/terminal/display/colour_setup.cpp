@@ -16,9 +16,7 @@ namespace {
 // RGB, as a flag or a number of bits.
 bool CurrentEntryTakesDirectColour() {
   char name[] = "RGB";
-  if (tigetflag(name) > 0 || tigetnum(name) > 0) return true;
-  const char* value = tigetstr(name);
-  return value != nullptr && reinterpret_cast<std::intptr_t>(value) != -1;
+  return tigetflag(name) > 0 || tigetnum(name) > 0 || !TerminfoString(name).empty();
 }
 
 // Reads the entry `name` aside, leaving the current terminal as it was.
@@ -35,6 +33,13 @@ bool EntryTakesDirectColour(const std::string& name) {
 }
 
 }  // namespace
+
+std::string TerminfoString(const char* name) {
+  const char* value = tigetstr(name);
+  // terminfo answers (char*)-1 for a name that is not a string capability.
+  if (value == nullptr || reinterpret_cast<std::intptr_t>(value) == -1) return {};
+  return value;
+}
 
 std::string TerminalEntryFor(const std::string& terminalType) {
   if (TerminalPaletteRequested(std::getenv("TESSARY_PALETTE"))) return terminalType;

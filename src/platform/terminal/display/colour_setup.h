@@ -6,6 +6,9 @@
 
 namespace tessary::platform {
 
+// A string capability of the current terminfo entry, empty when it has none.
+std::string TerminfoString(const char* name);
+
 // The terminfo entry to open the terminal with. It is `terminalType`, unless the
 // terminal asks for 24-bit colours (COLORTERM) that its entry does not describe and
 // the entry of its family that does (xterm-direct for xterm-256color) is installed:

@@ -58,14 +58,6 @@ void TakeUpScreenAgain() {
   if (terminal >= 0) ::close(terminal);
 }
 
-// A terminfo string capability, empty when the terminal has none.
-std::string Capability(const char* name) {
-  const char* value = tigetstr(name);
-  // terminfo answers (char*)-1 for a name that is not a string capability.
-  if (value == nullptr || reinterpret_cast<std::intptr_t>(value) == -1) return {};
-  return value;
-}
-
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
@@ -161,7 +153,7 @@ std::unique_ptr<TerminalScreen> TerminalScreen::Open(std::string& error) {
     return nullptr;
   }
   set_term(terminal->screen_);
-  if (Capability("cup").empty()) {
+  if (TerminfoString("cup").empty()) {
     // A screen is drawn by placing the cursor; a terminal that cannot is no use.
     endwin();
     delscreen(terminal->screen_);
@@ -189,17 +181,18 @@ void TerminalScreen::Setup(std::string_view type) {
   spareDefaultPair_ = colours.spareDefaultPair;
   borderPair_ = colours.borderPair;
 
-  mouseReporting_ = !Capability("kmous").empty() || TerminalTypeReportsMouse(type);
+  mouseReporting_ = !TerminfoString("kmous").empty() || TerminalTypeReportsMouse(type);
 
   // The private modes are sent only to a terminal that takes ANSI sequences, which
   // ignores those it does not know; another would show them.
-  modesOff_ = StartsWith(Capability("cup"), "\x1b[") ? std::string(kModesOff) : std::string();
-  modesOff_ += Capability("rmkx");
-  leaveSequence_ = modesOff_ + Capability("sgr0") + Capability("cnorm") + Capability("rmcup");
+  modesOff_ = StartsWith(TerminfoString("cup"), "\x1b[") ? std::string(kModesOff) : std::string();
+  modesOff_ += TerminfoString("rmkx");
+  leaveSequence_ =
+      modesOff_ + TerminfoString("sgr0") + TerminfoString("cnorm") + TerminfoString("rmcup");
   // Leaving first makes entering the same whether or not the terminal is still in
   // the alternate screen: entering it twice would keep the second place of the
   // cursor as the normal screen's, where the text is printed at the end.
-  enterSequence_ = Capability("rmcup") + Capability("smcup");
+  enterSequence_ = TerminfoString("rmcup") + TerminfoString("smcup");
   // Enter the alternate screen now, so that nothing of ours lands on the normal one.
   refresh();
   if (mouseReporting_) WriteSequence(kMouseOn);
