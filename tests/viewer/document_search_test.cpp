@@ -9,6 +9,7 @@
 
 #include "platform/emulated/emulated_machine.h"
 #include "viewer/program_driver.h"
+#include "viewer_run.h"
 
 namespace tessary::viewer {
 namespace {
@@ -107,11 +108,7 @@ TEST(DocumentSearchTest, TheDriverOpensADocumentFoundAlongThePathAndIndexesItThe
   machine.OnWait([&](EmulatedMachine& m) {
     if (m.RowBytes(4, 3, 21) == "Found along the path.") shown = true;
   });
-  try {
-    RunViewer(machine, "manual");
-  } catch (const ProgramExit& exit) {
-    EXPECT_TRUE(exit.inputExhausted);
-  }
+  EXPECT_TRUE(testing::RunViewerToExit(machine, "manual").inputExhausted);
   EXPECT_TRUE(shown) << machine.ScreenText();
   EXPECT_NE(machine.RowBytes(1).find(" manual "), std::string::npos) << machine.ScreenText();
   EXPECT_TRUE(std::filesystem::is_regular_file(machine.PathOf("docs/manual.ndx")));

@@ -51,7 +51,8 @@ std::vector<Shown> Walk(const std::string& bytes, const std::vector<std::vector<
 
 std::vector<std::string> LongDocument() {
   std::vector<std::string> lines = {"@Home", "Read <Long>.", "@Long"};
-  for (int n = 1; n <= 30; ++n) lines.push_back("line " + std::to_string(n));
+  const std::vector<std::string> numbered = testing::NumberedLines(30);
+  lines.insert(lines.end(), numbered.begin(), numbered.end());
   lines[4] += " runs |CLOCK|";
   return lines;
 }

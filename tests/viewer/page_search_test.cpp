@@ -428,12 +428,6 @@ struct Utf8Case {
   std::vector<MarkedCell> cells;
 };
 
-std::string Repeated(std::string_view piece, int times) {
-  std::string text;
-  for (int n = 0; n < times; ++n) text += piece;
-  return text;
-}
-
 class Utf8Search : public ::testing::TestWithParam<Utf8Case> {};
 
 TEST_P(Utf8Search, FindsTheFoldedTextAndItsCells) {
@@ -484,7 +478,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // 144 bytes in 74 cells: past the window's width in bytes, not in
                       // cells, so the line is read whole.
                       Utf8Case{"PastTheWindowsWidthInBytes",
-                               {"nothing", Repeated("\u00e9", 70) + " end"},
+                               {"nothing", testing::Repeat("\u00e9", 70) + " end"},
                                "END",
                                "nothing\r\n",
                                141,

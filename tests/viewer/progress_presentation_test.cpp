@@ -7,6 +7,7 @@
 
 #include "platform/emulated/emulated_machine.h"
 #include "viewer/program_driver.h"
+#include "viewer_run.h"
 
 namespace tessary::viewer {
 namespace {
@@ -34,10 +35,7 @@ TEST(ProgressPresentationTest, ReadingAndEveryCountOfTheIndexBuildArePresentedAs
   machine.Type(' ');   // the index screen's key
   machine.Type(0x1B);  // Esc on the first page
   machine.Type(' ');   // the closing notice's key
-  try {
-    RunViewer(machine, "doc");
-  } catch (const ProgramExit&) {
-  }
+  testing::RunViewerToExit(machine, "doc");
 
   // In order: the reading alone, then the index screen with each count in turn.
   std::size_t at = 0;
@@ -74,10 +72,7 @@ TEST(ProgressPresentationTest, ReadingStandardInputPresentsEveryCountOfBytesAndT
   for (int page = 1; page <= 5; ++page) document += "@Page " + std::to_string(page) + "\r\nx\r\n";
   machine.SetStandardInput(platform::ScriptedInput(document)).InPiecesOf(25);
   machine.Type(0x1B);  // Esc on the first page
-  try {
-    RunViewer(machine, "-");
-  } catch (const ProgramExit&) {
-  }
+  testing::RunViewerToExit(machine, "-");
 
   // In order: each count of bytes as the pieces come (25, 50, 60), then of pages.
   std::vector<std::pair<std::string, std::size_t>> expected;
