@@ -15,7 +15,6 @@ namespace tessary::viewer {
 namespace {
 
 using platform::EmulatedMachine;
-using platform::ProgramExit;
 
 // The machine's directory holds here.tsy and both.tsy; one/ and two/ are
 // directories for TESSARYPATH; inst/bin/tessary is the program, so its guide

@@ -13,7 +13,6 @@ namespace tessary::viewer {
 namespace {
 
 using platform::EmulatedMachine;
-using platform::ProgramExit;
 
 // A machine on which all work is slow: whenever the console writes, a presentation
 // is due, and the screen as then presented is kept.
