@@ -14,29 +14,10 @@
 #include <vector>
 
 #include "probe_e2e_support.h"
+#include "temp_directory.h"
 
 namespace tessary::e2e {
 namespace {
-
-// A directory of its own for one test, removed with what it holds.
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "probe-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 std::string SignalName(int signal) {
   if (signal == SIGRTMAX) return "RTMAX";
@@ -63,7 +44,7 @@ long StatusField(pid_t pid, const std::string& name) {
 class FatalSignalTest : public ProbeTest, public testing::WithParamInterface<int> {};
 
 TEST_P(FatalSignalTest, RestoresTheTerminalCleansUpAndDiesOfIt) {
-  const ScratchDirectory scratch;
+  const TempDirectory scratch;
   PtyOptions options;
   options.directory = scratch.Path();
   Start(options);
@@ -88,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, FatalSignalTest,
                          });
 
 TEST_F(ProbeTest, ACrashRemovesTheCleanupFileToo) {
-  const ScratchDirectory scratch;
+  const TempDirectory scratch;
   PtyOptions options;
   options.directory = scratch.Path();
   Start(options);

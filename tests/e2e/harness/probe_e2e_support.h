@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pty_terminal.h"
+#include "terminal_checks.h"
 
 namespace tessary::e2e {
 
@@ -20,27 +21,6 @@ inline std::vector<std::string> ProbeCommand(std::vector<std::string> child = {}
   std::vector<std::string> argv = {kProbe};
   argv.insert(argv.end(), child.begin(), child.end());
   return argv;
-}
-
-// The last setting of a private mode ("?1006") in the output: 'h', 'l' or 0.
-inline char LastModeSetting(const std::string& output, const std::string& mode) {
-  const std::string set = "\x1b[" + mode;
-  std::size_t at = output.rfind(set);
-  while (at != std::string::npos) {
-    const std::size_t end = at + set.size();
-    if (end < output.size() && (output[end] == 'h' || output[end] == 'l')) return output[end];
-    at = at == 0 ? std::string::npos : output.rfind(set, at - 1);
-  }
-  return 0;
-}
-
-inline void ExpectRestored(const PtyTerminal& terminal) {
-  EXPECT_FALSE(terminal.AlternateScreen());
-  EXPECT_TRUE(terminal.CursorVisible());
-  EXPECT_EQ(terminal.MouseMode(), 0);
-  EXPECT_NE(LastModeSetting(terminal.Output(), "?1006"), 'h');
-  EXPECT_TRUE(PtyTerminal::SameModes(terminal.Modes(), terminal.InitialModes()))
-      << "the terminal's modes differ from those before the start";
 }
 
 // The probe's screen, readable again on the normal screen after it ended.

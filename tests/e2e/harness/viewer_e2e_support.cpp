@@ -32,38 +32,6 @@ std::string Describe(const Colours& colours) {
 
 }  // namespace
 
-TempDirectory::TempDirectory() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "tessary-viewer-e2e-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDirectory::~TempDirectory() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-void TempDirectory::Write(const std::string& name, std::string_view bytes) const {
-  std::ofstream(PathOf(name), std::ios::binary).write(bytes.data(), std::ssize(bytes));
-}
-
-std::string TempDirectory::Read(const std::string& name) const {
-  std::ifstream in(PathOf(name), std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-std::vector<std::string> TempDirectory::Names() const {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 std::string Document(std::initializer_list<std::string_view> lines, bool endMark) {
   std::string text;
   for (std::string_view line : lines) {
@@ -206,14 +174,6 @@ int SelectedLink(const PtyTerminal& terminal) {
     found = static_cast<int>(i) + 1;
   }
   return found;
-}
-
-void ExpectRestored(const PtyTerminal& terminal) {
-  EXPECT_FALSE(terminal.AlternateScreen());
-  EXPECT_TRUE(terminal.CursorVisible());
-  EXPECT_EQ(terminal.MouseMode(), 0);
-  EXPECT_TRUE(PtyTerminal::SameModes(terminal.Modes(), terminal.InitialModes()))
-      << "the terminal's modes differ from those before the start";
 }
 
 bool ShowsHeading(const PtyTerminal& terminal, std::string_view heading) {

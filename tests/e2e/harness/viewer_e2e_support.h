@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "pty_terminal.h"
+#include "temp_directory.h"
+#include "terminal_checks.h"
 
 namespace tessary::e2e {
 
@@ -50,25 +52,6 @@ inline constexpr int kFirstTextRow = 4;  // the first page line below the headin
 inline constexpr int kBottomLinkRow = 22;
 inline constexpr int kWindowLeft = 3;  // the text window's first column
 inline constexpr std::size_t kLinesPerScreen = 18;
-
-// A directory of its own for one test, removed afterwards.
-class TempDirectory {
- public:
-  TempDirectory();
-  ~TempDirectory();
-  TempDirectory(const TempDirectory&) = delete;
-  TempDirectory& operator=(const TempDirectory&) = delete;
-
-  void Write(const std::string& name, std::string_view bytes) const;
-  std::string Read(const std::string& name) const;
-  // The names of the files it holds, sorted.
-  std::vector<std::string> Names() const;
-  std::string PathOf(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // Lines each ended by CR LF, then the end-of-file mark 1Ah when `endMark` is set.
 std::string Document(std::initializer_list<std::string_view> lines, bool endMark = false);
@@ -115,7 +98,6 @@ std::vector<ScreenLink> LinksOnScreen(const PtyTerminal& terminal);
 int SelectedLink(const PtyTerminal& terminal);
 
 // Left the alternate screen, cursor shown, mouse reporting off, modes as before.
-void ExpectRestored(const PtyTerminal& terminal);
 
 // A page's heading on the first row of the text window, in bright white.
 bool ShowsHeading(const PtyTerminal& terminal, std::string_view heading);
