@@ -31,13 +31,6 @@ class ProgramLaunchE2ETest : public testing::Test {
     ::chmod(PathOf(name).c_str(), 0755);
   }
 
-  std::string ReadFile(const std::string& name) const {
-    std::ifstream in(PathOf(name));
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
   // Starts the viewer on a document of three program links, one to a line, with
   // SHELL set to a script that ends at once and COMSPEC unset.
   void Start() {
@@ -91,7 +84,7 @@ TEST_F(ProgramLaunchE2ETest, AProgramLinkRunsTheScriptAndTheViewerComesBack) {
   Start();
   terminal_->Type("\r");  // the first link: mark
   ASSERT_TRUE(WaitForMarker("mark-ran")) << terminal_->ScreenText();
-  EXPECT_EQ(ReadFile("mark-ran"), PathOf("mark") + "\n");
+  EXPECT_EQ(directory_.Read("mark-ran"), PathOf("mark") + "\n");
   ExpectHomeScreenBack();
   Quit();
 }
@@ -100,7 +93,7 @@ TEST_F(ProgramLaunchE2ETest, F10RunsTheShellAndTheViewerComesBack) {
   Start();
   terminal_->Type("\x1b[21~");  // F10
   ASSERT_TRUE(WaitForMarker("shell-ran")) << terminal_->ScreenText();
-  EXPECT_EQ(ReadFile("shell-ran"), PathOf("quick-shell") + "\n");
+  EXPECT_EQ(directory_.Read("shell-ran"), PathOf("quick-shell") + "\n");
   ExpectHomeScreenBack();
   Quit();
 }
@@ -120,7 +113,7 @@ TEST_F(ProgramLaunchE2ETest, AProgramNamedWithShellCharactersRunsAsItselfAndNoth
   Start();
   terminal_->Type("\x1b[C\x1b[C\r");  // the third link
   ASSERT_TRUE(WaitForMarker("odd-ran")) << terminal_->ScreenText();
-  EXPECT_EQ(ReadFile("odd-ran"), PathOf(kOddName) + "\n");
+  EXPECT_EQ(directory_.Read("odd-ran"), PathOf(kOddName) + "\n");
   EXPECT_FALSE(fs::exists(PathOf("injected")));
   EXPECT_FALSE(fs::exists(PathOf("injected2")));
   EXPECT_FALSE(fs::exists(PathOf("odd")));

@@ -29,15 +29,6 @@ std::string LargeDocument(const std::string& line, std::size_t megabytes) {
   return document + "\x1a";
 }
 
-// The state letter of /proc/PID/stat: R while the program computes, S while it
-// waits for input.
-char ProcessState(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const std::size_t close = text.rfind(')');
-  return close == std::string::npos || close + 2 >= text.size() ? '?' : text[close + 2];
-}
-
 class SearchStopE2ETest : public testing::Test {
  protected:
   // Starts the viewer on the document and waits for its first screen.
@@ -84,12 +75,12 @@ TEST_P(SearchSignalE2ETest, EndsTheViewerWhileItSearches) {
   T().Type("/aaab");
   ASSERT_TRUE(T().WaitForText("/aaab")) << T().ScreenText();
   ASSERT_TRUE(T().WaitQuiet(100));
-  ASSERT_EQ(ProcessState(T().Pid()), 'S');  // waiting for the next key
+  ASSERT_EQ(T().ProgramState(), 'S');  // waiting for the next key
   T().Type("\r");
   // After Enter the viewer computes only the search.
   bool searching = false;
   for (int n = 0; n < 5000 && !searching; ++n) {
-    searching = ProcessState(T().Pid()) == 'R';
+    searching = T().ProgramState() == 'R';
     if (!searching) ::usleep(1000);
   }
   ASSERT_TRUE(searching) << "the search was never seen at work";

@@ -60,13 +60,6 @@ void WriteTerminalCheck(const TempDirectory& tools, const std::string& name) {
   ::chmod(tools.PathOf(name).c_str(), 0755);
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The program link and F10 run their programs on the terminal (not on the
 // exhausted pipe, nor on the file standard output was sent to), and the piped
 // document is shown again as it was.
@@ -93,7 +86,7 @@ TEST(StandardInputE2ETest, ProgramsGetTheTerminalAndThePipedDocumentStaysLoaded)
       run.T().WaitUntil([&] { return std::filesystem::exists(tools.PathOf("probe.ran")); }));
   ASSERT_TRUE(run.WaitForHeading("Piped home"));
   ASSERT_TRUE(run.T().WaitQuiet(100));
-  EXPECT_EQ(ReadFile(tools.PathOf("probe.ran")), "terminal terminal\n");
+  EXPECT_EQ(tools.Read("probe.ran"), "terminal terminal\n");
   EXPECT_TRUE(SameScreen(home, TakeSnapshot(run.T())));
 
   run.T().Type("\x1b[21~");  // F10
@@ -101,7 +94,7 @@ TEST(StandardInputE2ETest, ProgramsGetTheTerminalAndThePipedDocumentStaysLoaded)
       run.T().WaitUntil([&] { return std::filesystem::exists(tools.PathOf("shell.ran")); }));
   ASSERT_TRUE(run.WaitForHeading("Piped home"));
   ASSERT_TRUE(run.T().WaitQuiet(100));
-  EXPECT_EQ(ReadFile(tools.PathOf("shell.ran")), "terminal terminal\n");
+  EXPECT_EQ(tools.Read("shell.ran"), "terminal terminal\n");
   EXPECT_TRUE(SameScreen(home, TakeSnapshot(run.T())));
   run.Quit();
   EXPECT_TRUE(here.Names().empty());

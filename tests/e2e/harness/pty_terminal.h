@@ -118,6 +118,9 @@ class PtyTerminal {
   const std::string& Output() const { return output_; }
   // The program's process (its parent is a stand-in for the shell).
   pid_t Pid() const { return program_; }
+  // The program's state letter in /proc: 'R' while it computes, 'S' while it waits,
+  // 'T' when stopped.
+  char ProgramState() const;
 
   // The settable modes of two termios are equal (flags, line speed, control characters).
   static bool SameModes(const termios& a, const termios& b);
@@ -127,8 +130,6 @@ class PtyTerminal {
   bool Pump(int timeoutMs);
   void Feed(const char* bytes, std::size_t count);
   bool Reap(int options);
-  // The program's state letter in /proc ('T' when stopped).
-  char ProgramState() const;
   friend struct PtyCallbacks;
 
   int master_ = -1;
