@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/cleanup_paths.h"
 #include "platform/emulated/emulated_machine.h"
 
 namespace tessary::platform {
@@ -121,6 +123,36 @@ TEST_F(DosFilesTest, CreateNewGivesUpWhenEveryNameIsTaken) {
   EXPECT_FALSE(files.CreateNew("doc.ndx", created).has_value());
   EXPECT_GT(tries, 1);
   EXPECT_EQ(machine.ReadFile("doc.ndx-x"), "taken");
+}
+
+// A new file is removed by a fatal end until it is renamed into place or removed;
+// after that it is forgotten, so that rebuild after rebuild (more than the table's
+// slots) still registers the next one.
+TEST_F(DosFilesTest, ANewFileIsRemovedAtAFatalEndUntilRenamedOrRemoved) {
+  std::string created;
+  std::optional<DosFiles::Handle> handle = files.CreateNew("doc.ndx", created);
+  ASSERT_TRUE(handle.has_value());
+  files.Close(*handle);
+  RemoveCleanupPaths();
+  EXPECT_FALSE(std::filesystem::exists(machine.PathOf(created)));
+
+  for (int round = 0; round < 18; ++round) {
+    handle = files.CreateNew("doc.ndx", created);
+    ASSERT_TRUE(handle.has_value()) << "round " << round;
+    files.Close(*handle);
+    if (round % 2 == 0) {
+      ASSERT_TRUE(files.Rename(created, "doc.ndx"));
+    } else {
+      ASSERT_TRUE(files.Remove(created));
+    }
+  }
+  handle = files.CreateNew("doc.ndx", created);
+  ASSERT_TRUE(handle.has_value());
+  files.Close(*handle);
+  RemoveCleanupPaths();
+  EXPECT_TRUE(std::filesystem::exists(machine.PathOf("doc.ndx"))) << "a renamed file was removed";
+  EXPECT_FALSE(std::filesystem::exists(machine.PathOf(created)))
+      << "the last one was not registered";
 }
 
 TEST_F(DosFilesTest, RandomNewNamesDiffer) {
