@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 
 namespace tessary::platform {
 
@@ -13,8 +12,5 @@ char32_t Cp437Glyph(std::uint8_t byte);
 
 // The byte whose glyph is this code point, if code page 437 has it.
 std::optional<std::uint8_t> Cp437FromUnicode(char32_t codePoint);
-
-// Appends a code point as UTF-8.
-void AppendUtf8(std::string& out, char32_t codePoint);
 
 }  // namespace tessary::platform

@@ -4,6 +4,7 @@
 
 #include "platform/cp437.h"
 #include "shared/short_string.h"
+#include "shared/utf8_text.h"
 #include "viewer/render/document_text.h"
 
 namespace tessary::tools {
@@ -12,7 +13,7 @@ std::string Utf8FromCp437(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size());
   for (const char byte : bytes) {
-    platform::AppendUtf8(text, platform::Cp437Glyph(static_cast<std::uint8_t>(byte)));
+    text::AppendUtf8(text, platform::Cp437Glyph(static_cast<std::uint8_t>(byte)));
   }
   return text;
 }

@@ -5,6 +5,7 @@
 #include "platform/keyboard_buffer.h"
 #include "platform/mouse_hardware.h"
 #include "platform/video.h"
+#include "shared/utf8_text.h"
 
 namespace tessary::platform {
 namespace {
@@ -27,7 +28,7 @@ TEST(Cp437Test, EveryByteHasAPrintableGlyphAndTheTableRoundTrips) {
   EXPECT_EQ(Cp437Glyph(0xBC), U'\u255D');
   EXPECT_EQ(Cp437Glyph(0x1A), U'\u2192');
   std::string utf8;
-  AppendUtf8(utf8, Cp437Glyph(0x82));
+  text::AppendUtf8(utf8, Cp437Glyph(0x82));
   EXPECT_EQ(utf8, "\xC3\xA9");  // é
 }
 

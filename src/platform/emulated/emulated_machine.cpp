@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/cp437.h"
+#include "shared/utf8_text.h"
 
 namespace tessary::platform {
 
@@ -193,9 +194,10 @@ std::string EmulatedMachine::RowText(int row, int column, int count) const {
       // shows its byte.
       const Cell before = CellAt(c - 1, row);
       if (c > 1 && before.extra != kNoExtraCharacter && before.extra != kWideContinuation) continue;
-      AppendUtf8(text, Cp437Glyph(cell.character));
+      text::AppendUtf8(text, Cp437Glyph(cell.character));
     } else {
-      AppendUtf8(text, cell.extra != kNoExtraCharacter ? cell.extra : Cp437Glyph(cell.character));
+      text::AppendUtf8(text,
+                       cell.extra != kNoExtraCharacter ? cell.extra : Cp437Glyph(cell.character));
     }
   }
   return text;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "shared/utf8_text.h"
 #include "tools/link_targets.h"
 #include "tools/screen_walk.h"
 #include "tools/text_utf8.h"
@@ -30,9 +31,9 @@ std::string RowText(const std::vector<platform::Cell>& cells, const viewer::Link
     const platform::Cell& cell = cells[column - 1];
     // The right half of a wide character shows nothing of its own.
     if (cell.extra == platform::kWideContinuation) continue;
-    platform::AppendUtf8(text, cell.extra != platform::kNoExtraCharacter
-                                   ? cell.extra
-                                   : platform::Cp437Glyph(cell.character));
+    text::AppendUtf8(text, cell.extra != platform::kNoExtraCharacter
+                               ? cell.extra
+                               : platform::Cp437Glyph(cell.character));
   }
   TrimTrailingBlanks(text);
   return text;

@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "platform/cp437.h"
+#include "shared/utf8_text.h"
 
 extern char** environ;
 
@@ -385,7 +386,7 @@ ScreenCell PtyTerminal::Cell(int column, int row) const {
   // The right half of a wide character holds no character of its own.
   if (cell.chars[0] == static_cast<std::uint32_t>(-1)) return result;
   for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
-    platform::AppendUtf8(result.text, static_cast<char32_t>(cell.chars[i]));
+    text::AppendUtf8(result.text, static_cast<char32_t>(cell.chars[i]));
   }
   if (result.text.empty()) result.text.assign(1, ' ');
   result.foreground = ColourIndex(cell.fg, true);

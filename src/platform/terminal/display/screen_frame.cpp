@@ -2,6 +2,7 @@
 
 #include "platform/cp437.h"
 #include "platform/terminal/display/cell_glyph.h"
+#include "shared/utf8_text.h"
 
 namespace tessary::platform {
 
@@ -147,7 +148,7 @@ std::string ScreenText(std::span<const Cell> cells, int columns) {
     pendingLines.clear();
     for (int column = 0; column < end; ++column) {
       const CellGlyph glyph = GlyphOf(cells, static_cast<std::size_t>(row) * columns + column);
-      if (glyph.cells != 0) AppendUtf8(text, glyph.character);
+      if (glyph.cells != 0) text::AppendUtf8(text, glyph.character);
     }
     text += '\n';
   }
