@@ -2,7 +2,18 @@
 
 #include <algorithm>
 
+#include "platform/cp437.h"
+
 namespace tessary::platform {
+
+char32_t CellText(const Cell& cell, const Cell* before) {
+  if (cell.extra != kWideContinuation) {
+    return cell.extra != kNoExtraCharacter ? cell.extra : Cp437Glyph(cell.character);
+  }
+  const bool afterCharacter =
+      before != nullptr && before->extra != kNoExtraCharacter && before->extra != kWideContinuation;
+  return afterCharacter ? 0 : Cp437Glyph(cell.character);
+}
 
 namespace {
 bool IsTextMode(std::uint8_t mode) {

@@ -28,6 +28,12 @@ struct Cell {
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
+// What a cell shows as text, given the cell before it in its row (nullptr at the
+// row's start): its extra character, or its byte's code page 437 glyph; nothing (0)
+// for the right half of a wide character standing before it. A right half alone,
+// its character written over, shows its byte.
+char32_t CellText(const Cell& cell, const Cell* before);
+
 // Start and end scan lines of the hardware cursor; bit 5 of the start line hides it.
 struct CursorShape {
   std::uint8_t start = 6;

@@ -32,6 +32,18 @@ TEST(Cp437Test, EveryByteHasAPrintableGlyphAndTheTableRoundTrips) {
   EXPECT_EQ(utf8, "\xC3\xA9");  // é
 }
 
+TEST(CellTextTest, ACellShowsItsCharacterAndTheRightHalfOfAWideOneNothing) {
+  const Cell wide{'?', 0x07, U'\u4E00'};
+  const Cell right{' ', 0x07, kWideContinuation};
+  const Cell plain{0x82, 0x07, kNoExtraCharacter};
+  EXPECT_EQ(CellText(plain, nullptr), U'\u00E9');
+  EXPECT_EQ(CellText(wide, nullptr), U'\u4E00');
+  EXPECT_EQ(CellText(right, &wide), U'\0');
+  // Its wide character written over, or at the row's start: the byte's glyph.
+  EXPECT_EQ(CellText(right, &plain), U' ');
+  EXPECT_EQ(CellText(right, nullptr), U' ');
+}
+
 TEST(VideoStateTest, ByteAccessSeesOnlyTheActiveSegmentAndPage) {
   VideoState video(VideoBiosAnswers{}, 3, false);
   const std::uint8_t cell[] = {'A', 0x1E};

@@ -188,17 +188,9 @@ std::vector<std::uint8_t> EmulatedMachine::RowAttributes(int row, int column, in
 std::string EmulatedMachine::RowText(int row, int column, int count) const {
   std::string text;
   for (int c = column; c < column + count && c <= kScreenColumns; ++c) {
-    const Cell cell = CellAt(c, row);
-    if (cell.extra == kWideContinuation) {
-      // The right half of the wide character before it adds nothing; alone, it
-      // shows its byte.
-      const Cell before = CellAt(c - 1, row);
-      if (c > 1 && before.extra != kNoExtraCharacter && before.extra != kWideContinuation) continue;
-      text::AppendUtf8(text, Cp437Glyph(cell.character));
-    } else {
-      text::AppendUtf8(text,
-                       cell.extra != kNoExtraCharacter ? cell.extra : Cp437Glyph(cell.character));
-    }
+    const Cell before = c > 1 ? CellAt(c - 1, row) : Cell{};
+    const char32_t shown = CellText(CellAt(c, row), c > 1 ? &before : nullptr);
+    if (shown != 0) text::AppendUtf8(text, shown);
   }
   return text;
 }

@@ -28,12 +28,10 @@ std::string RowText(const std::vector<platform::Cell>& cells, const viewer::Link
         text += '[' + std::to_string(firstNumber + n - 1) + ']';
       }
     }
-    const platform::Cell& cell = cells[column - 1];
-    // The right half of a wide character shows nothing of its own.
-    if (cell.extra == platform::kWideContinuation) continue;
-    text::AppendUtf8(text, cell.extra != platform::kNoExtraCharacter
-                               ? cell.extra
-                               : platform::Cp437Glyph(cell.character));
+    // As the screen shows it: the right half of a wide character adds nothing.
+    const char32_t shown =
+        platform::CellText(cells[column - 1], column > 1 ? &cells[column - 2] : nullptr);
+    if (shown != 0) text::AppendUtf8(text, shown);
   }
   TrimTrailingBlanks(text);
   return text;
