@@ -300,10 +300,11 @@ TEST(LinkSelectionE2ETest, EnterFollowsPageLinksAndTheHomeLinkComesBack) {
 // A key pressed after the screen has been idle is answered in one update: the first
 // writes of the work it starts are not presented on their own, so the terminal never
 // shows the half-drawn state between (no link highlighted, a page half cleared).
-// Curses ends every update by turning the attributes off (xterm-256color's sgr0).
+// Every update ends with the attributes turned off, and on this screen, all of it in
+// colours, nowhere else.
 TEST(LinkSelectionE2ETest, AKeyAfterAPauseIsAnsweredInOneUpdate) {
   const auto updatesSince = [](const PtyTerminal& terminal, std::size_t from) {
-    constexpr std::string_view kUpdateEnd = "\x1b(B\x1b[m";
+    constexpr std::string_view kUpdateEnd = "\x1b[m";
     int updates = 0;
     const std::string_view output = std::string_view(terminal.Output()).substr(from);
     for (std::size_t at = output.find(kUpdateEnd); at != std::string_view::npos;

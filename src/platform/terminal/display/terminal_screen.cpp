@@ -18,6 +18,7 @@
 #include "platform/cp437.h"
 #include "platform/terminal/display/cell_glyph.h"
 #include "platform/terminal/display/colour_setup.h"
+#include "platform/terminal/display/curses_output.h"
 #include "platform/terminal/display/screen_frame.h"
 #include "platform/terminal/display/terminal_write.h"
 #include "platform/terminal/host/signal_watch.h"
@@ -43,14 +44,14 @@ constexpr std::string_view kModesOff =
 // taken up again before the colours are started, whose resetting (of a palette the
 // user may have chosen) would otherwise go out with it; from then on a screen goes
 // out in one write.
-void TakeUpScreenAgain() {
-  const int terminal = ::dup(STDOUT_FILENO);
+void TakeUpScreenAgain(int cursesFd) {
+  const int terminal = ::fcntl(cursesFd, F_DUPFD_CLOEXEC, 3);
   const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (terminal >= 0 && nowhere >= 0) {
     std::fflush(stdout);
-    if (::dup2(nowhere, STDOUT_FILENO) >= 0) {
+    if (::dup3(nowhere, cursesFd, O_CLOEXEC) >= 0) {
       endwin();
-      ::dup2(terminal, STDOUT_FILENO);
+      ::dup3(terminal, cursesFd, O_CLOEXEC);
       refresh();  // enters the alternate screen
     }
   }
@@ -144,9 +145,13 @@ std::unique_ptr<TerminalScreen> TerminalScreen::Open(std::string& error) {
       columns.emplace("COLUMNS", std::to_string(held.columns));
     }
     const std::string entry = TerminalEntryFor(type);
-    terminal->screen_ = newterm(entry.c_str(), stdout, stdin);
+    terminal->output_ = std::make_unique<CursesOutput>(STDOUT_FILENO);
+    std::FILE* stream = terminal->output_->Stream();
+    terminal->screen_ = newterm(entry.c_str(), stream != nullptr ? stream : stdout, stdin);
     // While the size curses is to hold is still what it reads.
-    if (terminal->screen_ != nullptr) TakeUpScreenAgain();
+    if (terminal->screen_ != nullptr) {
+      TakeUpScreenAgain(stream != nullptr ? terminal->output_->Descriptor() : STDOUT_FILENO);
+    }
   }
   if (terminal->screen_ == nullptr) {
     error = std::string("cannot use the terminal type \"") + type + "\"";
@@ -195,6 +200,9 @@ void TerminalScreen::Setup(std::string_view type) {
   enterSequence_ = TerminfoString("rmcup") + TerminfoString("smcup");
   // Enter the alternate screen now, so that nothing of ours lands on the normal one.
   refresh();
+  // Whatever attributes the shell left, curses takes the terminal to be in its normal
+  // state until it has reset it.
+  coalescer_.Forget();
   if (mouseReporting_) WriteSequence(kMouseOn);
   SignalWatch::ArmTerminalRestore(STDOUT_FILENO, shellModes_, leaveSequence_);
 }
@@ -210,9 +218,10 @@ int TerminalScreen::Rows() const {
   return LINES;
 }
 
-void TerminalScreen::WriteSequence(std::string_view sequence) const {
+void TerminalScreen::WriteSequence(std::string_view sequence) {
   std::fflush(stdout);
   WriteAll(STDOUT_FILENO, sequence.data(), sequence.size());
+  coalescer_.Forget();
 }
 
 short TerminalScreen::PairOf(const CellStyle& style) {
@@ -233,7 +242,19 @@ void TerminalScreen::Present(const VideoState& video, const MouseHardware& mouse
   const ScreenGeometry geometry{COLS, LINES, video.Rows()};
   if (!dirty_ && now == presented_ && geometry == geometry_) return;
   presented_ = now;
+  // What curses writes is held and shortened, then sent in one write.
+  const bool capturing = output_->BeginCapture();
+  Draw(video, mouse, geometry);
+  if (capturing) {
+    sent_.clear();
+    coalescer_.Filter(output_->EndCapture(), sent_);
+    std::fflush(stdout);
+    WriteAll(STDOUT_FILENO, sent_.data(), sent_.size());
+  }
+}
 
+void TerminalScreen::Draw(const VideoState& video, const MouseHardware& mouse,
+                          const ScreenGeometry& geometry) {
   if (sizeRefused_ || !geometry.Fits()) {
     if (dirty_ || !showingNotice_ || geometry != geometry_) DrawNotice(video.Rows());
     geometry_ = geometry;
@@ -373,6 +394,7 @@ void TerminalScreen::Leave() {
   WriteSequence(modesOff_);
   endwin();
   std::fflush(stdout);
+  coalescer_.Forget();
 }
 
 void TerminalScreen::Return() {
@@ -385,6 +407,7 @@ void TerminalScreen::Return() {
   Resize();
   cursorVisible_.reset();
   refresh();  // back in the alternate screen
+  coalescer_.Forget();
   if (mouseReporting_) WriteSequence(kMouseOn);
   SignalWatch::ArmTerminalRestore(STDOUT_FILENO, shellModes_, leaveSequence_);
 }
@@ -402,7 +425,9 @@ void TerminalScreen::Restore() {
 }
 
 void TerminalScreen::Beep() {
-  if (!suspended_) beep();
+  if (suspended_) return;
+  beep();
+  coalescer_.Forget();
 }
 
 }  // namespace tessary::platform

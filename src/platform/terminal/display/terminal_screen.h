@@ -12,9 +12,14 @@
 #include "platform/mouse_hardware.h"
 #include "platform/terminal/display/colour_map.h"
 #include "platform/terminal/display/screen_geometry.h"
+#include "platform/terminal/display/sgr_coalescer.h"
 #include "platform/video.h"
 
 struct screen;  // ncurses' SCREEN
+
+namespace tessary::platform {
+class CursesOutput;
+}
 
 namespace tessary::platform {
 
@@ -58,7 +63,10 @@ class TerminalScreen {
  private:
   TerminalScreen() = default;
   void Setup(std::string_view type);
-  void WriteSequence(std::string_view sequence) const;
+  // Writes straight to the terminal, past curses.
+  void WriteSequence(std::string_view sequence);
+  // Draws the presentation with curses and has it sent.
+  void Draw(const VideoState& video, const MouseHardware& mouse, const ScreenGeometry& geometry);
   void DrawNotice(int rows);
   void PaintBorder(const ScreenGeometry& geometry, std::uint8_t border);
   void DrawRun(const ScreenGeometry& geometry, const std::vector<Cell>& frame, int row, int column,
@@ -78,6 +86,9 @@ class TerminalScreen {
   };
 
   ::screen* screen_ = nullptr;
+  std::unique_ptr<CursesOutput> output_;
+  SgrCoalescer coalescer_;
+  std::string sent_;  // what a presentation sends, reused
   termios shellModes_{};
   ColourDepth depth_ = ColourDepth::Monochrome;
   Palette palette_ = Palette::Terminal;
