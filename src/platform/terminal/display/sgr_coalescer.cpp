@@ -49,14 +49,22 @@ constexpr std::uint16_t Bit(int attribute) {
 // The attributes each code that turns attributes off turns off.
 std::optional<std::uint16_t> TurnedOff(int code) {
   switch (code) {
-    case 22: return static_cast<std::uint16_t>(Bit(1) | Bit(2));
-    case 23: return Bit(3);
-    case 24: return Bit(4);
-    case 25: return static_cast<std::uint16_t>(Bit(5) | Bit(6));
-    case 27: return Bit(7);
-    case 28: return Bit(8);
-    case 29: return Bit(9);
-    default: return std::nullopt;
+    case 22:
+      return static_cast<std::uint16_t>(Bit(1) | Bit(2));
+    case 23:
+      return Bit(3);
+    case 24:
+      return Bit(4);
+    case 25:
+      return static_cast<std::uint16_t>(Bit(5) | Bit(6));
+    case 27:
+      return Bit(7);
+    case 28:
+      return Bit(8);
+    case 29:
+      return Bit(9);
+    default:
+      return std::nullopt;
   }
 }
 
@@ -138,7 +146,8 @@ std::string Transition(const SgrCoalescer::Pen& from, const SgrCoalescer::Pen& t
   std::string best = whole.empty() ? Sequence("") : Sequence("0;" + whole);
   // From where the terminal is, when nothing has to be turned off.
   if (from.known && (from.attributes & ~to.attributes) == 0) {
-    std::string changes = AttributeCodes(static_cast<std::uint16_t>(to.attributes & ~from.attributes));
+    std::string changes =
+        AttributeCodes(static_cast<std::uint16_t>(to.attributes & ~from.attributes));
     if (to.foreground != from.foreground) AppendParameter(changes, to.foreground);
     if (to.background != from.background) AppendParameter(changes, to.background);
     if (Sequence(changes).size() <= best.size()) best = Sequence(changes);
@@ -163,7 +172,8 @@ bool ChangesCellsOnly(char final) {
 // the cursor's visibility and blinking, cursor keys, wrapping, mouse reporting and
 // its encodings, focus reports, bracketed paste.
 bool PlainPrivateMode(int mode) {
-  constexpr std::array kModes{1, 7, 9, 12, 25, 1000, 1001, 1002, 1003, 1004, 1005, 1006, 1015, 1016, 2004};
+  constexpr std::array kModes{1,    7,    9,    12,   25,   1000, 1001, 1002,
+                              1003, 1004, 1005, 1006, 1015, 1016, 2004};
   for (const int plain : kModes) {
     if (mode == plain) return true;
   }
@@ -205,7 +215,9 @@ void SgrCoalescer::Settle(std::string& out) {
     pen_.known = false;
     return;
   }
-  out += Transition(pen_, wanted_);
+  // The sequences as written are one way there, and now and then the shortest.
+  const std::string shortest = Transition(pen_, wanted_);
+  out += shortest.size() <= gathered_.size() ? shortest : gathered_;
   pen_ = wanted_;
 }
 

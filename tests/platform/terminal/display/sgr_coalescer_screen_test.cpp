@@ -1,0 +1,183 @@
+// What the shortened output shows, against what the output as written shows: random
+// streams of attribute changes, characters, cursor moves, erasing and sequences that
+// save or restore attributes, fed to two terminal emulators side by side.
+#include <gtest/gtest.h>
+#include <vterm.h>
+
+#include <array>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "platform/terminal/display/sgr_coalescer.h"
+
+namespace tessary::platform {
+namespace {
+
+constexpr int kRows = 8;
+constexpr int kColumns = 20;
+
+class Emulator {
+ public:
+  Emulator() : vterm_(vterm_new(kRows, kColumns)) {
+    vterm_set_utf8(vterm_, 1);
+    screen_ = vterm_obtain_screen(vterm_);
+    vterm_screen_reset(screen_, 1);
+  }
+  ~Emulator() { vterm_free(vterm_); }
+  Emulator(const Emulator&) = delete;
+  Emulator& operator=(const Emulator&) = delete;
+
+  void Feed(std::string_view bytes) {
+    vterm_input_write(vterm_, bytes.data(), bytes.size());
+    vterm_screen_flush_damage(screen_);
+  }
+
+  // Where the two differ, said in words; empty when they show the same.
+  std::string DifferenceFrom(const Emulator& other) const {
+    for (int row = 0; row < kRows; ++row) {
+      for (int column = 0; column < kColumns; ++column) {
+        VTermScreenCell a{}, b{};
+        vterm_screen_get_cell(screen_, VTermPos{row, column}, &a);
+        vterm_screen_get_cell(other.screen_, VTermPos{row, column}, &b);
+        const bool same = a.chars[0] == b.chars[0] && a.width == b.width &&
+                          a.attrs.bold == b.attrs.bold && a.attrs.underline == b.attrs.underline &&
+                          a.attrs.italic == b.attrs.italic && a.attrs.blink == b.attrs.blink &&
+                          a.attrs.reverse == b.attrs.reverse && a.attrs.strike == b.attrs.strike &&
+                          vterm_color_is_equal(&a.fg, &b.fg) != 0 &&
+                          vterm_color_is_equal(&a.bg, &b.bg) != 0;
+        if (!same) {
+          return "cell at row " + std::to_string(row) + ", column " + std::to_string(column);
+        }
+      }
+    }
+    VTermState* mine = vterm_obtain_state(vterm_);
+    VTermState* theirs = vterm_obtain_state(other.vterm_);
+    VTermPos here{}, there{};
+    vterm_state_get_cursorpos(mine, &here);
+    vterm_state_get_cursorpos(theirs, &there);
+    if (here.row != there.row || here.col != there.col) return "cursor";
+    for (const VTermAttr attribute : {VTERM_ATTR_BOLD, VTERM_ATTR_UNDERLINE, VTERM_ATTR_ITALIC,
+                                      VTERM_ATTR_BLINK, VTERM_ATTR_REVERSE, VTERM_ATTR_STRIKE}) {
+      VTermValue a{}, b{};
+      vterm_state_get_penattr(mine, attribute, &a);
+      vterm_state_get_penattr(theirs, attribute, &b);
+      if (a.number != b.number) return "pen attribute " + std::to_string(attribute);
+    }
+    for (const VTermAttr attribute : {VTERM_ATTR_FOREGROUND, VTERM_ATTR_BACKGROUND}) {
+      VTermValue a{}, b{};
+      vterm_state_get_penattr(mine, attribute, &a);
+      vterm_state_get_penattr(theirs, attribute, &b);
+      if (vterm_color_is_equal(&a.color, &b.color) == 0) return "pen colour " + std::to_string(attribute);
+    }
+    return {};
+  }
+
+ private:
+  VTerm* vterm_;
+  VTermScreen* screen_;
+};
+
+// Pieces of output in the shapes curses and others write, chosen at random; few
+// colours, so that the same one comes again often.
+class StreamMaker {
+ public:
+  explicit StreamMaker(unsigned seed) : random_(seed) {}
+
+  std::string Piece() {
+    std::string piece;
+    const int parts = Pick(12) + 1;
+    for (int i = 0; i < parts; ++i) piece += Part();
+    return piece;
+  }
+
+  std::string OutsideWrite() { return Sgr() + "Z"; }
+
+ private:
+  int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }
+
+  std::string Parameter() {
+    static constexpr std::array<std::string_view, 22> kFixed{
+        "0", "", "1", "3", "4", "5", "7", "9", "22", "23", "24", "25",
+        "27", "29", "31", "44", "93", "104", "39", "49", "21", "58;5;3"};
+    static constexpr std::array<int, 5> kEntries{1, 9, 19, 130, 227};
+    static constexpr std::array<int, 3> kChannels{0, 85, 255};
+    switch (Pick(4)) {
+      case 0: return std::string(Pick(2) == 0 ? "38;5;" : "48;5;") + std::to_string(kEntries[Pick(5)]);
+      case 1: {
+        std::string colour = Pick(2) == 0 ? "38;2" : "48;2";
+        for (int c = 0; c < 3; ++c) colour += ";" + std::to_string(kChannels[Pick(3)]);
+        return colour;
+      }
+      default: return std::string(kFixed[Pick(static_cast<int>(kFixed.size()))]);
+    }
+  }
+
+  std::string Sgr() {
+    std::string parameters = Parameter();
+    for (int extra = Pick(3); extra > 0; --extra) parameters += ";" + Parameter();
+    return "\x1b[" + parameters + "m";
+  }
+
+  std::string Part() {
+    switch (Pick(11)) {
+      case 0:
+      case 1:
+      case 2: return Sgr();
+      case 3: {
+        // "q" is a line in the line-drawing set. Characters beyond ASCII are left
+        // out: libvterm reads the ASCII letters after one in the same write without
+        // the line-drawing set, which a real terminal does not, so the two runs would
+        // differ where the shortened one writes them together.
+        static constexpr std::array<std::string_view, 4> kCharacters{"a", "b", " ", "q"};
+        return std::string(kCharacters[Pick(4)]) + std::string(kCharacters[Pick(4)]);
+      }
+      case 4: return "\x1b[" + std::to_string(Pick(kRows) + 1) + ";" + std::to_string(Pick(kColumns) + 1) + "H";
+      case 5: {
+        static constexpr std::array<std::string_view, 4> kMoves{"\x1b[C", "\r", "\b", "\x1b[?25l"};
+        return std::string(kMoves[Pick(4)]);
+      }
+      case 6: {
+        static constexpr std::array<std::string_view, 4> kErases{"\x1b[K", "\x1b[2X", "\x1b[J", "\n"};
+        return std::string(kErases[Pick(4)]);
+      }
+      case 7: return Pick(2) == 0 ? "\x1b(0" : "\x1b(B";
+      case 8: return Pick(2) == 0 ? "\x1b" "7" : "\x1b" "8";  // save and restore cursor and pen
+      default: return "\x1b[39;49m\x1b(B\x1b[m";  // curses' end of an update
+    }
+  }
+
+  std::mt19937 random_;
+};
+
+TEST(SgrCoalescerScreenTest, ShowsWhatTheOutputAsWrittenShowsAndIsNeverLonger) {
+  for (unsigned seed = 1; seed <= 300; ++seed) {
+    StreamMaker maker(seed);
+    Emulator asWritten, shortened;
+    SgrCoalescer coalescer;
+    std::string log;  // what went in, for a failing case
+    for (int piece = 0; piece < 8; ++piece) {
+      if (piece > 0 && seed % 3 == 0 && piece % 3 == 0) {
+        // Someone else writes to the terminal meanwhile, and is known to.
+        const std::string outside = maker.OutsideWrite();
+        asWritten.Feed(outside);
+        shortened.Feed(outside);
+        coalescer.Forget();
+        log += "[outside]";
+      }
+      const std::string in = maker.Piece();
+      std::string out;
+      coalescer.Filter(in, out);
+      asWritten.Feed(in);
+      shortened.Feed(out);
+      log += in + "|";
+      ASSERT_LE(out.size(), in.size()) << "seed " << seed << ": " << testing::PrintToString(log);
+      const std::string difference = shortened.DifferenceFrom(asWritten);
+      ASSERT_EQ(difference, "") << "seed " << seed << ", after " << testing::PrintToString(log)
+                                << "\nsent " << testing::PrintToString(out);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tessary::platform

@@ -1,0 +1,99 @@
+#include "platform/terminal/display/sgr_coalescer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessary::platform {
+namespace {
+
+struct FilterCase {
+  std::string_view name;
+  // Pieces filtered one after another, as updates are; what each sends.
+  std::vector<std::string_view> in;
+  std::vector<std::string_view> out;
+  bool forgetFirst = false;  // the terminal's state is unknown at the start
+};
+
+class SgrCoalescerTest : public ::testing::TestWithParam<FilterCase> {};
+
+TEST_P(SgrCoalescerTest, SendsTheShortestChangesAtThePlacesThatDraw) {
+  const FilterCase& c = GetParam();
+  SgrCoalescer coalescer;
+  if (c.forgetFirst) coalescer.Forget();
+  ASSERT_EQ(c.in.size(), c.out.size());
+  for (std::size_t i = 0; i < c.in.size(); ++i) {
+    std::string out;
+    coalescer.Filter(c.in[i], out);
+    EXPECT_EQ(out, c.out[i]) << "piece " << i;
+  }
+}
+
+const FilterCase kFilterCases[] = {
+    {"CursesHighlightMove",
+     // What curses writes for a highlight move in 256 colours, twice: its reset
+     // at the end of an update ("ESC [39;49m ESC ( B ESC [m") comes down to ESC [m,
+     // once the first character set is known.
+     {"\x1b[5;5H\x1b[38;5;227m\x1b[48;5;19mGetting started   \x1b[38;5;227m\x1b[48;5;130mKeys"
+      "\x1b[39;49m\x1b(B\x1b[m",
+      "\x1b[5;5H\x1b[38;5;227m\x1b[48;5;19mGetting started   \x1b[38;5;227m\x1b[48;5;130mKeys"
+      "\x1b[39;49m\x1b(B\x1b[m"},
+     {"\x1b[5;5H\x1b[38;5;227;48;5;19mGetting started   \x1b[48;5;130mKeys\x1b(B\x1b[m",
+      "\x1b[5;5H\x1b[38;5;227;48;5;19mGetting started   \x1b[48;5;130mKeys\x1b[m"}},
+    {"ARepeatedColourIsDropped", {"\x1b[31m\x1b[44mA\x1b[31m\x1b[42mB"}, {"\x1b[31;44mA\x1b[42mB"}},
+    {"AChangeUndoneBeforeAnythingIsDrawnSendsNothing",
+     {"\x1b[31mA\x1b[32m\x1b[31mB"},
+     {"\x1b[31mAB"}},
+    {"ChangesAreGatheredAcrossCursorMoves",
+     {"\x1b[31m\x1b[2;3H\x1b[44m\r\bA"},
+     {"\x1b[2;3H\r\b\x1b[31;44mA"}},
+    {"AnEraseFindsTheStateAskedFor", {"\x1b[44m\x1b[K\x1b[44m\x1b[3X"}, {"\x1b[44m\x1b[K\x1b[3X"}},
+    {"AnAttributeTurnedOffGoesByAFullReset",
+     {"\x1b[1m\x1b[31mA\x1b[0m\x1b[31mB"},
+     {"\x1b[1;31mA\x1b[0;31mB"}},
+    {"NormalIntensityEndsFaintToo", {"\x1b[2mA\x1b[22mB\x1b[2mC"}, {"\x1b[2mA\x1b[mB\x1b[2mC"}},
+    {"TheSequencesAsWrittenWhenTheyAreShorter",
+     {"\x1b[1;4;7;38;5;100;48;5;200mA\x1b[24mB"},
+     {"\x1b[1;4;7;38;5;100;48;5;200mA\x1b[24mB"}},
+    {"TheColourFormsAreKeptAsWritten",
+     {"\x1b[38:2::1:2:3mA\x1b[38:2::1:2:3m\x1b[38;5;9mB\x1b[91mC"},
+     {"\x1b[38:2::1:2:3mA\x1b[38;5;9mB\x1b[91mC"}},
+    {"ASequenceNotKnownPassesAndLeavesTheStateUnknown",
+     // Restoring the cursor restores its attributes too.
+     {"\x1b[31mA\x1b" "8\x1b[31mB\x1b[mC\x1b[mD"},
+     {"\x1b[31mA\x1b" "8\x1b[31mB\x1b[mCD"}},
+    {"AParameterNotFollowedPassesInItsPlace",
+     {"\x1b[31m\x1b[58;5;3mA\x1b[31mB"},
+     {"\x1b[31m\x1b[58;5;3mA\x1b[31mB"}},
+    {"AnIncompleteColourIsNotFollowed", {"\x1b[38;5mA\x1b[38;5mB"}, {"\x1b[38;5mA\x1b[38;5mB"}},
+    {"AnUnknownStartIsTakenUpByTheFirstReset",
+     {"\x1b[31mA\x1b[31mB\x1b[m\x1b[31mC\x1b[31mD"},
+     {"\x1b[31mA\x1b[31mB\x1b[0;31mCD"},
+     true},
+    {"CursorVisibilityPassesAtOnce",
+     {"\x1b[31m\x1b[?25lA\x1b[?12l\x1b[?25h\x1b[31mB"},
+     {"\x1b[?25l\x1b[31mA\x1b[?12l\x1b[?25hB"}},
+    {"TheAlternateScreenEndsWhatIsKnown",
+     {"\x1b[31mA\x1b[?1049h\x1b[31mB"},
+     {"\x1b[31mA\x1b[?1049h\x1b[31mB"}},
+    {"AnotherCharacterSetIsSelectedAgain",
+     {"\x1b(BA\x1b(0q\x1b(Bq\x1b(B"},
+     {"\x1b(BA\x1b(0q\x1b(Bq"}},
+    {"AnUnfinishedSequencePassesAndLeavesTheStateUnknown",
+     {"\x1b[31mA\x1b[3", "\x1b[31mB"},
+     {"\x1b[31mA\x1b[3", "\x1b[31mB"}},
+    {"ASequenceBrokenOffByAnEscapeLeavesTheNextToBeRead",
+     {"\x1b[31mA\x1b[3\x1b[m\x1b[31mB\x1b[31mC"},
+     {"\x1b[31mA\x1b[3\x1b[0;31mBC"}},
+    {"EachPieceEndsInTheStateAskedFor", {"\x1b[31mA\x1b[32m", "B"}, {"\x1b[31mA\x1b[32m", "B"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SgrCoalescerTest, ::testing::ValuesIn(kFilterCases),
+                         [](const ::testing::TestParamInfo<FilterCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+}  // namespace
+}  // namespace tessary::platform
