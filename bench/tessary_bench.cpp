@@ -225,11 +225,12 @@ void MeasureBytes(const Setup& setup, FigureTable& table) {
   struct PaletteRun {
     const char* label;  // empty for the default
     Environment environment;
+    bool directColour = false;
   };
   const PaletteRun palettes[] = {
       {"", {}},
       {", TESSARY_PALETTE=terminal", {{"TESSARY_PALETTE", "terminal"}}},
-      {", COLORTERM=truecolor", {{"COLORTERM", "truecolor"}}},
+      {", COLORTERM=truecolor", {{"COLORTERM", "truecolor"}}, true},
   };
   std::unique_ptr<PtyTerminal> terminal;
   for (const PaletteRun& palette : palettes) {
@@ -246,9 +247,16 @@ void MeasureBytes(const Setup& setup, FigureTable& table) {
                         ? BesideBytes("less", lessFirst) + ", " + BesideBytes("info", info.first)
                         : ""));
     const Answer move = TypeAndAnswer(*terminal, kRight);
-    table.Add(Goal("highlight move (Right)" + label, static_cast<double>(move.bytes), "bytes", 0,
-                   "<= 80", move.complete && move.bytes <= 80,
-                   label.empty() ? BesideBytes("info Tab", info.move) : ""));
+    if (palette.directColour) {
+      // A direct colour takes 13 to 16 bytes where an entry of the 256 takes 5 to 8:
+      // the goal is the 256-colour terminal's, in both of its palettes.
+      table.Add(Shown("highlight move (Right)" + label, static_cast<double>(move.bytes), "bytes", 0,
+                      "the 80-byte goal is for 256 colours"));
+    } else {
+      table.Add(Goal("highlight move (Right)" + label, static_cast<double>(move.bytes), "bytes", 0,
+                     "<= 80", move.complete && move.bytes <= 80,
+                     label.empty() ? BesideBytes("info Tab", info.move) : ""));
+    }
     TypeAndAnswer(*terminal, kLeft);
     const Answer follow =
         TypeAndAnswer(*terminal, "\r", Showing(*terminal, "Start the viewer with"));

@@ -250,6 +250,8 @@ void TerminalScreen::Present(const VideoState& video, const MouseHardware& mouse
     coalescer_.Filter(output_->EndCapture(), sent_);
     std::fflush(stdout);
     WriteAll(STDOUT_FILENO, sent_.data(), sent_.size());
+  } else {
+    coalescer_.Forget();  // curses wrote to the terminal itself
   }
 }
 

@@ -68,7 +68,8 @@ class Emulator {
       VTermValue a{}, b{};
       vterm_state_get_penattr(mine, attribute, &a);
       vterm_state_get_penattr(theirs, attribute, &b);
-      if (vterm_color_is_equal(&a.color, &b.color) == 0) return "pen colour " + std::to_string(attribute);
+      if (vterm_color_is_equal(&a.color, &b.color) == 0)
+        return "pen colour " + std::to_string(attribute);
     }
     return {};
   }
@@ -98,18 +99,20 @@ class StreamMaker {
 
   std::string Parameter() {
     static constexpr std::array<std::string_view, 22> kFixed{
-        "0", "", "1", "3", "4", "5", "7", "9", "22", "23", "24", "25",
-        "27", "29", "31", "44", "93", "104", "39", "49", "21", "58;5;3"};
+        "0",  "",   "1",  "3",  "4",  "5",  "7",   "9",  "22", "23", "24",
+        "25", "27", "29", "31", "44", "93", "104", "39", "49", "21", "58;5;3"};
     static constexpr std::array<int, 5> kEntries{1, 9, 19, 130, 227};
     static constexpr std::array<int, 3> kChannels{0, 85, 255};
     switch (Pick(4)) {
-      case 0: return std::string(Pick(2) == 0 ? "38;5;" : "48;5;") + std::to_string(kEntries[Pick(5)]);
+      case 0:
+        return std::string(Pick(2) == 0 ? "38;5;" : "48;5;") + std::to_string(kEntries[Pick(5)]);
       case 1: {
         std::string colour = Pick(2) == 0 ? "38;2" : "48;2";
         for (int c = 0; c < 3; ++c) colour += ";" + std::to_string(kChannels[Pick(3)]);
         return colour;
       }
-      default: return std::string(kFixed[Pick(static_cast<int>(kFixed.size()))]);
+      default:
+        return std::string(kFixed[Pick(static_cast<int>(kFixed.size()))]);
     }
   }
 
@@ -123,7 +126,8 @@ class StreamMaker {
     switch (Pick(11)) {
       case 0:
       case 1:
-      case 2: return Sgr();
+      case 2:
+        return Sgr();
       case 3: {
         // "q" is a line in the line-drawing set. Characters beyond ASCII are left
         // out: libvterm reads the ASCII letters after one in the same write without
@@ -132,18 +136,27 @@ class StreamMaker {
         static constexpr std::array<std::string_view, 4> kCharacters{"a", "b", " ", "q"};
         return std::string(kCharacters[Pick(4)]) + std::string(kCharacters[Pick(4)]);
       }
-      case 4: return "\x1b[" + std::to_string(Pick(kRows) + 1) + ";" + std::to_string(Pick(kColumns) + 1) + "H";
+      case 4:
+        return "\x1b[" + std::to_string(Pick(kRows) + 1) + ";" +
+               std::to_string(Pick(kColumns) + 1) + "H";
       case 5: {
         static constexpr std::array<std::string_view, 4> kMoves{"\x1b[C", "\r", "\b", "\x1b[?25l"};
         return std::string(kMoves[Pick(4)]);
       }
       case 6: {
-        static constexpr std::array<std::string_view, 4> kErases{"\x1b[K", "\x1b[2X", "\x1b[J", "\n"};
+        static constexpr std::array<std::string_view, 4> kErases{"\x1b[K", "\x1b[2X", "\x1b[J",
+                                                                 "\n"};
         return std::string(kErases[Pick(4)]);
       }
-      case 7: return Pick(2) == 0 ? "\x1b(0" : "\x1b(B";
-      case 8: return Pick(2) == 0 ? "\x1b" "7" : "\x1b" "8";  // save and restore cursor and pen
-      default: return "\x1b[39;49m\x1b(B\x1b[m";  // curses' end of an update
+      case 7:
+        return Pick(2) == 0 ? "\x1b(0" : "\x1b(B";
+      case 8:
+        return Pick(2) == 0 ? "\x1b"
+                              "7"
+                            : "\x1b"
+                              "8";  // save and restore cursor and pen
+      default:
+        return "\x1b[39;49m\x1b(B\x1b[m";  // curses' end of an update
     }
   }
 

@@ -62,8 +62,10 @@ const FilterCase kFilterCases[] = {
      {"\x1b[38:2::1:2:3mA\x1b[38;5;9mB\x1b[91mC"}},
     {"ASequenceNotKnownPassesAndLeavesTheStateUnknown",
      // Restoring the cursor restores its attributes too.
-     {"\x1b[31mA\x1b" "8\x1b[31mB\x1b[mC\x1b[mD"},
-     {"\x1b[31mA\x1b" "8\x1b[31mB\x1b[mCD"}},
+     {"\x1b[31mA\x1b"
+      "8\x1b[31mB\x1b[mC\x1b[mD"},
+     {"\x1b[31mA\x1b"
+      "8\x1b[31mB\x1b[mCD"}},
     {"AParameterNotFollowedPassesInItsPlace",
      {"\x1b[31m\x1b[58;5;3mA\x1b[31mB"},
      {"\x1b[31m\x1b[58;5;3mA\x1b[31mB"}},
