@@ -89,6 +89,9 @@ bool Apply(std::string_view parameters, SgrCoalescer::Pen& pen) {
     if (!code) return false;
     if (*code == 0) {
       pen = SgrCoalescer::Pen{};
+    } else if (*code == 10) {
+      // The primary font, which a followed state always has (another font is not
+      // followed): the Linux console's reset names it.
     } else if (*code >= 1 && *code <= 9) {
       pen.attributes |= Bit(*code);
     } else if (const std::optional<std::uint16_t> off = TurnedOff(*code)) {
@@ -153,6 +156,12 @@ std::string Transition(const SgrCoalescer::Pen& from, const SgrCoalescer::Pen& t
     if (Sequence(changes).size() <= best.size()) best = Sequence(changes);
   }
   return best;
+}
+
+// Controls that draw nothing: carriage return and backspace move the cursor, the
+// shifts choose which character set the next characters come from.
+bool PassesAtOnce(char byte) {
+  return byte == '\r' || byte == '\b' || byte == '\x0e' || byte == '\x0f';
 }
 
 // Control sequences that move the cursor and do nothing else.
@@ -296,15 +305,15 @@ void SgrCoalescer::Filter(std::string_view in, std::string& out) {
       i = end;
       continue;
     }
-    if (byte == '\r' || byte == '\b') {
-      out += byte;  // moves the cursor, draws nothing
+    if (PassesAtOnce(byte)) {
+      out += byte;
       ++i;
       continue;
     }
     // Characters, and the other controls (line feed, tab, bell, shifts): whatever
     // they draw, erase or scroll in is drawn in the state asked for.
     std::size_t end = i + 1;
-    while (end < in.size() && in[end] != kEscape && in[end] != '\r' && in[end] != '\b') ++end;
+    while (end < in.size() && in[end] != kEscape && !PassesAtOnce(in[end])) ++end;
     Settle(out);
     out += in.substr(i, end - i);
     i = end;

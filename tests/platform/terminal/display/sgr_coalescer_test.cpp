@@ -42,6 +42,13 @@ const FilterCase kFilterCases[] = {
       "\x1b[39;49m\x1b(B\x1b[m"},
      {"\x1b[5;5H\x1b[38;5;227;48;5;19mGetting started   \x1b[48;5;130mKeys\x1b(B\x1b[m",
       "\x1b[5;5H\x1b[38;5;227;48;5;19mGetting started   \x1b[48;5;130mKeys\x1b[m"}},
+    {"TheLinuxConsolesHighlightMove",
+     // Its attributes name the primary font, and its shift back to the first set
+     // draws nothing.
+     {"\x1b[5;5H\x1b[0;10;1m\x0f\x1b[33m\x1b[44mGetting started   "
+      "\x1b[0;10;1m\x0f\x1b[33m\x1b[43mKeys"
+      "\x1b[0;10m\x0f\x1b[39;49m\x1b[37m\x1b[40m"},
+     {"\x1b[5;5H\x0f\x1b[1;33;44mGetting started   \x0f\x1b[43mKeys\x0f\x1b[0;37;40m"}},
     {"ARepeatedColourIsDropped", {"\x1b[31m\x1b[44mA\x1b[31m\x1b[42mB"}, {"\x1b[31;44mA\x1b[42mB"}},
     {"AChangeUndoneBeforeAnythingIsDrawnSendsNothing",
      {"\x1b[31mA\x1b[32m\x1b[31mB"},
