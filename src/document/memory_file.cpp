@@ -21,6 +21,8 @@ constexpr std::size_t kFirstStreamBlock = std::size_t{64} << 10;
 // At most this much is asked of one read, so that the progress of a large
 // redirected file shows as it is read.
 constexpr std::size_t kLargestStreamRead = std::size_t{1} << 20;
+// A read of a file this large may take a tenth of a second from a cold disk.
+constexpr std::int64_t kLongReadBytes = std::int64_t{8} << 20;
 
 static_assert(LineEndsAreLineFeedAndMarkOnly());
 
@@ -276,6 +278,9 @@ LoadOutcome MemoryFile::Open(platform::Machine& machine, std::string_view fileNa
   }
   const std::optional<platform::DosFiles::Times> times = files.TimesOf(*handle);
   const std::int64_t bytes = files.Size(*handle);
+  // What the screen says ("Reading file") shows while a read long enough to be seen
+  // on a cold disk goes on; a smaller one is over before the terminal would show it.
+  if (bytes >= kLongReadBytes) machine.PresentBeforeLongWork();
   // Mapped where the system can: no copy, and no fresh memory to fault in.
   if (!allocator_ && bytes > 0 &&
       Prepare(machine.LargestFreeBlock(), bytes, recordSize) == LoadError::None &&

@@ -54,6 +54,10 @@ class Machine {
   // so that long work between two waits, such as reading a document and building
   // its index, shows its progress. Cheap when nothing is due.
   virtual void PresentIfDue() {}
+  // Presents the screen now: work follows that may keep the process from writing for
+  // long and shows no progress of its own, such as reading a large document, which a
+  // cold disk takes seconds over ("Reading file" stays visible meanwhile).
+  virtual void PresentBeforeLongWork() {}
 
   // The console's active window, in 1-based screen cells. The terminal machine
   // counts a mouse press only inside it: a click on the frame or rows round the

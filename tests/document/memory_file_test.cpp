@@ -378,6 +378,32 @@ TEST_F(MemoryFileTest, AFileOf2GiBIsRefusedBecausePositionsAre32BitSigned) {
   EXPECT_EQ(file.FirstChunk(), nullptr);
 }
 
+// A machine that counts how often the screen was to be shown before a long read.
+class ProgressMachine : public EmulatedMachine {
+ public:
+  void PresentBeforeLongWork() override { ++presented; }
+  int presented = 0;
+};
+
+TEST(MemoryFileProgressTest, TheScreenIsShownBeforeALargeFileIsReadAndNotBeforeASmallOne) {
+  struct Case {
+    std::int64_t bytes;
+    int presented;
+  };
+  for (const Case c : {Case{1 << 20, 0}, Case{(std::int64_t{8} << 20) - 1, 0},
+                       Case{std::int64_t{8} << 20, 1}, Case{std::int64_t{40} << 20, 1}}) {
+    ProgressMachine machine;
+    const std::string path = machine.PathOf("large.tsy");
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, c.bytes), 0);  // sparse: takes no disk
+    ::close(fd);
+    MemoryFile file;
+    ASSERT_TRUE(file.Open(machine, "large.tsy", 1)) << c.bytes;
+    EXPECT_EQ(machine.presented, c.presented) << c.bytes;
+  }
+}
+
 TEST_F(MemoryFileTest, AFileThatCannotBeWrittenStillOpens) {
   // A running program cannot be opened for writing, not even by the superuser
   // (ETXTBSY), so this holds wherever the tests run.

@@ -35,12 +35,12 @@ class TerminalMachine : public Machine {
   VideoState& Video() override { return video_; }
   KeyboardBuffer& Keyboard() override { return keyboard_; }
   MouseHardware& Mouse() override { return mouse_; }
-  // The file layer, after presenting what the screen shows: a file operation may
-  // keep the process waiting on the disk for long ("Reading file" stays visible).
+  // The file layer, after presenting what the screen shows if that is due.
   DosFiles& Files() override;
   void WaitForInput() override;
   void DeliverArrivedInput() override;
   void PresentIfDue() override;
+  void PresentBeforeLongWork() override;
   void SetActiveWindow(int left, int top, int right, int bottom) override;
   void Bell() override;
   std::optional<std::string> Environment(std::string_view name) override;

@@ -85,6 +85,19 @@ void Handle(int signal, void (*handler)(int), int flags, const sigset_t& mask) {
   if (::sigaction(signal, &action, &previous[index]) == 0) handled[index] = true;
 }
 
+// As Handle, but a signal that the process was started ignoring stays ignored. The
+// handler is set and the ignoring put back at once where it was, one call for most
+// signals instead of a look first; the caller blocks the signal meanwhile, so the
+// handler never takes one that was to be ignored.
+bool HandleUnlessIgnored(int signal, void (*handler)(int), int flags, const sigset_t& mask) {
+  Handle(signal, handler, flags, mask);
+  const auto index = static_cast<std::size_t>(signal);
+  if (!handled[index] || previous[index].sa_handler != SIG_IGN) return handled[index];
+  ::sigaction(signal, &previous[index], nullptr);
+  handled[index] = false;
+  return false;
+}
+
 bool IgnoredNow(int signal) {
   struct sigaction current {};
   ::sigaction(signal, nullptr, &current);
@@ -104,14 +117,25 @@ void SignalWatch::Install() {
   sigset_t none;
   sigemptyset(&none);
   sigemptyset(&watchedSet);
+  for (const int signal : kWatched) sigaddset(&watchedSet, signal);
+  // Every signal that may be left ignored is blocked while its handler is set (see
+  // HandleUnlessIgnored); after, only the watched ones stay blocked.
+  sigset_t settingUp = watchedSet;
+  for (const int signal : kOtherFatalSignals) sigaddset(&settingUp, signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&settingUp, signal);
+  ::sigprocmask(SIG_BLOCK, &settingUp, &previousMask);
+
   watchedHandledCount = 0;
   stopIgnoredAtStart = IgnoredNow(SIGTSTP);
   for (const int signal : kWatched) {
-    sigaddset(&watchedSet, signal);
     const bool ends =
         signal == SIGTERM || signal == SIGHUP || signal == SIGINT || signal == SIGQUIT;
-    if (ends && signal != SIGTERM && IgnoredNow(signal)) continue;
-    Handle(signal, ends ? OnTermination : OnFlagSignal, SA_RESTART, none);
+    void (*handler)(int) = ends ? OnTermination : OnFlagSignal;
+    if (ends && signal != SIGTERM) {
+      if (!HandleUnlessIgnored(signal, handler, SA_RESTART, none)) continue;
+    } else {
+      Handle(signal, handler, SA_RESTART, none);
+    }
     watchedHandled[watchedHandledCount++] = signal;
   }
 
@@ -119,12 +143,15 @@ void SignalWatch::Install() {
   sigemptyset(&fatalMask);
   sigaddset(&fatalMask, SIGTTOU);
   for (const int signal : kCrashSignals) Handle(signal, OnFatal, SA_ONSTACK, fatalMask);
-  auto handleFatal = [&](int signal) {
-    if (!IgnoredNow(signal)) Handle(signal, OnFatal, SA_ONSTACK, fatalMask);
-  };
-  for (const int signal : kOtherFatalSignals) handleFatal(signal);
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) handleFatal(signal);
-  ::sigprocmask(SIG_BLOCK, &watchedSet, &previousMask);
+  for (const int signal : kOtherFatalSignals) {
+    HandleUnlessIgnored(signal, OnFatal, SA_ONSTACK, fatalMask);
+  }
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+    HandleUnlessIgnored(signal, OnFatal, SA_ONSTACK, fatalMask);
+  }
+  sigset_t watchedOnly = previousMask;
+  for (const int signal : kWatched) sigaddset(&watchedOnly, signal);
+  ::sigprocmask(SIG_SETMASK, &watchedOnly, nullptr);
 }
 
 void SignalWatch::Uninstall() {
