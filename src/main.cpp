@@ -1,5 +1,4 @@
 // tessary: a full-screen viewer for hypertext documents, and its author tools.
-#include <iostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -9,6 +8,7 @@
 #include <malloc.h>
 #endif
 
+#include "platform/terminal/host/descriptor_stream.h"
 #include "platform/terminal/host/host_environment.h"
 #include "platform/terminal/terminal_machine.h"
 #include "tools/run_tool.h"
@@ -26,10 +26,12 @@ int main(int argc, char** argv) {
     const tessary::tools::ToolContext context{
         {},
         [](std::string_view name) { return tessary::platform::FindEnvironment(environ, name); }};
-    const int status = tessary::tools::RunTool(request, context, std::cout, std::cerr);
-    std::cout.flush();
-    if (!std::cout) {
-      std::cerr << "tessary: cannot write to standard output\n";
+    tessary::platform::DescriptorStream out(1);
+    tessary::platform::DescriptorStream error(2);
+    const int status = tessary::tools::RunTool(request, context, out, error);
+    out.flush();
+    if (!out) {
+      error << "tessary: cannot write to standard output\n";
       return 2;
     }
     return status;

@@ -1,10 +1,12 @@
 #include "platform/terminal/host/host_memory.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <array>
+#include <cerrno>
 #include <limits>
 #include <string>
 
@@ -25,9 +27,21 @@ std::optional<std::uint64_t> SoftLimit(int resource) {
   return static_cast<std::uint64_t>(limit.rlim_cur);
 }
 
+// A kernel's text file, read whole with plain reads (a stream costs more to set up
+// than the kernel takes to write the text).
 std::string ReadWholeFile(const char* path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string text;
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  std::array<char, 4096> buffer{};
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buffer.data(), static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return text;
 }
 
 }  // namespace
