@@ -65,6 +65,9 @@ std::string_view CursesOutput::EndCapture() {
     read += static_cast<std::size_t>(n);
   }
   captured_.resize(read);
+  // A whole redraw of a very large terminal is not kept in memory until the next.
+  constexpr off_t kKeptBytes = off_t{1} << 20;
+  if (length > kKeptBytes) ::ftruncate(memoryFd_, 0);
   return captured_;
 }
 
