@@ -248,10 +248,12 @@ void MeasureBytes(const Setup& setup, FigureTable& table) {
                         : ""));
     const Answer move = TypeAndAnswer(*terminal, kRight);
     if (palette.directColour) {
-      // A direct colour takes 13 to 16 bytes where an entry of the 256 takes 5 to 8:
-      // the goal is the 256-colour terminal's, in both of its palettes.
-      table.Add(Shown("highlight move (Right)" + label, static_cast<double>(move.bytes), "bytes", 0,
-                      "the 80-byte goal is for 256 colours"));
+      // A direct colour takes up to 16 bytes where an entry of the 256 takes up to 8,
+      // and a move sends three colours: the 256-colour goal, 8 bytes more a colour.
+      constexpr std::size_t kDirectColourGoal = 80 + 3 * 8;
+      table.Add(Goal("highlight move (Right)" + label, static_cast<double>(move.bytes), "bytes", 0,
+                     "<= 104", move.complete && move.bytes <= kDirectColourGoal,
+                     "80 and 8 more for each of 3 colours"));
     } else {
       table.Add(Goal("highlight move (Right)" + label, static_cast<double>(move.bytes), "bytes", 0,
                      "<= 80", move.complete && move.bytes <= 80,

@@ -28,6 +28,9 @@ int main(int argc, char** argv) {
         [](std::string_view name) { return tessary::platform::FindEnvironment(environ, name); }};
     tessary::platform::DescriptorStream out(1);
     tessary::platform::DescriptorStream error(2);
+    // As the standard error stream: unbuffered, and what was printed before it first.
+    error.tie(&out);
+    error.setf(std::ios::unitbuf);
     const int status = tessary::tools::RunTool(request, context, out, error);
     out.flush();
     if (!out) {

@@ -20,11 +20,14 @@ std::vector<std::string> Split(std::string_view text, char separator) {
 // The parameters of one SGR sequence, between "ESC [" and "m".
 std::string SemicolonForm(std::string_view parameters) {
   std::string result;
+  bool first = true;
   for (const std::string& group : Split(parameters, ';')) {
     std::vector<std::string> parts = Split(group, ':');
     const bool colour = parts.size() > 1 && (parts[0] == "38" || parts[0] == "48");
     if (colour && parts[1] == "2" && parts.size() == 6) parts.erase(parts.begin() + 2);
-    if (!result.empty()) result += ';';
+    // An empty parameter (a reset) keeps its place.
+    if (!first) result += ';';
+    first = false;
     for (std::size_t i = 0; i < parts.size(); ++i) {
       if (i > 0) result += ';';
       result += parts[i];

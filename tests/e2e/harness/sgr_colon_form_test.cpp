@@ -13,7 +13,8 @@ TEST(SgrColonFormTest, ColonColoursBecomeTheSemicolonForm) {
       {"\x1b[48:2::0:0:170mX", "\x1b[48;2;0;0;170mX"},
       {"a\x1b[1;38:2::1:2:3;48:5:19mb", "a\x1b[1;38;2;1;2;3;48;5;19mb"},
       {"\x1b[38:5:130m", "\x1b[38;5;130m"},
-      {"\x1b[38;5;130m\x1b[5;5H", "\x1b[38;5;130m\x1b[5;5H"},  // nothing to change
+      {"\x1b[;48:2::0:85:255;29m", "\x1b[;48;2;0;85;255;29m"},  // the reset stays first
+      {"\x1b[38;5;130m\x1b[5;5H", "\x1b[38;5;130m\x1b[5;5H"},   // nothing to change
       {"\x1b[?1049h\x1b(B\x1b[m", "\x1b[?1049h\x1b(B\x1b[m"},
   };
   for (const auto& [input, expected] : cases) {

@@ -69,8 +69,9 @@ std::optional<std::uint16_t> TurnedOff(int code) {
 }
 
 // Applies one SGR sequence's parameters to the pen; false when one of them is not
-// followed here (the pen is then not to be relied on).
-bool Apply(std::string_view parameters, SgrCoalescer::Pen& pen) {
+// followed here (the pen is then not to be relied on). `primaryFont` is set when the
+// primary font is named.
+bool Apply(std::string_view parameters, SgrCoalescer::Pen& pen, bool& primaryFont) {
   const std::vector<std::string_view> parts = Split(parameters, ';');
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const std::string_view part = parts[i];
@@ -90,8 +91,9 @@ bool Apply(std::string_view parameters, SgrCoalescer::Pen& pen) {
     if (*code == 0) {
       pen = SgrCoalescer::Pen{};
     } else if (*code == 10) {
-      // The primary font, which a followed state always has (another font is not
-      // followed): the Linux console's reset names it.
+      // The primary font, which the Linux console's reset names. A followed state has
+      // it, but there a reset alone does not end another font (see Settle).
+      primaryFont = true;
     } else if (*code >= 1 && *code <= 9) {
       pen.attributes |= Bit(*code);
     } else if (const std::optional<std::uint16_t> off = TurnedOff(*code)) {
@@ -118,7 +120,10 @@ bool Apply(std::string_view parameters, SgrCoalescer::Pen& pen) {
       return false;
     }
   }
-  return true;
+  // Bold and faint are one intensity on the Linux console, where the later wins;
+  // both at once is not followed.
+  constexpr std::uint16_t kBoldAndFaint = Bit(1) | Bit(2);
+  return (pen.attributes & kBoldAndFaint) != kBoldAndFaint;
 }
 
 void AppendParameter(std::string& list, std::string_view parameter) {
@@ -189,6 +194,14 @@ bool PlainPrivateMode(int mode) {
   return false;
 }
 
+// Parameter bytes alone (digits, ':' and ';'): no private marker, no intermediate.
+bool PlainParameters(std::string_view body) {
+  for (const char byte : body) {
+    if (!InRange(byte, 0x30, 0x3B)) return false;
+  }
+  return true;
+}
+
 bool PlainPrivateModes(std::string_view parameters) {
   for (const std::string_view part : Split(parameters, ';')) {
     const std::optional<int> mode = Number(part);
@@ -202,6 +215,7 @@ bool PlainPrivateModes(std::string_view parameters) {
 void SgrCoalescer::Forget() {
   pen_.known = false;
   firstCharacterSet_.reset();
+  primaryFontUncertain_ = true;
 }
 
 void SgrCoalescer::Gather(std::string_view parameters, std::string_view sequence) {
@@ -210,9 +224,10 @@ void SgrCoalescer::Gather(std::string_view parameters, std::string_view sequence
     opaque_ = false;
     wanted_ = pen_;
     gathered_.clear();
+    namesPrimaryFont_ = false;
   }
   gathered_ += sequence;
-  if (!opaque_ && !Apply(parameters, wanted_)) opaque_ = true;
+  if (!opaque_ && !Apply(parameters, wanted_, namesPrimaryFont_)) opaque_ = true;
 }
 
 void SgrCoalescer::Settle(std::string& out) {
@@ -222,6 +237,14 @@ void SgrCoalescer::Settle(std::string& out) {
     out += gathered_;
     pen_ = wanted_;
     pen_.known = false;
+    primaryFontUncertain_ = true;  // another font may have been chosen
+    return;
+  }
+  if (namesPrimaryFont_ && primaryFontUncertain_) {
+    // Another font may be in use, which only naming the primary one ends.
+    out += gathered_;
+    pen_ = wanted_;
+    primaryFontUncertain_ = false;
     return;
   }
   // The sequences as written are one way there, and now and then the shortest.
@@ -234,9 +257,7 @@ void SgrCoalescer::HandleControlSequence(std::string_view sequence, std::string&
   // ESC [, parameter bytes, intermediate bytes, the final byte.
   const char final = sequence.back();
   std::string_view body = sequence.substr(2, sequence.size() - 3);
-  const bool privateForm = !body.empty() && InRange(body.front(), 0x3C, 0x3F);
-  const bool intermediates = !body.empty() && InRange(body.back(), 0x20, 0x2F);
-  if (!privateForm && !intermediates) {
+  if (PlainParameters(body)) {
     if (final == 'm') {
       Gather(body, sequence);
       return;
@@ -251,8 +272,8 @@ void SgrCoalescer::HandleControlSequence(std::string_view sequence, std::string&
       return;
     }
   }
-  if (privateForm && !intermediates && body.front() == '?' && (final == 'h' || final == 'l') &&
-      PlainPrivateModes(body.substr(1))) {
+  if (!body.empty() && body.front() == '?' && PlainParameters(body.substr(1)) &&
+      (final == 'h' || final == 'l') && PlainPrivateModes(body.substr(1))) {
     out += sequence;
     return;
   }
@@ -310,7 +331,7 @@ void SgrCoalescer::Filter(std::string_view in, std::string& out) {
       ++i;
       continue;
     }
-    // Characters, and the other controls (line feed, tab, bell, shifts): whatever
+    // Characters, and the other controls (line feed, tab, bell): whatever
     // they draw, erase or scroll in is drawn in the state asked for.
     std::size_t end = i + 1;
     while (end < in.size() && in[end] != kEscape && !PassesAtOnce(in[end])) ++end;

@@ -50,7 +50,10 @@ class SgrCoalescer {
   // What is gathered: the state asked for, and the sequences as curses wrote them
   // for when that state cannot be worked out.
   bool gathering_ = false;
-  bool opaque_ = false;  // a parameter that is not followed was gathered
+  bool opaque_ = false;            // a parameter that is not followed was gathered
+  bool namesPrimaryFont_ = false;  // what is gathered names the primary font
+  // A font other than the primary one may be in use (the state was not known).
+  bool primaryFontUncertain_ = false;
   Pen wanted_;
   std::string gathered_;
   std::optional<char> firstCharacterSet_;  // the set designated as G0, when known

@@ -47,11 +47,13 @@ constexpr std::string_view kModesOff =
 void TakeUpScreenAgain(int cursesFd) {
   const int terminal = ::fcntl(cursesFd, F_DUPFD_CLOEXEC, 3);
   const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  // Standard output stays open in the programs the viewer starts.
+  const int flags = cursesFd == STDOUT_FILENO ? 0 : O_CLOEXEC;
   if (terminal >= 0 && nowhere >= 0) {
     std::fflush(stdout);
-    if (::dup3(nowhere, cursesFd, O_CLOEXEC) >= 0) {
+    if (::dup3(nowhere, cursesFd, flags) >= 0) {
       endwin();
-      ::dup3(terminal, cursesFd, O_CLOEXEC);
+      ::dup3(terminal, cursesFd, flags);
       refresh();  // enters the alternate screen
     }
   }
@@ -244,14 +246,25 @@ void TerminalScreen::Present(const VideoState& video, const MouseHardware& mouse
   presented_ = now;
   // What curses writes is held and shortened, then sent in one write.
   const bool capturing = output_->BeginCapture();
-  Draw(video, mouse, geometry);
-  if (capturing) {
-    sent_.clear();
-    coalescer_.Filter(output_->EndCapture(), sent_);
-    std::fflush(stdout);
-    WriteAll(STDOUT_FILENO, sent_.data(), sent_.size());
-  } else {
-    coalescer_.Forget();  // curses wrote to the terminal itself
+  try {
+    Draw(video, mouse, geometry);
+    if (capturing) {
+      sent_.clear();
+      coalescer_.Filter(output_->EndCapture(), sent_);
+      std::fflush(stdout);
+      // What the terminal did not take leaves its state unknown.
+      if (!WriteAll(STDOUT_FILENO, sent_.data(), sent_.size())) coalescer_.Forget();
+    } else {
+      coalescer_.Forget();  // curses wrote to the terminal itself
+    }
+  } catch (...) {
+    // Out of memory while drawing, say: curses writes to the terminal again, and the
+    // next presentation draws everything, as nothing of this one may have been sent.
+    output_->EndCapture();
+    coalescer_.Forget();
+    clearok(curscr, TRUE);
+    dirty_ = true;
+    throw;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/terminal/display/sgr_coalescer.h"
+#include "sgr_colon_form.h"
 
 namespace tessary::platform {
 namespace {
@@ -28,8 +29,12 @@ class Emulator {
   Emulator(const Emulator&) = delete;
   Emulator& operator=(const Emulator&) = delete;
 
+  // Colours in the colon form are given to libvterm in the semicolon form, as the
+  // end-to-end harness gives them: this libvterm misreads the first, and fails on
+  // some of it.
   void Feed(std::string_view bytes) {
-    vterm_input_write(vterm_, bytes.data(), bytes.size());
+    const std::string fed = colonForm_.Rewrite(bytes);
+    vterm_input_write(vterm_, fed.data(), fed.size());
     vterm_screen_flush_damage(screen_);
   }
 
@@ -77,6 +82,7 @@ class Emulator {
  private:
   VTerm* vterm_;
   VTermScreen* screen_;
+  e2e::SgrColonForm colonForm_;
 };
 
 // Pieces of output in the shapes curses and others write, chosen at random; few
@@ -98,9 +104,34 @@ class StreamMaker {
   int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }
 
   std::string Parameter() {
-    static constexpr std::array<std::string_view, 22> kFixed{
-        "0",  "",   "1",  "3",  "4",  "5",  "7",   "9",  "22", "23", "24",
-        "25", "27", "29", "31", "44", "93", "104", "39", "49", "21", "58;5;3"};
+    // The colon form is xterm-direct's; 10 to 11 choose fonts, 53 overlines.
+    static constexpr std::array<std::string_view, 27> kFixed{"0",
+                                                             "",
+                                                             "1",
+                                                             "3",
+                                                             "4",
+                                                             "5",
+                                                             "7",
+                                                             "9",
+                                                             "22",
+                                                             "23",
+                                                             "24",
+                                                             "25",
+                                                             "27",
+                                                             "29",
+                                                             "31",
+                                                             "44",
+                                                             "93",
+                                                             "104",
+                                                             "39",
+                                                             "49",
+                                                             "21",
+                                                             "58;5;3",
+                                                             "10",
+                                                             "11",
+                                                             "53",
+                                                             "38:2::85:0:255",
+                                                             "48:2::0:85:255"};
     static constexpr std::array<int, 5> kEntries{1, 9, 19, 130, 227};
     static constexpr std::array<int, 3> kChannels{0, 85, 255};
     switch (Pick(4)) {

@@ -73,6 +73,18 @@ const FilterCase kFilterCases[] = {
       "8\x1b[31mB\x1b[mC\x1b[mD"},
      {"\x1b[31mA\x1b"
       "8\x1b[31mB\x1b[mCD"}},
+    {"ASequenceWithAnIntermediateIsNoAttributeChange",
+     // Terminals ignore it; it must not be read as a reset.
+     {"\x1b[31mA\x1b[-0mB\x1b[31mC"},
+     {"\x1b[31mA\x1b[-0mB\x1b[31mC"}},
+    {"BoldAndFaintTogetherPassAsWritten",
+     // One intensity on the Linux console, where the later of the two wins.
+     {"\x1b[1mA\x1b[2mB\x1b[1mC"},
+     {"\x1b[1mA\x1b[2mB\x1b[1mC"}},
+    {"AnotherFontIsEndedAsWritten",
+     // On the Linux console a reset alone keeps the font that 11 chose.
+     {"\x1b[11mA\x1b[0;10mB\x1b[0;10mC"},
+     {"\x1b[11mA\x1b[0;10mBC"}},
     {"AParameterNotFollowedPassesInItsPlace",
      {"\x1b[31m\x1b[58;5;3mA\x1b[31mB"},
      {"\x1b[31m\x1b[58;5;3mA\x1b[31mB"}},
