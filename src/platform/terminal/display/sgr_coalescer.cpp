@@ -2,7 +2,6 @@
 
 #include <array>
 #include <charconv>
-#include <vector>
 
 namespace tessary::platform {
 
@@ -15,30 +14,42 @@ bool InRange(char byte, int low, int high) {
   return code >= low && code <= high;
 }
 
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = text.find(separator, start);
-    parts.push_back(text.substr(start, end == std::string_view::npos ? text.npos : end - start));
-    if (end == std::string_view::npos) return parts;
-    start = end + 1;
+// The parameters of a sequence one by one, split at ';' without copying.
+class Parameters {
+ public:
+  explicit Parameters(std::string_view text) : rest_(text) {}
+  std::optional<std::string_view> Next() {
+    if (done_) return std::nullopt;
+    const std::size_t end = rest_.find(';');
+    const std::string_view part = rest_.substr(0, end);
+    if (end == std::string_view::npos) {
+      done_ = true;
+    } else {
+      rest_.remove_prefix(end + 1);
+    }
+    return part;
   }
-}
+
+ private:
+  std::string_view rest_;
+  bool done_ = false;
+};
 
 // A parameter of digits alone, empty counting as 0 as the terminal reads it.
 std::optional<int> Number(std::string_view text) {
-  if (text.empty()) return 0;
   if (text.size() > 5) return std::nullopt;
   int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  for (const char digit : text) {
+    if (digit < '0' || digit > '9') return std::nullopt;
+    value = value * 10 + (digit - '0');
+  }
   return value;
 }
 
-std::optional<int> Channel(std::string_view text) {
-  const std::optional<int> value = Number(text);
-  if (!value || *value > 255 || text.empty()) return std::nullopt;
+std::optional<int> Channel(std::optional<std::string_view> text) {
+  if (!text || text->empty()) return std::nullopt;
+  const std::optional<int> value = Number(*text);
+  if (!value || *value > 255) return std::nullopt;
   return value;
 }
 
@@ -68,25 +79,34 @@ std::optional<std::uint16_t> TurnedOff(int code) {
   }
 }
 
+// Decimal digits of a value below 1000, appended.
+void AppendNumber(SgrCoalescer::Colour& colour, int value) {
+  std::array<char, 4> digits{};
+  const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+  (void)error;
+  colour.Append(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+}
+
 // Applies one SGR sequence's parameters to the pen; false when one of them is not
 // followed here (the pen is then not to be relied on). `primaryFont` is set when the
 // primary font is named.
-bool Apply(std::string_view parameters, SgrCoalescer::Pen& pen, bool& primaryFont) {
-  const std::vector<std::string_view> parts = Split(parameters, ';');
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    const std::string_view part = parts[i];
-    if (part.find(':') != std::string_view::npos) {
+bool Apply(std::string_view text, SgrCoalescer::Pen& pen, bool& primaryFont) {
+  Parameters parameters(text);
+  while (const std::optional<std::string_view> part = parameters.Next()) {
+    if (part->find(':') != std::string_view::npos) {
       // A colour in the colon form, kept as written.
-      if (part.starts_with("38:")) {
-        pen.foreground = std::string(part);
-      } else if (part.starts_with("48:")) {
-        pen.background = std::string(part);
+      SgrCoalescer::Colour colour;
+      if (!colour.Append(*part)) return false;
+      if (part->starts_with("38:")) {
+        pen.foreground = colour;
+      } else if (part->starts_with("48:")) {
+        pen.background = colour;
       } else {
         return false;
       }
       continue;
     }
-    const std::optional<int> code = Number(part);
+    const std::optional<int> code = Number(*part);
     if (!code) return false;
     if (*code == 0) {
       pen = SgrCoalescer::Pen{};
@@ -99,22 +119,27 @@ bool Apply(std::string_view parameters, SgrCoalescer::Pen& pen, bool& primaryFon
     } else if (const std::optional<std::uint16_t> off = TurnedOff(*code)) {
       pen.attributes = static_cast<std::uint16_t>(pen.attributes & ~*off);
     } else if ((*code >= 30 && *code <= 37) || *code == 39 || (*code >= 90 && *code <= 97)) {
-      pen.foreground = std::to_string(*code);
+      pen.foreground = SgrCoalescer::Colour{};
+      AppendNumber(pen.foreground, *code);
     } else if ((*code >= 40 && *code <= 47) || *code == 49 || (*code >= 100 && *code <= 107)) {
-      pen.background = std::to_string(*code);
+      pen.background = SgrCoalescer::Colour{};
+      AppendNumber(pen.background, *code);
     } else if (*code == 38 || *code == 48) {
       // 5;N selects an entry of the 256, 2;R;G;B a direct colour.
-      std::string colour = std::to_string(*code);
-      const std::optional<int> kind = i + 1 < parts.size() ? Number(parts[i + 1]) : std::nullopt;
-      const std::size_t values = kind == 5 ? 1 : kind == 2 ? 3 : 0;
-      if (values == 0 || i + 1 + values >= parts.size()) return false;
-      colour += ';' + std::to_string(*kind);
-      for (std::size_t v = 0; v < values; ++v) {
-        const std::optional<int> channel = Channel(parts[i + 2 + v]);
+      const std::optional<std::string_view> kindText = parameters.Next();
+      const std::optional<int> kind = kindText ? Number(*kindText) : std::nullopt;
+      const int values = kind == 5 ? 1 : kind == 2 ? 3 : 0;
+      if (values == 0) return false;
+      SgrCoalescer::Colour colour;
+      AppendNumber(colour, *code);
+      colour.Append(";");
+      AppendNumber(colour, *kind);
+      for (int v = 0; v < values; ++v) {
+        const std::optional<int> channel = Channel(parameters.Next());
         if (!channel) return false;
-        colour += ';' + std::to_string(*channel);
+        colour.Append(";");
+        AppendNumber(colour, *channel);
       }
-      i += 1 + values;
       (*code == 38 ? pen.foreground : pen.background) = colour;
     } else {
       return false;
@@ -126,41 +151,66 @@ bool Apply(std::string_view parameters, SgrCoalescer::Pen& pen, bool& primaryFon
   return (pen.attributes & kBoldAndFaint) != kBoldAndFaint;
 }
 
-void AppendParameter(std::string& list, std::string_view parameter) {
-  if (!list.empty()) list += ';';
-  list += parameter;
-}
-
-std::string Sequence(const std::string& parameters) {
-  return std::string("\x1b[") + parameters + "m";
-}
-
-// The attributes' codes that turn on those of the mask, in ascending order.
-std::string AttributeCodes(std::uint16_t mask) {
-  std::string list;
-  for (int attribute = 1; attribute <= 9; ++attribute) {
-    if ((mask & Bit(attribute)) != 0) AppendParameter(list, std::to_string(attribute));
+// One SGR sequence being written, on the stack: at most nine attributes and two
+// colours.
+class SequenceText {
+ public:
+  void Add(std::string_view parameter) {
+    if (parameters_ > 0) Append(";");
+    Append(parameter);
+    ++parameters_;
   }
-  return list;
-}
+  void AddAttributes(std::uint16_t mask) {
+    for (int attribute = 1; attribute <= 9; ++attribute) {
+      if ((mask & Bit(attribute)) != 0) Add(std::string_view(&kDigits[attribute], 1));
+    }
+  }
+  // ESC [ parameters m.
+  std::size_t Size() const { return size_ + 3; }
+  void AppendTo(std::string& out) const {
+    out += "\x1b[";
+    out.append(text_.data(), size_);
+    out += 'm';
+  }
 
-// The shortest sequence that takes the terminal from `from` to `to` (known).
-std::string Transition(const SgrCoalescer::Pen& from, const SgrCoalescer::Pen& to) {
-  if (from.known && from == to) return {};
+ private:
+  static constexpr std::string_view kDigits = "0123456789";
+  void Append(std::string_view text) {
+    text.copy(text_.data() + size_, text.size());
+    size_ += text.size();
+  }
+  std::array<char, 96> text_{};
+  std::size_t size_ = 0;
+  int parameters_ = 0;
+};
+
+// Appends to `out` the shortest of the sequences that take the terminal from `from`
+// to `to` (known), or of `written` (the sequences as written, which do too).
+void AppendTransition(const SgrCoalescer::Pen& from, const SgrCoalescer::Pen& to,
+                      std::string_view written, std::string& out) {
+  if (from.known && from == to) return;
   // From a full reset: everything `to` has that the reset does not give.
-  std::string whole = AttributeCodes(to.attributes);
-  if (to.foreground != "39") AppendParameter(whole, to.foreground);
-  if (to.background != "49") AppendParameter(whole, to.background);
-  std::string best = whole.empty() ? Sequence("") : Sequence("0;" + whole);
-  // From where the terminal is, when nothing has to be turned off.
-  if (from.known && (from.attributes & ~to.attributes) == 0) {
-    std::string changes =
-        AttributeCodes(static_cast<std::uint16_t>(to.attributes & ~from.attributes));
-    if (to.foreground != from.foreground) AppendParameter(changes, to.foreground);
-    if (to.background != from.background) AppendParameter(changes, to.background);
-    if (Sequence(changes).size() <= best.size()) best = Sequence(changes);
+  SequenceText whole;
+  if (to.attributes != 0 || !to.foreground.IsDefault(false) || !to.background.IsDefault(true)) {
+    whole.Add("0");
+    whole.AddAttributes(to.attributes);
+    if (!to.foreground.IsDefault(false)) whole.Add(to.foreground.View());
+    if (!to.background.IsDefault(true)) whole.Add(to.background.View());
   }
-  return best;
+  const SequenceText* best = &whole;
+  // From where the terminal is, when nothing has to be turned off.
+  SequenceText changes;
+  if (from.known && (from.attributes & ~to.attributes) == 0) {
+    changes.AddAttributes(static_cast<std::uint16_t>(to.attributes & ~from.attributes));
+    if (to.foreground != from.foreground) changes.Add(to.foreground.View());
+    if (to.background != from.background) changes.Add(to.background.View());
+    if (changes.Size() <= whole.Size()) best = &changes;
+  }
+  if (written.size() < best->Size()) {
+    out += written;
+  } else {
+    best->AppendTo(out);
+  }
 }
 
 // Controls that draw nothing: carriage return and backspace move the cursor, the
@@ -203,9 +253,10 @@ bool PlainParameters(std::string_view body) {
 }
 
 bool PlainPrivateModes(std::string_view parameters) {
-  for (const std::string_view part : Split(parameters, ';')) {
-    const std::optional<int> mode = Number(part);
-    if (!mode || part.empty() || !PlainPrivateMode(*mode)) return false;
+  Parameters parts(parameters);
+  while (const std::optional<std::string_view> part = parts.Next()) {
+    const std::optional<int> mode = Number(*part);
+    if (!mode || part->empty() || !PlainPrivateMode(*mode)) return false;
   }
   return true;
 }
@@ -247,9 +298,7 @@ void SgrCoalescer::Settle(std::string& out) {
     primaryFontUncertain_ = false;
     return;
   }
-  // The sequences as written are one way there, and now and then the shortest.
-  const std::string shortest = Transition(pen_, wanted_);
-  out += shortest.size() <= gathered_.size() ? shortest : gathered_;
+  AppendTransition(pen_, wanted_, gathered_, out);
   pen_ = wanted_;
 }
 

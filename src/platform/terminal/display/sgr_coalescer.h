@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,11 +32,35 @@ class SgrCoalescer {
   // Something else wrote to the terminal: its state is no longer known.
   void Forget();
 
+  // A colour as its parameters were written ("31", "38;5;227", "38:2::170:85:0"): two
+  // ways of writing one colour count as two colours, which costs only bytes.
+  class Colour {
+   public:
+    static constexpr Colour Of(std::string_view text) {
+      Colour colour;
+      colour.Append(text);
+      return colour;
+    }
+    // False when the text does not fit (a colour this long is not followed).
+    constexpr bool Append(std::string_view text) {
+      if (size_ + text.size() > text_.size()) return false;
+      for (const char c : text) text_[size_++] = c;
+      return true;
+    }
+    std::string_view View() const { return {text_.data(), size_}; }
+    bool IsDefault(bool background) const { return View() == (background ? "49" : "39"); }
+    friend bool operator==(const Colour& a, const Colour& b) { return a.View() == b.View(); }
+
+   private:
+    std::array<char, 24> text_{};
+    std::size_t size_ = 0;
+  };
+
   // The attributes that bear on what a cell shows, as far as they are followed.
   struct Pen {
     bool known = true;  // false: the terminal may be in any state
-    std::string foreground = "39";
-    std::string background = "49";
+    Colour foreground = Colour::Of("39");
+    Colour background = Colour::Of("49");
     std::uint16_t attributes = 0;  // bit n: SGR attribute n (1 to 9) is on
     friend bool operator==(const Pen&, const Pen&) = default;
   };
