@@ -51,6 +51,9 @@ struct ColourCase {
   Look selected;          // 6Eh, yellow on brown
   Look frame;             // 0Fh, bright white on black
   Look keySummary;        // 3Fh, bright white on cyan
+  // Between updates curses leaves the terminal in its own colours; with 8 colours,
+  // where no colour pair is left for them, in white on black.
+  std::string betweenUpdates = "default on default";
 };
 
 void PrintTo(const ColourCase& colourCase, std::ostream* out) {
@@ -101,6 +104,13 @@ TEST_P(ColourE2ETest, TheFirstScreenShowsTheSchemeInThePalette) {
         << places[i].first << " at column " << column << ", row " << row << "\n"
         << run.T().ScreenText();
   }
+  // Between updates the terminal is left in curses' normal state, however the
+  // attribute changes were shortened: after the first screen, after a highlight move.
+  EXPECT_EQ(run.T().PenState(), colours.betweenUpdates) << "after the first screen";
+  run.T().Type(keys::kRight);
+  ASSERT_TRUE(run.T().WaitQuiet());
+  EXPECT_EQ(Describe(lookAt(23, 5)), Describe(colours.selected)) << "Keys, now highlighted";
+  EXPECT_EQ(run.T().PenState(), colours.betweenUpdates) << "after a highlight move";
   run.Quit();
 }
 
@@ -148,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {3, 4, true},
                    {3, 3, true},
                    {7, 0, true},
-                   {7, 6, true}},
+                   {7, 6, true},
+                   "7 on 0"},
         // TESSARY_PALETTE=terminal: the terminal's own 16 colours, even where it
         // could show more.
         ColourCase{"TerminalPalette",

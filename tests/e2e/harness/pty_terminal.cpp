@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -427,6 +428,32 @@ int PtyTerminal::CursorColumn() const {
   VTermPos position{};
   vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
   return position.col + 1;
+}
+
+std::string PtyTerminal::PenState() const {
+  const VTermState* state = vterm_obtain_state(vterm_);
+  const auto colour = [&](VTermAttr attribute) {
+    VTermValue value{};
+    vterm_state_get_penattr(state, attribute, &value);
+    const VTermColor& c = value.color;
+    if (VTERM_COLOR_IS_DEFAULT_FG(&c) || VTERM_COLOR_IS_DEFAULT_BG(&c))
+      return std::string("default");
+    if (VTERM_COLOR_IS_INDEXED(&c)) return std::to_string(c.indexed.idx);
+    char rgb[8];
+    std::snprintf(rgb, sizeof rgb, "#%02X%02X%02X", c.rgb.red, c.rgb.green, c.rgb.blue);
+    return std::string(rgb);
+  };
+  std::string text = colour(VTERM_ATTR_FOREGROUND) + " on " + colour(VTERM_ATTR_BACKGROUND);
+  const std::pair<VTermAttr, const char*> flags[] = {
+      {VTERM_ATTR_BOLD, " bold"},       {VTERM_ATTR_UNDERLINE, " underline"},
+      {VTERM_ATTR_ITALIC, " italic"},   {VTERM_ATTR_BLINK, " blink"},
+      {VTERM_ATTR_REVERSE, " reverse"}, {VTERM_ATTR_STRIKE, " strike"}};
+  for (const auto& [attribute, name] : flags) {
+    VTermValue value{};
+    vterm_state_get_penattr(state, attribute, &value);
+    if (value.number != 0) text += name;
+  }
+  return text;
 }
 
 int PtyTerminal::CursorRow() const {

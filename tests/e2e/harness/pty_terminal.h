@@ -103,6 +103,10 @@ class PtyTerminal {
   bool Contains(std::string_view text) const;
   int CursorColumn() const;
   int CursorRow() const;
+  // The attributes the terminal would draw the next character in, as "7 on 0" (palette
+  // indices, "default" for its own colours, "#RRGGBB" for a direct colour), then any of
+  // " bold", " underline", " italic", " blink", " reverse", " strike".
+  std::string PenState() const;
   bool CursorVisible() const { return cursorVisible_; }
   bool AlternateScreen() const { return alternateScreen_; }
   // The mouse tracking the program asked for: 0 none, 1 clicks, 2 drags, 3 all motion.
