@@ -53,7 +53,7 @@ struct ColourCase {
   Look keySummary;        // 3Fh, bright white on cyan
   // Between updates curses leaves the terminal in its own colours; with 8 colours,
   // where no colour pair is left for them, in white on black.
-  std::string betweenUpdates = "default on default";
+  Look betweenUpdates = {-1, -1};
 };
 
 void PrintTo(const ColourCase& colourCase, std::ostream* out) {
@@ -106,11 +106,17 @@ TEST_P(ColourE2ETest, TheFirstScreenShowsTheSchemeInThePalette) {
   }
   // Between updates the terminal is left in curses' normal state, however the
   // attribute changes were shortened: after the first screen, after a highlight move.
-  EXPECT_EQ(run.T().PenState(), colours.betweenUpdates) << "after the first screen";
+  const auto pen = [&] {
+    const ScreenCell cell = run.T().Pen();
+    const bool plain =
+        !cell.underline && !cell.blink && !cell.reverse && !cell.italic && !cell.strike;
+    return Describe(Look{cell.foreground, cell.background, cell.bold}) + (plain ? "" : " and more");
+  };
+  EXPECT_EQ(pen(), Describe(colours.betweenUpdates)) << "after the first screen";
   run.T().Type(keys::kRight);
   ASSERT_TRUE(run.T().WaitQuiet());
   EXPECT_EQ(Describe(lookAt(23, 5)), Describe(colours.selected)) << "Keys, now highlighted";
-  EXPECT_EQ(run.T().PenState(), colours.betweenUpdates) << "after a highlight move";
+  EXPECT_EQ(pen(), Describe(colours.betweenUpdates)) << "after a highlight move";
   run.Quit();
 }
 
@@ -159,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {3, 3, true},
                    {7, 0, true},
                    {7, 6, true},
-                   "7 on 0"},
+                   {7, 0}},
         // TESSARY_PALETTE=terminal: the terminal's own 16 colours, even where it
         // could show more.
         ColourCase{"TerminalPalette",

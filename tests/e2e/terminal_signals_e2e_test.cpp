@@ -90,7 +90,7 @@ TEST_P(IgnoredSignalTest, StaysIgnoredByTheProgramAndItsChildren) {
   // The child sends itself the signal; had it been put back to its default
   // action, the child would end by it (child exit 128 + the signal).
   Start(options,
-        {"/bin/sh", "-c", "kill -" + SignalName(GetParam()) + " $$; printf survived; exit 4"});
+        {"/bin/sh", "-c", "kill -" + std::to_string(GetParam()) + " $$; printf survived; exit 4"});
   T().Signal(GetParam());
   // The signal is pending before the key is typed, so a program that let it end it
   // would never count the key.
@@ -102,7 +102,10 @@ TEST_P(IgnoredSignalTest, StaysIgnoredByTheProgramAndItsChildren) {
   Quit();
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, IgnoredSignalTest, testing::Values(SIGHUP, SIGUSR1, SIGPIPE),
+// SIGHUP is one the viewer watches, the others end it by default (a real-time one
+// among them): each is set up on its own path.
+INSTANTIATE_TEST_SUITE_P(Signals, IgnoredSignalTest,
+                         testing::Values(SIGHUP, SIGUSR1, SIGPIPE, SIGRTMIN + 1),
                          [](const testing::TestParamInfo<int>& signal) {
                            return SignalName(signal.param);
                          });

@@ -12,20 +12,21 @@ void VisitHistory::Leave(const Visit& shown) {
   forward_.clear();
 }
 
+std::optional<Visit> VisitHistory::Step(std::deque<Visit>& from, std::deque<Visit>& to,
+                                        const Visit& shown) {
+  if (from.empty()) return std::nullopt;
+  const Visit next = from.back();
+  from.pop_back();
+  Keep(to, shown);
+  return next;
+}
+
 std::optional<Visit> VisitHistory::Back(const Visit& shown) {
-  if (back_.empty()) return std::nullopt;
-  const Visit before = back_.back();
-  back_.pop_back();
-  Keep(forward_, shown);
-  return before;
+  return Step(back_, forward_, shown);
 }
 
 std::optional<Visit> VisitHistory::Forward(const Visit& shown) {
-  if (forward_.empty()) return std::nullopt;
-  const Visit after = forward_.back();
-  forward_.pop_back();
-  Keep(back_, shown);
-  return after;
+  return Step(forward_, back_, shown);
 }
 
 }  // namespace tessary::viewer

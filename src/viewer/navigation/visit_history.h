@@ -40,6 +40,9 @@ class VisitHistory {
 
  private:
   static void Keep(std::deque<Visit>& list, const Visit& visit);
+  // The last screen of `from`, the one shown kept in `to`.
+  static std::optional<Visit> Step(std::deque<Visit>& from, std::deque<Visit>& to,
+                                   const Visit& shown);
   std::deque<Visit> back_;
   std::deque<Visit> forward_;
 };

@@ -12,14 +12,13 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
 #include "platform/cp437.h"
-#include "shared/utf8_text.h"
+#include "vterm_cell.h"
 
 extern char** environ;
 
@@ -32,15 +31,6 @@ using Clock = std::chrono::steady_clock;
 int MillisecondsLeft(Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
-
-int ColourIndex(const VTermColor& colour, bool foreground) {
-  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) {
-    return -1;
-  }
-  if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
-  // A true colour: report it above the palette, as 0x1RRGGBB.
-  return 0x1000000 | (colour.rgb.red << 16) | (colour.rgb.green << 8) | colour.rgb.blue;
 }
 
 ExitStatus StatusOf(int status) {
@@ -384,19 +374,7 @@ ScreenCell PtyTerminal::Cell(int column, int row) const {
     result.text.assign(1, ' ');
     return result;
   }
-  // The right half of a wide character holds no character of its own.
-  if (cell.chars[0] == static_cast<std::uint32_t>(-1)) return result;
-  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
-    text::AppendUtf8(result.text, static_cast<char32_t>(cell.chars[i]));
-  }
-  if (result.text.empty()) result.text.assign(1, ' ');
-  result.foreground = ColourIndex(cell.fg, true);
-  result.background = ColourIndex(cell.bg, false);
-  result.bold = cell.attrs.bold != 0;
-  result.underline = cell.attrs.underline != 0;
-  result.blink = cell.attrs.blink != 0;
-  result.reverse = cell.attrs.reverse != 0;
-  return result;
+  return CellFrom(cell);
 }
 
 std::string PtyTerminal::Text(int column, int row, int count) const {
@@ -430,30 +408,8 @@ int PtyTerminal::CursorColumn() const {
   return position.col + 1;
 }
 
-std::string PtyTerminal::PenState() const {
-  const VTermState* state = vterm_obtain_state(vterm_);
-  const auto colour = [&](VTermAttr attribute) {
-    VTermValue value{};
-    vterm_state_get_penattr(state, attribute, &value);
-    const VTermColor& c = value.color;
-    if (VTERM_COLOR_IS_DEFAULT_FG(&c) || VTERM_COLOR_IS_DEFAULT_BG(&c))
-      return std::string("default");
-    if (VTERM_COLOR_IS_INDEXED(&c)) return std::to_string(c.indexed.idx);
-    char rgb[8];
-    std::snprintf(rgb, sizeof rgb, "#%02X%02X%02X", c.rgb.red, c.rgb.green, c.rgb.blue);
-    return std::string(rgb);
-  };
-  std::string text = colour(VTERM_ATTR_FOREGROUND) + " on " + colour(VTERM_ATTR_BACKGROUND);
-  const std::pair<VTermAttr, const char*> flags[] = {
-      {VTERM_ATTR_BOLD, " bold"},       {VTERM_ATTR_UNDERLINE, " underline"},
-      {VTERM_ATTR_ITALIC, " italic"},   {VTERM_ATTR_BLINK, " blink"},
-      {VTERM_ATTR_REVERSE, " reverse"}, {VTERM_ATTR_STRIKE, " strike"}};
-  for (const auto& [attribute, name] : flags) {
-    VTermValue value{};
-    vterm_state_get_penattr(state, attribute, &value);
-    if (value.number != 0) text += name;
-  }
-  return text;
+ScreenCell PtyTerminal::Pen() const {
+  return PenOf(vterm_obtain_state(vterm_));
 }
 
 int PtyTerminal::CursorRow() const {

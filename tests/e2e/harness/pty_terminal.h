@@ -10,24 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "screen_cell.h"
 #include "sgr_colon_form.h"
 
 struct VTerm;
 struct VTermScreen;
 
 namespace tessary::e2e {
-
-// One cell of the emulated terminal's screen as a user would see it.
-struct ScreenCell {
-  std::string text;     // the glyph in UTF-8; a blank for an empty cell, nothing for
-                        // the right half of a wide character
-  int foreground = -1;  // palette index; -1 for the terminal's default colour
-  int background = -1;
-  bool bold = false;
-  bool underline = false;
-  bool blink = false;
-  bool reverse = false;
-};
 
 struct PtyOptions {
   int columns = 80;
@@ -103,10 +92,9 @@ class PtyTerminal {
   bool Contains(std::string_view text) const;
   int CursorColumn() const;
   int CursorRow() const;
-  // The attributes the terminal would draw the next character in, as "7 on 0" (palette
-  // indices, "default" for its own colours, "#RRGGBB" for a direct colour), then any of
-  // " bold", " underline", " italic", " blink", " reverse", " strike".
-  std::string PenState() const;
+  // The attributes the terminal would draw the next character in, as a cell without
+  // text.
+  ScreenCell Pen() const;
   bool CursorVisible() const { return cursorVisible_; }
   bool AlternateScreen() const { return alternateScreen_; }
   // The mouse tracking the program asked for: 0 none, 1 clicks, 2 drags, 3 all motion.

@@ -20,9 +20,10 @@ class CursesOutput {
   CursesOutput(const CursesOutput&) = delete;
   CursesOutput& operator=(const CursesOutput&) = delete;
 
-  // The stream to hand to curses; null when the copy could not be made.
-  std::FILE* Stream() const { return stream_; }
-  int Descriptor() const { return cursesFd_; }
+  // The stream to hand to curses and its descriptor: the copy, or standard output
+  // itself when the copy could not be made.
+  std::FILE* Stream() const { return stream_ != nullptr ? stream_ : stdout; }
+  int Descriptor() const { return cursesFd_ >= 0 ? cursesFd_ : terminalFd_; }
 
   // From here curses' writes are held; false when they go to the terminal as ever.
   bool BeginCapture();

@@ -190,12 +190,13 @@ void AppendTransition(const SgrCoalescer::Pen& from, const SgrCoalescer::Pen& to
                       std::string_view written, std::string& out) {
   if (from.known && from == to) return;
   // From a full reset: everything `to` has that the reset does not give.
+  const SgrCoalescer::Pen reset;
   SequenceText whole;
-  if (to.attributes != 0 || !to.foreground.IsDefault(false) || !to.background.IsDefault(true)) {
+  if (to != reset) {
     whole.Add("0");
     whole.AddAttributes(to.attributes);
-    if (!to.foreground.IsDefault(false)) whole.Add(to.foreground.View());
-    if (!to.background.IsDefault(true)) whole.Add(to.background.View());
+    if (to.foreground != reset.foreground) whole.Add(to.foreground.View());
+    if (to.background != reset.background) whole.Add(to.background.View());
   }
   const SequenceText* best = &whole;
   // From where the terminal is, when nothing has to be turned off.

@@ -48,7 +48,6 @@ class SgrCoalescer {
       return true;
     }
     std::string_view View() const { return {text_.data(), size_}; }
-    bool IsDefault(bool background) const { return View() == (background ? "49" : "39"); }
     friend bool operator==(const Colour& a, const Colour& b) { return a.View() == b.View(); }
 
    private:

@@ -148,11 +148,10 @@ std::unique_ptr<TerminalScreen> TerminalScreen::Open(std::string& error) {
     }
     const std::string entry = TerminalEntryFor(type);
     terminal->output_ = std::make_unique<CursesOutput>(STDOUT_FILENO);
-    std::FILE* stream = terminal->output_->Stream();
-    terminal->screen_ = newterm(entry.c_str(), stream != nullptr ? stream : stdout, stdin);
+    terminal->screen_ = newterm(entry.c_str(), terminal->output_->Stream(), stdin);
     // While the size curses is to hold is still what it reads.
     if (terminal->screen_ != nullptr) {
-      TakeUpScreenAgain(stream != nullptr ? terminal->output_->Descriptor() : STDOUT_FILENO);
+      TakeUpScreenAgain(terminal->output_->Descriptor());
     }
   }
   if (terminal->screen_ == nullptr) {

@@ -98,6 +98,13 @@ bool HandleUnlessIgnored(int signal, void (*handler)(int), int flags, const sigs
   return false;
 }
 
+// Whether a handler set the flag since it was last taken; clears it.
+bool TakeFlag(volatile sig_atomic_t& flag) {
+  const bool set = flag != 0;
+  flag = 0;
+  return set;
+}
+
 bool IgnoredNow(int signal) {
   struct sigaction current {};
   ::sigaction(signal, nullptr, &current);
@@ -195,21 +202,15 @@ int SignalWatch::TakeTermination() {
 }
 
 bool SignalWatch::TakeResize() {
-  const bool flag = resized != 0;
-  resized = 0;
-  return flag;
+  return TakeFlag(resized);
 }
 
 bool SignalWatch::TakeStop() {
-  const bool flag = stopRequested != 0;
-  stopRequested = 0;
-  return flag;
+  return TakeFlag(stopRequested);
 }
 
 bool SignalWatch::TakeContinue() {
-  const bool flag = continued != 0;
-  continued = 0;
-  return flag;
+  return TakeFlag(continued);
 }
 
 bool SignalWatch::CanStop() {

@@ -11,6 +11,7 @@
 
 #include "platform/terminal/display/sgr_coalescer.h"
 #include "sgr_colon_form.h"
+#include "vterm_cell.h"
 
 namespace tessary::platform {
 namespace {
@@ -42,44 +43,28 @@ class Emulator {
   std::string DifferenceFrom(const Emulator& other) const {
     for (int row = 0; row < kRows; ++row) {
       for (int column = 0; column < kColumns; ++column) {
-        VTermScreenCell a{}, b{};
-        vterm_screen_get_cell(screen_, VTermPos{row, column}, &a);
-        vterm_screen_get_cell(other.screen_, VTermPos{row, column}, &b);
-        const bool same = a.chars[0] == b.chars[0] && a.width == b.width &&
-                          a.attrs.bold == b.attrs.bold && a.attrs.underline == b.attrs.underline &&
-                          a.attrs.italic == b.attrs.italic && a.attrs.blink == b.attrs.blink &&
-                          a.attrs.reverse == b.attrs.reverse && a.attrs.strike == b.attrs.strike &&
-                          vterm_color_is_equal(&a.fg, &b.fg) != 0 &&
-                          vterm_color_is_equal(&a.bg, &b.bg) != 0;
-        if (!same) {
+        if (CellAt(row, column) != other.CellAt(row, column)) {
           return "cell at row " + std::to_string(row) + ", column " + std::to_string(column);
         }
       }
     }
-    VTermState* mine = vterm_obtain_state(vterm_);
-    VTermState* theirs = vterm_obtain_state(other.vterm_);
+    const VTermState* mine = vterm_obtain_state(vterm_);
+    const VTermState* theirs = vterm_obtain_state(other.vterm_);
     VTermPos here{}, there{};
     vterm_state_get_cursorpos(mine, &here);
     vterm_state_get_cursorpos(theirs, &there);
     if (here.row != there.row || here.col != there.col) return "cursor";
-    for (const VTermAttr attribute : {VTERM_ATTR_BOLD, VTERM_ATTR_UNDERLINE, VTERM_ATTR_ITALIC,
-                                      VTERM_ATTR_BLINK, VTERM_ATTR_REVERSE, VTERM_ATTR_STRIKE}) {
-      VTermValue a{}, b{};
-      vterm_state_get_penattr(mine, attribute, &a);
-      vterm_state_get_penattr(theirs, attribute, &b);
-      if (a.number != b.number) return "pen attribute " + std::to_string(attribute);
-    }
-    for (const VTermAttr attribute : {VTERM_ATTR_FOREGROUND, VTERM_ATTR_BACKGROUND}) {
-      VTermValue a{}, b{};
-      vterm_state_get_penattr(mine, attribute, &a);
-      vterm_state_get_penattr(theirs, attribute, &b);
-      if (vterm_color_is_equal(&a.color, &b.color) == 0)
-        return "pen colour " + std::to_string(attribute);
-    }
+    if (e2e::PenOf(mine) != e2e::PenOf(theirs)) return "pen";
     return {};
   }
 
  private:
+  e2e::ScreenCell CellAt(int row, int column) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
+    return e2e::CellFrom(cell);
+  }
+
   VTerm* vterm_;
   VTermScreen* screen_;
   e2e::SgrColonForm colonForm_;
