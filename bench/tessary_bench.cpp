@@ -54,6 +54,7 @@ struct Setup {
   std::optional<std::string> info;
   std::optional<std::string> cat;
   std::optional<std::string> grep;
+  std::optional<std::string> cursesFloor;  // tessary_curses_floor, built beside the benchmark
 };
 
 std::string Path(const Setup& setup, const std::string& name) {
@@ -356,6 +357,7 @@ struct SizeFigures {
   std::uint64_t indexBytes = 0;
   std::optional<double> cat, less, fresh, kept;  // milliseconds, medians
   std::optional<double> bare;             // spawn to the output of a program that only writes
+  std::optional<double> cursesFloor;      // spawn to the page drawn through curses alone
   std::optional<double> grep, grepStart;  // milliseconds, medians
   std::optional<IndexSpeed> index;
   std::optional<std::uint64_t> keptPeak, freshPeak;  // bytes
@@ -411,6 +413,21 @@ std::optional<double> BareStart(const Setup& setup) {
   return shown.milliseconds;
 }
 
+// Spawn to the first page drawn by a program that does nothing but what curses needs
+// for one coloured screen (curses_floor.cpp): the least a start through curses costs.
+std::optional<double> CursesFloorStart(const Setup& setup, const std::string& path) {
+  PtyOptions options;
+  options.directory = setup.directory;
+  options.term = "xterm-256color";
+  const Clock::time_point start = Clock::now();
+  PtyTerminal terminal({*setup.cursesFloor, path}, options);
+  const Answer shown = WaitForAnswer(terminal, start, 0, Showing(terminal, kGeneratedHome), 5000);
+  terminal.Type("q");
+  terminal.WaitExit(2000);
+  if (!shown.complete) return std::nullopt;
+  return shown.milliseconds;
+}
+
 SizeFigures MeasureSize(const Setup& setup, const std::string& label, std::uint64_t bytes,
                         int runs) {
   SizeFigures figures;
@@ -420,7 +437,7 @@ SizeFigures MeasureSize(const Setup& setup, const std::string& label, std::uint6
   if (!WriteGeneratedDocument(path, bytes)) return figures;
   figures.bytes = std::filesystem::file_size(path);
 
-  std::vector<double> cat, less, fresh, kept, grep, grepStart, bare;
+  std::vector<double> cat, less, fresh, kept, grep, grepStart, bare, cursesFloor;
   if (setup.cat) RunToExit({*setup.cat, path}, Output::Null);  // into the page cache
   // grep's own start: the same search over a file of one line.
   const std::string oneLine = Path(setup, "one-line.txt");
@@ -430,6 +447,9 @@ SizeFigures MeasureSize(const Setup& setup, const std::string& label, std::uint6
       if (const auto t = RunToExit({*setup.cat, path}, Output::Null)) cat.push_back(*t);
     }
     if (const auto t = BareStart(setup)) bare.push_back(*t);
+    if (setup.cursesFloor && bytes <= (1u << 20)) {
+      if (const auto t = CursesFloorStart(setup, path)) cursesFloor.push_back(*t);
+    }
     if (setup.less) {
       if (const auto t = LessStart(setup, path)) less.push_back(*t);
     }
@@ -447,6 +467,7 @@ SizeFigures MeasureSize(const Setup& setup, const std::string& label, std::uint6
   figures.cat = Median(cat);
   figures.less = Median(less);
   figures.bare = Median(bare);
+  figures.cursesFloor = Median(cursesFloor);
   figures.fresh = Median(fresh);
   figures.kept = Median(kept);
   figures.grep = Median(grep);
@@ -481,6 +502,10 @@ void AddOwnCost(FigureTable& table, const SizeFigures& f, const std::string& at)
   const double lessOwn = *f.less - *f.bare;
   table.Add(Goal("  own cost (start less a bare exec), " + at, own, "ms", 2, "<= less's",
                  own <= lessOwn, "less: " + Format(lessOwn, 2) + " ms"));
+  if (f.cursesFloor) {
+    table.Add(Shown("  curses alone: set-up and one full page, " + at, *f.cursesFloor - *f.bare,
+                    "ms", 2, "less a bare exec, as the own cost"));
+  }
 }
 
 void MeasureDocuments(const Setup& setup, FigureTable& table) {
@@ -942,6 +967,9 @@ int main(int argc, char** argv) {
   setup.info = FindProgram("info");
   setup.cat = FindProgram("cat");
   setup.grep = FindProgram("grep");
+  const std::filesystem::path floor =
+      std::filesystem::read_symlink("/proc/self/exe").parent_path() / "tessary_curses_floor";
+  if (std::filesystem::exists(floor)) setup.cursesFloor = floor.string();
   std::string pattern = (std::filesystem::temp_directory_path() / "tessary-bench-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
     std::cerr << "tessary_bench: cannot make a temporary directory\n";

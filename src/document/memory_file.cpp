@@ -111,6 +111,8 @@ bool ReadInParts(std::uint8_t* block, std::size_t total, const MemoryFile::Conte
   constexpr std::size_t kPartBytes = std::size_t{8} << 20;
   constexpr std::size_t kPartAlignment = std::size_t{2} << 20;  // a huge page each
   constexpr unsigned kMostParts = 4;
+  // Asking for the processors reads a system file: not for a file of one part.
+  if (total / kPartBytes < 2) return read(0, std::span<std::uint8_t>(block, total));
   const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
   const auto parts = static_cast<unsigned>(
       std::clamp<std::size_t>(total / kPartBytes, 1, std::min(kMostParts, processors)));

@@ -44,21 +44,25 @@ constexpr std::string_view kModesOff =
 // taken up again before the colours are started, whose resetting (of a palette the
 // user may have chosen) would otherwise go out with it; from then on a screen goes
 // out in one write.
-void TakeUpScreenAgain(int cursesFd) {
+// True when it was taken up again: the terminal is then in the alternate screen.
+bool TakeUpScreenAgain(int cursesFd) {
   const int terminal = ::fcntl(cursesFd, F_DUPFD_CLOEXEC, 3);
   const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   // Standard output stays open in the programs the viewer starts.
   const int flags = cursesFd == STDOUT_FILENO ? 0 : O_CLOEXEC;
+  bool takenUp = false;
   if (terminal >= 0 && nowhere >= 0) {
     std::fflush(stdout);
     if (::dup3(nowhere, cursesFd, flags) >= 0) {
       endwin();
       ::dup3(terminal, cursesFd, flags);
       refresh();  // enters the alternate screen
+      takenUp = true;
     }
   }
   if (nowhere >= 0) ::close(nowhere);
   if (terminal >= 0) ::close(terminal);
+  return takenUp;
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
@@ -151,7 +155,7 @@ std::unique_ptr<TerminalScreen> TerminalScreen::Open(std::string& error) {
     terminal->screen_ = newterm(entry.c_str(), terminal->output_->Stream(), stdin);
     // While the size curses is to hold is still what it reads.
     if (terminal->screen_ != nullptr) {
-      TakeUpScreenAgain(terminal->output_->Descriptor());
+      terminal->takenUp_ = TakeUpScreenAgain(terminal->output_->Descriptor());
     }
   }
   if (terminal->screen_ == nullptr) {
@@ -199,12 +203,15 @@ void TerminalScreen::Setup(std::string_view type) {
   // the alternate screen: entering it twice would keep the second place of the
   // cursor as the normal screen's, where the text is printed at the end.
   enterSequence_ = TerminfoString("rmcup") + TerminfoString("smcup");
-  // Enter the alternate screen now, so that nothing of ours lands on the normal one.
-  refresh();
+  // Into the alternate screen now, if the take-up did not get there, so that nothing
+  // of ours lands on the normal one. What curses still holds of the set-up (meta
+  // mode, the colours' reset) goes out with the first presentation, and so does the
+  // mouse reporting.
+  if (!takenUp_) refresh();
   // Whatever attributes the shell left, curses takes the terminal to be in its normal
   // state until it has reset it.
   coalescer_.Forget();
-  if (mouseReporting_) WriteSequence(kMouseOn);
+  if (mouseReporting_) pending_ = kMouseOn;
   SignalWatch::ArmTerminalRestore(STDOUT_FILENO, shellModes_, leaveSequence_);
 }
 
@@ -221,7 +228,13 @@ int TerminalScreen::Rows() const {
 
 void TerminalScreen::WriteSequence(std::string_view sequence) {
   std::fflush(stdout);
-  WriteAll(STDOUT_FILENO, sequence.data(), sequence.size());
+  if (!pending_.empty()) {
+    pending_ += sequence;
+    WriteAll(STDOUT_FILENO, pending_.data(), pending_.size());
+    pending_.clear();
+  } else {
+    WriteAll(STDOUT_FILENO, sequence.data(), sequence.size());
+  }
   coalescer_.Forget();
 }
 
@@ -243,16 +256,19 @@ void TerminalScreen::Present(const VideoState& video, const MouseHardware& mouse
   const ScreenGeometry geometry{COLS, LINES, video.Rows()};
   if (!dirty_ && now == presented_ && geometry == geometry_) return;
   presented_ = now;
-  // What curses writes is held and shortened, then sent in one write.
+  // What curses writes is held and shortened, then sent in one write, after what is
+  // pending.
   const bool capturing = output_->BeginCapture();
+  if (!capturing && !pending_.empty()) WriteSequence({});
   try {
     Draw(video, mouse, geometry);
     if (capturing) {
-      sent_.clear();
+      sent_.assign(pending_);
       coalescer_.Filter(output_->EndCapture(), sent_);
       std::fflush(stdout);
       // What the terminal did not take leaves its state unknown.
       if (!WriteAll(STDOUT_FILENO, sent_.data(), sent_.size())) coalescer_.Forget();
+      pending_.clear();
     } else {
       coalescer_.Forget();  // curses wrote to the terminal itself
     }
@@ -440,6 +456,7 @@ void TerminalScreen::Restore() {
 
 void TerminalScreen::Beep() {
   if (suspended_) return;
+  if (!pending_.empty()) WriteSequence({});
   beep();
   coalescer_.Forget();
 }

@@ -63,7 +63,7 @@ class TerminalScreen {
  private:
   TerminalScreen() = default;
   void Setup(std::string_view type);
-  // Writes straight to the terminal, past curses.
+  // Writes straight to the terminal, past curses, after what is pending.
   void WriteSequence(std::string_view sequence);
   // Draws the presentation with curses and has it sent.
   void Draw(const VideoState& video, const MouseHardware& mouse, const ScreenGeometry& geometry);
@@ -103,6 +103,10 @@ class TerminalScreen {
   std::string modesOff_;       // turns off what a program may leave on (Leave)
   std::string leaveSequence_;  // what the fatal signal handler writes
   std::string enterSequence_;  // into the alternate screen, from either screen
+  // Sequences of ours that go out with the next write to the terminal: those of the
+  // set-up go with the first presentation, so that a start is one write.
+  std::string pending_;
+  bool takenUp_ = false;  // the screen was left and taken up again once (in the alternate screen)
 
   bool dirty_ = true;  // everything must be drawn again
   bool showingNotice_ = false;
