@@ -37,34 +37,6 @@ constexpr std::string_view kModesOff =
     "\x1b[?1016l\x1b[?1015l\x1b[?1006l\x1b[?1005l\x1b[?1004l\x1b[?1003l\x1b[?1002l"
     "\x1b[?1001l\x1b[?1000l\x1b[?9l\x1b[?2004l\x1b[?1l\x1b>";
 
-// Until a screen has once been left and taken up again, ncurses takes itself for a
-// terminfo-level program and flushes its output at every cursor move: a screen
-// goes out in a write per row, each a wake-up of the terminal. So the new screen is
-// left at once with its output sent nowhere (nothing has been drawn or set), and
-// taken up again before the colours are started, whose resetting (of a palette the
-// user may have chosen) would otherwise go out with it; from then on a screen goes
-// out in one write.
-// True when it was taken up again: the terminal is then in the alternate screen.
-bool TakeUpScreenAgain(int cursesFd) {
-  const int terminal = ::fcntl(cursesFd, F_DUPFD_CLOEXEC, 3);
-  const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  // Standard output stays open in the programs the viewer starts.
-  const int flags = cursesFd == STDOUT_FILENO ? 0 : O_CLOEXEC;
-  bool takenUp = false;
-  if (terminal >= 0 && nowhere >= 0) {
-    std::fflush(stdout);
-    if (::dup3(nowhere, cursesFd, flags) >= 0) {
-      endwin();
-      ::dup3(terminal, cursesFd, flags);
-      refresh();  // enters the alternate screen
-      takenUp = true;
-    }
-  }
-  if (nowhere >= 0) ::close(nowhere);
-  if (terminal >= 0) ::close(terminal);
-  return takenUp;
-}
-
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
@@ -155,7 +127,7 @@ std::unique_ptr<TerminalScreen> TerminalScreen::Open(std::string& error) {
     terminal->screen_ = newterm(entry.c_str(), terminal->output_->Stream(), stdin);
     // While the size curses is to hold is still what it reads.
     if (terminal->screen_ != nullptr) {
-      terminal->takenUp_ = TakeUpScreenAgain(terminal->output_->Descriptor());
+      terminal->TakeUp();
     }
   }
   if (terminal->screen_ == nullptr) {
@@ -165,6 +137,7 @@ std::unique_ptr<TerminalScreen> TerminalScreen::Open(std::string& error) {
   set_term(terminal->screen_);
   if (TerminfoString("cup").empty()) {
     // A screen is drawn by placing the cursor; a terminal that cannot is no use.
+    terminal->WriteSequence({});  // what taking up wrote, which ending undoes
     endwin();
     delscreen(terminal->screen_);
     terminal->screen_ = nullptr;
@@ -173,6 +146,49 @@ std::unique_ptr<TerminalScreen> TerminalScreen::Open(std::string& error) {
   }
   terminal->Setup(type);
   return terminal;
+}
+
+// Until a screen has once been left and taken up again, ncurses takes itself for a
+// terminfo-level program and flushes its output at every cursor move: a screen
+// goes out in a write per row, each a wake-up of the terminal. So the new screen is
+// left at once with its output sent nowhere (nothing has been drawn or set), and
+// taken up again before the colours are started, whose resetting (of a palette the
+// user may have chosen) would otherwise go out with it; from then on a screen goes
+// out in one write. What taking it up writes (into the alternate screen) waits for
+// the first presentation, so that a start is one write as well. Curses' modes, which
+// taking up sets on the file in memory (which refuses them), reach the terminal with
+// the set-up's raw() that follows.
+void TerminalScreen::TakeUp() {
+  if (output_->BeginCapture()) {
+    endwin();
+    output_->EndCapture();  // sent nowhere
+    const bool held = output_->BeginCapture();
+    refresh();
+    if (held) {
+      pending_ += output_->EndCapture();
+    } else {
+      screenEntered_ = true;
+    }
+    return;
+  }
+  // Without a file in memory curses writes to the terminal itself: the screen is
+  // left with its descriptor on /dev/null.
+  const int cursesFd = output_->Descriptor();
+  const int terminal = ::fcntl(cursesFd, F_DUPFD_CLOEXEC, 3);
+  const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  // Standard output stays open in the programs the viewer starts.
+  const int flags = cursesFd == STDOUT_FILENO ? 0 : O_CLOEXEC;
+  if (terminal >= 0 && nowhere >= 0) {
+    std::fflush(stdout);
+    if (::dup3(nowhere, cursesFd, flags) >= 0) {
+      endwin();
+      ::dup3(terminal, cursesFd, flags);
+      refresh();
+      screenEntered_ = true;
+    }
+  }
+  if (nowhere >= 0) ::close(nowhere);
+  if (terminal >= 0) ::close(terminal);
 }
 
 void TerminalScreen::Setup(std::string_view type) {
@@ -203,16 +219,19 @@ void TerminalScreen::Setup(std::string_view type) {
   // the alternate screen: entering it twice would keep the second place of the
   // cursor as the normal screen's, where the text is printed at the end.
   enterSequence_ = TerminfoString("rmcup") + TerminfoString("smcup");
-  // Into the alternate screen now, if the take-up did not get there, so that nothing
-  // of ours lands on the normal one. What curses still holds of the set-up (meta
-  // mode, the colours' reset) goes out with the first presentation, and so does the
-  // mouse reporting.
-  if (!takenUp_) refresh();
+  // Into the alternate screen, with nothing of ours before on the normal one: now
+  // where nothing was held of taking up (or that failed), else with the first
+  // presentation. What curses still holds of the set-up (meta mode, the colours'
+  // reset) and the mouse reporting go with that too.
+  if (pending_.empty()) {
+    refresh();
+    screenEntered_ = true;
+  }
   // Whatever attributes the shell left, curses takes the terminal to be in its normal
   // state until it has reset it.
   coalescer_.Forget();
-  if (mouseReporting_) pending_ = kMouseOn;
-  SignalWatch::ArmTerminalRestore(STDOUT_FILENO, shellModes_, leaveSequence_);
+  if (mouseReporting_) pending_ += kMouseOn;
+  ArmRestore();
 }
 
 TerminalScreen::~TerminalScreen() {
@@ -231,11 +250,28 @@ void TerminalScreen::WriteSequence(std::string_view sequence) {
   if (!pending_.empty()) {
     pending_ += sequence;
     WriteAll(STDOUT_FILENO, pending_.data(), pending_.size());
-    pending_.clear();
+    PendingSent();
   } else {
     WriteAll(STDOUT_FILENO, sequence.data(), sequence.size());
   }
   coalescer_.Forget();
+}
+
+void TerminalScreen::PendingSent() {
+  pending_.clear();
+  if (screenEntered_) return;
+  screenEntered_ = true;
+  if (!suspended_) ArmRestore();
+}
+
+void TerminalScreen::ArmRestore() {
+  // Before the alternate screen is entered, leaving it would take the cursor to a
+  // place saved long ago on the normal screen.
+  const std::string_view leave(leaveSequence_);
+  const std::string exit = TerminfoString("rmcup");
+  SignalWatch::ArmTerminalRestore(
+      STDOUT_FILENO, shellModes_,
+      screenEntered_ || !leave.ends_with(exit) ? leave : leave.substr(0, leave.size() - exit.size()));
 }
 
 short TerminalScreen::PairOf(const CellStyle& style) {
@@ -268,7 +304,7 @@ void TerminalScreen::Present(const VideoState& video, const MouseHardware& mouse
       std::fflush(stdout);
       // What the terminal did not take leaves its state unknown.
       if (!WriteAll(STDOUT_FILENO, sent_.data(), sent_.size())) coalescer_.Forget();
-      pending_.clear();
+      if (!pending_.empty()) PendingSent();
     } else {
       coalescer_.Forget();  // curses wrote to the terminal itself
     }
@@ -439,7 +475,7 @@ void TerminalScreen::Return() {
   refresh();  // back in the alternate screen
   coalescer_.Forget();
   if (mouseReporting_) WriteSequence(kMouseOn);
-  SignalWatch::ArmTerminalRestore(STDOUT_FILENO, shellModes_, leaveSequence_);
+  ArmRestore();
 }
 
 void TerminalScreen::Restore() {

@@ -62,7 +62,13 @@ class TerminalScreen {
 
  private:
   TerminalScreen() = default;
+  // Leaves the new screen and takes it up again (see there).
+  void TakeUp();
   void Setup(std::string_view type);
+  // What is pending went out: the alternate screen is entered.
+  void PendingSent();
+  // Has the fatal signal's restore give the terminal back as it now stands.
+  void ArmRestore();
   // Writes straight to the terminal, past curses, after what is pending.
   void WriteSequence(std::string_view sequence);
   // Draws the presentation with curses and has it sent.
@@ -106,7 +112,7 @@ class TerminalScreen {
   // Sequences of ours that go out with the next write to the terminal: those of the
   // set-up go with the first presentation, so that a start is one write.
   std::string pending_;
-  bool takenUp_ = false;  // the screen was left and taken up again once (in the alternate screen)
+  bool screenEntered_ = false;  // the terminal was sent into the alternate screen
 
   bool dirty_ = true;  // everything must be drawn again
   bool showingNotice_ = false;
