@@ -267,11 +267,10 @@ void TerminalScreen::PendingSent() {
 void TerminalScreen::ArmRestore() {
   // Before the alternate screen is entered, leaving it would take the cursor to a
   // place saved long ago on the normal screen.
-  const std::string_view leave(leaveSequence_);
+  std::string_view leave(leaveSequence_);
   const std::string exit = TerminfoString("rmcup");
-  SignalWatch::ArmTerminalRestore(
-      STDOUT_FILENO, shellModes_,
-      screenEntered_ || !leave.ends_with(exit) ? leave : leave.substr(0, leave.size() - exit.size()));
+  if (!screenEntered_ && leave.ends_with(exit)) leave.remove_suffix(exit.size());
+  SignalWatch::ArmTerminalRestore(STDOUT_FILENO, shellModes_, leave);
 }
 
 short TerminalScreen::PairOf(const CellStyle& style) {
