@@ -1,6 +1,7 @@
 #include "document/document_encoding.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "document/line_end.h"
 #include "shared/utf8_text.h"
@@ -8,6 +9,10 @@
 namespace tessary::document {
 
 namespace {
+
+// From this size a document is decided as it is read, by the threads that read it:
+// reading it takes long enough for "Reading file" to be shown meanwhile anyway.
+constexpr std::int64_t kDecidedWhileRead = std::int64_t{8} << 20;
 
 // The bytes of the most characters a line can hold (four bytes each), and one more
 // to tell a longer line.
@@ -45,6 +50,74 @@ text::TextEncoding DocumentEncodingOf(const MemoryFile& document) {
     detector.Feed({chunk.data.get(), chunk.size});
   }
   return detector.Result();
+}
+
+std::int32_t LeadingBytesAlike(const MemoryFile& document, std::int32_t most) {
+  const std::int32_t end = std::min(most, document.Size());
+  const std::size_t capacity = ChunkCapacity(document.RecordSize());
+  std::int32_t at = 0;
+  while (at < end) {
+    const MemoryChunk& chunk = document.Chunk(static_cast<std::size_t>(at) / capacity);
+    const std::size_t within = static_cast<std::size_t>(at) % capacity;
+    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(end - at),
+                                                chunk.size > within ? chunk.size - within : 0);
+    if (n == 0) break;
+    const std::uint8_t* bytes = chunk.data.get() + within;
+    std::size_t i = 0;
+    while (i < n) {
+      // Eight printable bytes at a time; a word with any other (a line end, mostly)
+      // is looked at byte by byte.
+      if (n - i >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + i, 8);
+        constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+        constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+        const std::uint64_t below = (word - kOnes * 0x20) & ~word & kHigh;
+        const std::uint64_t above = ((word + kOnes * (0x7F - 0x7E)) | word) & kHigh;
+        if ((below | above) == 0) {
+          i += 8;
+          continue;
+        }
+      }
+      const std::size_t stop = std::min(n, i + 8);
+      for (; i < stop; ++i) {
+        const std::uint8_t byte = bytes[i];
+        if ((byte < 0x20 || byte > 0x7E) && byte != '\r' && byte != '\n') {
+          return at + static_cast<std::int32_t>(i);
+        }
+      }
+    }
+    at += static_cast<std::int32_t>(n);
+  }
+  return at;
+}
+
+LoadOutcome OpenDocumentDecidingLater(platform::Machine& machine, std::string_view fileName,
+                                      MemoryFile& document, text::TextEncoding& encoding,
+                                      std::optional<std::int32_t>& alikeBytes) {
+  alikeBytes.reset();
+  text::EncodingByParts scan;
+  // The size is known before the first stretch is shown.
+  document.SetReadObserver([&](std::size_t offset, std::span<const std::uint8_t> bytes) {
+    if (document.FileSize() >= kDecidedWhileRead) scan.Scan(offset, bytes);
+  });
+  const LoadOutcome outcome = document.Open(machine, fileName, 1);
+  document.SetReadObserver(nullptr);
+  encoding = text::TextEncoding::Cp437;
+  if (!outcome) return outcome;
+  if (document.FileSize() >= kDecidedWhileRead) {
+    encoding = scan.Result(static_cast<std::size_t>(document.Size()));
+    return outcome;
+  }
+  const std::int32_t alike = LeadingBytesAlike(document, kAlikeBytesLooked);
+  // Printable ASCII throughout reads as code page 437, as DocumentEncodingOf says.
+  if (alike == document.Size()) return outcome;
+  if (alike > 0) {
+    alikeBytes = alike;
+  } else {
+    encoding = DocumentEncodingOf(document);
+  }
+  return outcome;
 }
 
 LoadOutcome OpenDocument(platform::Machine& machine, std::string_view fileName,

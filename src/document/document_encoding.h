@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,26 @@ text::TextEncoding DocumentEncodingOf(const MemoryFile& document);
 // read them: the decision costs no pass of its own over the document.
 LoadOutcome OpenDocument(platform::Machine& machine, std::string_view fileName,
                          MemoryFile& document, text::TextEncoding& encoding);
+
+// How many of the document's first bytes, at most `most`, read alike as code page
+// 437 and as UTF-8: printable ASCII, CR and LF (a control shows as a different glyph
+// in each, and anything above ASCII may).
+std::int32_t LeadingBytesAlike(const MemoryFile& document, std::int32_t most);
+
+// The most of a document's first bytes that LeadingBytesAlike looks at for
+// OpenDocumentDecidingLater.
+inline constexpr std::int32_t kAlikeBytesLooked = 64 << 10;
+
+// Loads the document as OpenDocument does, for the viewer's first screen: a
+// document under 8 MiB whose first bytes read alike in both encodings is taken as
+// code page 437 for now, and `alikeBytes` is set to how many they are (at most
+// kAlikeBytesLooked) when that is not all of it, so that a screen that shows only
+// those bytes can be shown before the rest is read for the encoding
+// (DocumentEncodingOf then decides). Any other document is decided at once, as by
+// OpenDocument, and `alikeBytes` is left empty.
+LoadOutcome OpenDocumentDecidingLater(platform::Machine& machine, std::string_view fileName,
+                                      MemoryFile& document, text::TextEncoding& encoding,
+                                      std::optional<std::int32_t>& alikeBytes);
 
 // A line of a UTF-8 document holds at most this many characters, as a line of a
 // code page 437 document holds this many bytes.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "document/memory_file.h"
@@ -59,6 +60,12 @@ struct ViewerState {
   document::MemoryFile DocumentFile;
   // How the document's bytes show: decided once each time it is loaded.
   text::TextEncoding documentEncoding = text::TextEncoding::Cp437;
+  // Set while that is code page 437 only for now (see SettleEncoding): this many of
+  // the document's first bytes read alike in both encodings.
+  std::optional<std::int32_t> encodingAlikeBytes;
+  // Where the text on the screen ends in the document: the last screen drew the
+  // bytes before it.
+  std::int32_t shownTextEnd = 0;
   document::MemoryFile IndexFile;
   // Finds pages by name in IndexFile; built again whenever the index is loaded.
   document::PageLookup Pages;

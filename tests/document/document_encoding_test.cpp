@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,89 @@ INSTANTIATE_TEST_SUITE_P(
         LoadedCase{"LargeAcrossEveryPart", AcrossEveryPart(), TextEncoding::Utf8, 0},
         LoadedCase{"LargeBrokenAtItsEnd", AcrossEveryPart("\xE2\x82"), TextEncoding::Cp437, 0}),
     [](const auto& each) { return std::string(each.param.name); });
+
+// The viewer's load may leave the decision for after the first screen; settled, it
+// is OpenDocument's. A document read by threads is decided at once, while it is read.
+TEST_P(LoadedDocument, DecidedLaterIsDecidedAlike) {
+  const LoadedCase& c = GetParam();
+  EmulatedMachine machine;
+  machine.WriteFile("doc.tsy", c.bytes);
+  MemoryFile file;
+  TextEncoding encoding = TextEncoding::Utf8;
+  std::optional<std::int32_t> alike = 0;
+  ASSERT_TRUE(OpenDocumentDecidingLater(machine, "doc.tsy", file, encoding, alike));
+  EXPECT_EQ(file.Size(), static_cast<std::int32_t>(c.bytes.size()));
+  if (alike) {
+    EXPECT_EQ(encoding, TextEncoding::Cp437) << "until settled";
+    EXPECT_EQ(*alike, LeadingBytesAlike(file, kAlikeBytesLooked));
+    EXPECT_GT(*alike, 0);
+    EXPECT_LT(*alike, file.Size());
+    EXPECT_LT(c.bytes.size(), std::size_t{8} << 20);
+    EXPECT_EQ(DocumentEncodingOf(file), c.encoding);
+  } else {
+    EXPECT_EQ(encoding, c.encoding);
+  }
+}
+
+TEST(DecidedLater, OnlyASmallDocumentWhoseStartReadsAlikeWaits) {
+  const std::string ascii = Repeat("plain text, no more\r\n", 4000);  // 84 000 bytes
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::optional<std::int32_t> alike;
+    TextEncoding now;
+  } cases[] = {
+      {"AsciiThroughout", ascii, kAlikeBytesLooked, TextEncoding::Cp437},
+      {"Utf8AfterTheLook", ascii + "Caf\xC3\xA9\r\n", kAlikeBytesLooked, TextEncoding::Cp437},
+      {"SmallPrintable", "@Home\r\nplain\r\n", std::nullopt, TextEncoding::Cp437},
+      {"Utf8AtOnce", "\xC3\xA9" + ascii, std::nullopt, TextEncoding::Utf8},
+      {"MarkAtOnce", "\xEF\xBB\xBF" + ascii, std::nullopt, TextEncoding::Utf8},
+      {"TabAfterSeven", "@Home\r\n\tCaf\xC3\xA9\r\n", 7, TextEncoding::Cp437},
+      {"Large", AcrossEveryPart(), std::nullopt, TextEncoding::Utf8},
+  };
+  for (const auto& c : cases) {
+    EmulatedMachine machine;
+    machine.WriteFile("doc.tsy", c.bytes);
+    MemoryFile file;
+    TextEncoding encoding = TextEncoding::Utf8;
+    std::optional<std::int32_t> alike;
+    ASSERT_TRUE(OpenDocumentDecidingLater(machine, "doc.tsy", file, encoding, alike)) << c.name;
+    EXPECT_EQ(alike, c.alike) << c.name;
+    EXPECT_EQ(encoding, c.now) << c.name;
+  }
+}
+
+// Eight bytes are taken at a time: a byte that ends the run is found wherever it
+// lies in its word, and in a later chunk.
+TEST(DecidedLater, LeadingBytesAlikeEndAtTheFirstOtherByte) {
+  const std::string run(40, 'x');
+  const struct {
+    std::string bytes;
+    std::int32_t most;
+    std::int32_t alike;
+  } cases[] = {
+      {"abc\r\ndef\n", 100, 9},
+      {run, 16, 16},
+      {"", 16, 0},
+      {"\x7F" + run, 100, 0},
+      {run.substr(0, 7) + "\x01" + run, 100, 7},
+      {run.substr(0, 8) + "\x1A" + run, 100, 8},
+      {run.substr(0, 9) + "\t" + run, 100, 9},
+      {run.substr(0, 15) + "\x80" + run, 100, 15},
+      {run.substr(0, 16) + "\xC3\xA9" + run, 100, 16},
+      {run.substr(0, 23) + std::string(1, '\0') + run, 100, 23},
+      {run + "~ }" + "\x7F", 100, 43},
+      {std::string(60005, 'y') + "\xFF", 70000, 60005},
+  };
+  for (const auto& c : cases) {
+    EmulatedMachine machine;
+    machine.WriteFile("doc.tsy", c.bytes);
+    MemoryFile file;
+    TextEncoding encoding = TextEncoding::Cp437;
+    ASSERT_TRUE(OpenDocument(machine, "doc.tsy", file, encoding));
+    EXPECT_EQ(LeadingBytesAlike(file, c.most), c.alike) << c.bytes.substr(0, 30);
+  }
+}
 
 struct LineCase {
   const char* name;

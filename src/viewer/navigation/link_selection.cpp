@@ -7,6 +7,7 @@
 #include "viewer/render/help_screen.h"
 #include "viewer/render/page_render.h"
 #include "viewer/render/screen_layout.h"
+#include "viewer/startup/document_files.h"
 
 namespace tessary::viewer {
 
@@ -139,6 +140,7 @@ PageLoopStep RunLinkSelection(ViewerState& state, document::PageRecord& page) {
   LinkSelection loop{page};
   DrawLink(state, loop.selection, true);
   ShowSearchMark(state, page);
+  if (SettleEncoding(state)) return PageLoopStep::ShowPage;
   // KeyWaiting waits for the next input event when there is no key, so each pass
   // takes one event and the loop never spins. A key wins over a left press, a left
   // press over a right one, and that over the wheel.

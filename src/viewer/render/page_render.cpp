@@ -113,6 +113,7 @@ void RenderScreenText(ViewerState& state, std::int32_t startOffset, std::int32_t
   }
   bytesShown = reader.BytesShown();
   linesShown = reader.LinesShown();
+  state.shownTextEnd = OffsetPlus(startOffset, bytesShown);
   FollowScrolledLinks(state.Links, scrollsWhenAdded, console.ScrollCount());
   DrawLinksAgain(state);
 }

@@ -72,9 +72,20 @@ void StopUnableToOpen(screen::TextConsole& console, std::string_view fileName,
 
 void LoadDocumentOrStop(ViewerState& state) {
   const std::string name = state.documentPath + ".tsy";
-  const document::LoadOutcome outcome =
-      document::OpenDocument(state.machine, name, state.DocumentFile, state.documentEncoding);
+  const document::LoadOutcome outcome = document::OpenDocumentDecidingLater(
+      state.machine, name, state.DocumentFile, state.documentEncoding, state.encodingAlikeBytes);
   if (!outcome) StopUnableToOpen(state.console, name, outcome.error);
+}
+
+bool SettleEncoding(ViewerState& state) {
+  if (!state.encodingAlikeBytes) return false;
+  // What the screen shows reads the same in either encoding: it goes out first.
+  if (state.shownTextEnd <= *state.encodingAlikeBytes) state.machine.PresentBeforeLongWork();
+  const text::TextEncoding encoding = document::DocumentEncodingOf(state.DocumentFile);
+  state.encodingAlikeBytes.reset();
+  if (encoding == state.documentEncoding) return false;
+  state.documentEncoding = encoding;
+  return true;
 }
 
 void LoadDocumentAndIndex(ViewerState& state) {
