@@ -3,8 +3,11 @@
 // page of a document in the viewer's look (frame of blocks, cyan on blue window,
 // white text, yellow links, key row), so that the benchmark can put the viewer's
 // start beside the least a start through curses can cost. It reads no index and
-// checks nothing; a key ends it.
+// checks nothing; a key ends it. Like the viewer it leaves the new screen once with
+// its output sent nowhere, so that curses stops flushing at every cursor move and the
+// page goes out in one write.
 #include <curses.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -83,6 +86,15 @@ int main(int argc, char** argv) {
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) return 1;
   set_term(screen);
+  const int terminal = ::dup(STDOUT_FILENO);
+  const int nowhere = ::open("/dev/null", O_WRONLY);
+  if (terminal >= 0 && nowhere >= 0 && ::dup2(nowhere, STDOUT_FILENO) >= 0) {
+    endwin();
+    ::dup2(terminal, STDOUT_FILENO);
+    refresh();
+  }
+  if (nowhere >= 0) ::close(nowhere);
+  if (terminal >= 0) ::close(terminal);
   raw();
   noecho();
   nonl();

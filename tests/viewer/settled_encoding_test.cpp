@@ -45,7 +45,9 @@ struct SettledCase {
   std::string far;      // what the page Far shows
 };
 
-void PrintTo(const SettledCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const SettledCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SettledEncoding : public ::testing::TestWithParam<SettledCase> {};
 
@@ -81,16 +83,17 @@ INSTANTIATE_TEST_SUITE_P(
     Documents, SettledEncoding,
     ::testing::Values(
         // UTF-8 only far beyond the first screen: that goes out first.
-        SettledCase{"Utf8Later", "@Home\r\nSee <Far>\r\n" + Padding() + "@Far\r\nCaf\xC3\xA9\r\n\x1A",
-                    true, "See Far", "Café"},
+        SettledCase{"Utf8Later",
+                    "@Home\r\nSee <Far>\r\n" + Padding() + "@Far\r\nCaf\xC3\xA9\r\n\x1A", true,
+                    "See Far", "Café"},
         // A byte of code page 437 there keeps the document code page 437.
         SettledCase{"Cp437Later",
                     "@Home\r\nSee <Far>\r\n" + Padding() + "@Far\r\nbox \xC9\xCD\xBB\r\n\x1A", true,
                     "See Far", "box ╔═╗"},
         // The first screen itself shows UTF-8: nothing goes out before it is decided.
         SettledCase{"Utf8FirstScreen",
-                    "@Home\r\nSee <Far>, caf\xC3\xA9\r\n" + Padding() + "@Far\r\nend\r\n\x1A", false,
-                    "See Far, café", "end"},
+                    "@Home\r\nSee <Far>, caf\xC3\xA9\r\n" + Padding() + "@Far\r\nend\r\n\x1A",
+                    false, "See Far, café", "end"},
         // A control shows as another glyph in each encoding.
         SettledCase{"ControlFirstScreen",
                     "@Home\r\nSee <Far>\x01\r\n" + Padding() + "@Far\r\nCaf\xC3\xA9\r\n\x1A", false,
