@@ -94,8 +94,7 @@ std::int32_t LeadingBytesAlike(const MemoryFile& document, std::int32_t most) {
 
 LoadOutcome OpenDocumentDecidingLater(platform::Machine& machine, std::string_view fileName,
                                       MemoryFile& document, text::TextEncoding& encoding,
-                                      std::optional<std::int32_t>& alikeBytes) {
-  alikeBytes.reset();
+                                      bool& undecided) {
   text::EncodingByParts scan;
   // The size is known before the first stretch is shown.
   document.SetReadObserver([&](std::size_t offset, std::span<const std::uint8_t> bytes) {
@@ -104,19 +103,8 @@ LoadOutcome OpenDocumentDecidingLater(platform::Machine& machine, std::string_vi
   const LoadOutcome outcome = document.Open(machine, fileName, 1);
   document.SetReadObserver(nullptr);
   encoding = text::TextEncoding::Cp437;
-  if (!outcome) return outcome;
-  if (document.FileSize() >= kDecidedWhileRead) {
-    encoding = scan.Result(static_cast<std::size_t>(document.Size()));
-    return outcome;
-  }
-  const std::int32_t alike = LeadingBytesAlike(document, kAlikeBytesLooked);
-  // Printable ASCII throughout reads as code page 437, as DocumentEncodingOf says.
-  if (alike == document.Size()) return outcome;
-  if (alike > 0) {
-    alikeBytes = alike;
-  } else {
-    encoding = DocumentEncodingOf(document);
-  }
+  undecided = outcome && document.FileSize() < kDecidedWhileRead;
+  if (outcome && !undecided) encoding = scan.Result(static_cast<std::size_t>(document.Size()));
   return outcome;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,20 +33,13 @@ LoadOutcome OpenDocument(platform::Machine& machine, std::string_view fileName,
 // in each, and anything above ASCII may).
 std::int32_t LeadingBytesAlike(const MemoryFile& document, std::int32_t most);
 
-// The most of a document's first bytes that LeadingBytesAlike looks at for
-// OpenDocumentDecidingLater.
-inline constexpr std::int32_t kAlikeBytesLooked = 64 << 10;
-
-// Loads the document as OpenDocument does, for the viewer's first screen: a
-// document under 8 MiB whose first bytes read alike in both encodings is taken as
-// code page 437 for now, and `alikeBytes` is set to how many they are (at most
-// kAlikeBytesLooked) when that is not all of it, so that a screen that shows only
-// those bytes can be shown before the rest is read for the encoding
-// (DocumentEncodingOf then decides). Any other document is decided at once, as by
-// OpenDocument, and `alikeBytes` is left empty.
+// Loads the document as OpenDocument does, for the viewer, which may show a screen
+// of it before all of it is read for the encoding: a document under 8 MiB is left
+// undecided (`undecided` set, `encoding` code page 437 until DocumentEncodingOf
+// decides); a larger one is decided as it is read, by the threads that read it.
 LoadOutcome OpenDocumentDecidingLater(platform::Machine& machine, std::string_view fileName,
                                       MemoryFile& document, text::TextEncoding& encoding,
-                                      std::optional<std::int32_t>& alikeBytes);
+                                      bool& undecided);
 
 // A line of a UTF-8 document holds at most this many characters, as a line of a
 // code page 437 document holds this many bytes.

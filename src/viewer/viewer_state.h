@@ -60,9 +60,9 @@ struct ViewerState {
   document::MemoryFile DocumentFile;
   // How the document's bytes show: decided once each time it is loaded.
   text::TextEncoding documentEncoding = text::TextEncoding::Cp437;
-  // Set while that is code page 437 only for now (see SettleEncoding): this many of
-  // the document's first bytes read alike in both encodings.
-  std::optional<std::int32_t> encodingAlikeBytes;
+  // That is code page 437 only for now: the document is still to be read for it
+  // (SettleEncoding).
+  bool encodingUndecided = false;
   // Where the text on the screen ends in the document: the last screen drew the
   // bytes before it.
   std::int32_t shownTextEnd = 0;

@@ -70,54 +70,24 @@ INSTANTIATE_TEST_SUITE_P(
         LoadedCase{"LargeBrokenAtItsEnd", AcrossEveryPart("\xE2\x82"), TextEncoding::Cp437, 0}),
     [](const auto& each) { return std::string(each.param.name); });
 
-// The viewer's load may leave the decision for after the first screen; settled, it
-// is OpenDocument's. A document read by threads is decided at once, while it is read.
+// The viewer's load leaves a small document undecided, to be decided after its first
+// screen as DocumentEncodingOf decides it; one read by threads is decided at once,
+// while it is read, as OpenDocument decides it.
 TEST_P(LoadedDocument, DecidedLaterIsDecidedAlike) {
   const LoadedCase& c = GetParam();
   EmulatedMachine machine;
   machine.WriteFile("doc.tsy", c.bytes);
   MemoryFile file;
   TextEncoding encoding = TextEncoding::Utf8;
-  std::optional<std::int32_t> alike = 0;
-  ASSERT_TRUE(OpenDocumentDecidingLater(machine, "doc.tsy", file, encoding, alike));
+  bool undecided = false;
+  ASSERT_TRUE(OpenDocumentDecidingLater(machine, "doc.tsy", file, encoding, undecided));
   EXPECT_EQ(file.Size(), static_cast<std::int32_t>(c.bytes.size()));
-  if (alike) {
-    EXPECT_EQ(encoding, TextEncoding::Cp437) << "until settled";
-    EXPECT_EQ(*alike, LeadingBytesAlike(file, kAlikeBytesLooked));
-    EXPECT_GT(*alike, 0);
-    EXPECT_LT(*alike, file.Size());
-    EXPECT_LT(c.bytes.size(), std::size_t{8} << 20);
+  EXPECT_EQ(undecided, c.bytes.size() < (std::size_t{8} << 20));
+  if (undecided) {
+    EXPECT_EQ(encoding, TextEncoding::Cp437) << "until decided";
     EXPECT_EQ(DocumentEncodingOf(file), c.encoding);
   } else {
     EXPECT_EQ(encoding, c.encoding);
-  }
-}
-
-TEST(DecidedLater, OnlyASmallDocumentWhoseStartReadsAlikeWaits) {
-  const std::string ascii = Repeat("plain text, no more\r\n", 4000);  // 84 000 bytes
-  const struct {
-    const char* name;
-    std::string bytes;
-    std::optional<std::int32_t> alike;
-    TextEncoding now;
-  } cases[] = {
-      {"AsciiThroughout", ascii, kAlikeBytesLooked, TextEncoding::Cp437},
-      {"Utf8AfterTheLook", ascii + "Caf\xC3\xA9\r\n", kAlikeBytesLooked, TextEncoding::Cp437},
-      {"SmallPrintable", "@Home\r\nplain\r\n", std::nullopt, TextEncoding::Cp437},
-      {"Utf8AtOnce", "\xC3\xA9" + ascii, std::nullopt, TextEncoding::Utf8},
-      {"MarkAtOnce", "\xEF\xBB\xBF" + ascii, std::nullopt, TextEncoding::Utf8},
-      {"TabAfterSeven", "@Home\r\n\tCaf\xC3\xA9\r\n", 7, TextEncoding::Cp437},
-      {"Large", AcrossEveryPart(), std::nullopt, TextEncoding::Utf8},
-  };
-  for (const auto& c : cases) {
-    EmulatedMachine machine;
-    machine.WriteFile("doc.tsy", c.bytes);
-    MemoryFile file;
-    TextEncoding encoding = TextEncoding::Utf8;
-    std::optional<std::int32_t> alike;
-    ASSERT_TRUE(OpenDocumentDecidingLater(machine, "doc.tsy", file, encoding, alike)) << c.name;
-    EXPECT_EQ(alike, c.alike) << c.name;
-    EXPECT_EQ(encoding, c.now) << c.name;
   }
 }
 

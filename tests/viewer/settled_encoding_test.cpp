@@ -94,6 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
         SettledCase{"Utf8FirstScreen",
                     "@Home\r\nSee <Far>, caf\xC3\xA9\r\n" + Padding() + "@Far\r\nend\r\n\x1A",
                     false, "See Far, café", "end"},
+        // The byte-order mark is shown by nothing, but decides the encoding.
+        SettledCase{
+            "MarkFirst",
+            "\xEF\xBB\xBF@Home\r\nSee <Far>\r\n" + Padding() + "@Far\r\nCaf\xC3\xA9\r\n\x1A", false,
+            "See Far", "Café"},
         // A control shows as another glyph in each encoding.
         SettledCase{"ControlFirstScreen",
                     "@Home\r\nSee <Far>\x01\r\n" + Padding() + "@Far\r\nCaf\xC3\xA9\r\n\x1A", false,

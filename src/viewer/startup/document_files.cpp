@@ -73,16 +73,18 @@ void StopUnableToOpen(screen::TextConsole& console, std::string_view fileName,
 void LoadDocumentOrStop(ViewerState& state) {
   const std::string name = state.documentPath + ".tsy";
   const document::LoadOutcome outcome = document::OpenDocumentDecidingLater(
-      state.machine, name, state.DocumentFile, state.documentEncoding, state.encodingAlikeBytes);
+      state.machine, name, state.DocumentFile, state.documentEncoding, state.encodingUndecided);
   if (!outcome) StopUnableToOpen(state.console, name, outcome.error);
 }
 
 bool SettleEncoding(ViewerState& state) {
-  if (!state.encodingAlikeBytes) return false;
+  if (!state.encodingUndecided) return false;
+  state.encodingUndecided = false;
   // What the screen shows reads the same in either encoding: it goes out first.
-  if (state.shownTextEnd <= *state.encodingAlikeBytes) state.machine.PresentBeforeLongWork();
+  if (document::LeadingBytesAlike(state.DocumentFile, state.shownTextEnd) == state.shownTextEnd) {
+    state.machine.PresentBeforeLongWork();
+  }
   const text::TextEncoding encoding = document::DocumentEncodingOf(state.DocumentFile);
-  state.encodingAlikeBytes.reset();
   if (encoding == state.documentEncoding) return false;
   state.documentEncoding = encoding;
   return true;

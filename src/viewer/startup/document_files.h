@@ -29,12 +29,12 @@ inline constexpr std::string_view kStandardInputTitle = "standard input";
 // when it cannot be loaded.
 void LoadDocumentOrStop(ViewerState& state);
 
-// A document is taken as code page 437 until its first screen is drawn when its
-// first bytes read alike in both encodings (document::OpenDocumentDecidingLater):
-// then the whole of it is read for its encoding. When that screen shows only those
-// bytes it is presented first, so that a start does not wait for the whole
-// document to be read. True when the encoding turned out UTF-8: the screen must be
-// drawn again, before anything of it was presented when it showed more than those.
+// A document under 8 MiB is taken as code page 437 until its first screen is drawn
+// (document::OpenDocumentDecidingLater): then all of it is read for its encoding.
+// When what that screen shows reads the same in either encoding, it is presented
+// first, so that a start does not wait for the whole document to be read. True when
+// the encoding turned out UTF-8: the screen must be drawn again (and nothing of it
+// went out unless it read alike).
 bool SettleEncoding(ViewerState& state);
 
 // The document and its index as they stand on disk, the index checked against the
