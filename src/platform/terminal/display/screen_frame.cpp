@@ -56,16 +56,15 @@ CellLook LookOf(Cell cell, ColourDepth depth) {
   return look;
 }
 
-std::vector<Cell> KeptLooks(std::span<const Cell> shown, std::span<const Cell> wanted,
+std::vector<Cell> KeptLooks(std::span<const Cell> shown, std::vector<Cell> wanted,
                             ColourDepth depth) {
-  std::vector<Cell> result(wanted.begin(), wanted.end());
-  if (shown.size() != wanted.size()) return result;
-  for (std::size_t i = 0; i < result.size(); ++i) {
+  if (shown.size() != wanted.size()) return wanted;
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
     if (shown[i] != wanted[i] && LookOf(shown[i], depth) == LookOf(wanted[i], depth)) {
-      result[i] = shown[i];
+      wanted[i] = shown[i];
     }
   }
-  return result;
+  return wanted;
 }
 
 std::vector<CellRun> ChangedRuns(std::span<const Cell> before, std::span<const Cell> after,

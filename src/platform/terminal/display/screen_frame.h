@@ -35,7 +35,7 @@ CellLook LookOf(Cell cell, ColourDepth depth);
 // the cell shown there now, the shown one stays, so that a change nobody can see
 // is never sent. Every cell of the result looks as the wanted one. When the sizes
 // differ, nothing is shown yet: the result is `wanted`.
-std::vector<Cell> KeptLooks(std::span<const Cell> shown, std::span<const Cell> wanted,
+std::vector<Cell> KeptLooks(std::span<const Cell> shown, std::vector<Cell> wanted,
                             ColourDepth depth);
 
 // A stretch of cells of one row that differ between two frames (zero-based).

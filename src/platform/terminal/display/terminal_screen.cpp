@@ -100,6 +100,10 @@ class ScopedVariable {
 
 }  // namespace
 
+struct TerminalScreen::RunCells {
+  std::vector<cchar_t> cells;
+};
+
 std::unique_ptr<TerminalScreen> TerminalScreen::Open(std::string& error) {
   ChooseLocale();
   const char* type = std::getenv("TERM");
@@ -359,25 +363,52 @@ void TerminalScreen::Draw(const VideoState& video, const MouseHardware& mouse,
   refresh();
 }
 
+const TerminalScreen::CellDrawing& TerminalScreen::DrawingOf(std::uint8_t attribute) {
+  std::optional<CellDrawing>& known = drawings_[attribute];
+  if (!known) {
+    const CellStyle style = StyleOf(attribute, depth_);
+    CellDrawing drawing;
+    drawing.attributes = A_NORMAL;
+    if (style.bold) drawing.attributes |= A_BOLD;
+    if (style.blink) drawing.attributes |= A_BLINK;
+    if (style.underline) drawing.attributes |= A_UNDERLINE;
+    if (style.reverse) drawing.attributes |= A_REVERSE;
+    drawing.pair = PairOf(style);
+    drawing.hidden = style.hidden;
+    known = drawing;
+  }
+  return *known;
+}
+
 void TerminalScreen::DrawRun(const ScreenGeometry& geometry, const std::vector<Cell>& frame,
                              int row, int column, int length) {
-  std::vector<cchar_t> cells(static_cast<std::size_t>(length) + 1);
+  if (!runCells_) runCells_ = std::make_unique<RunCells>();
+  std::vector<cchar_t>& cells = runCells_->cells;
+  cells.resize(static_cast<std::size_t>(length) + 1);
   std::size_t drawn = 0;  // a wide character takes one entry for its two cells
+  wchar_t lastCharacter = 0;
+  const CellDrawing* lastDrawing = nullptr;
   for (int i = 0; i < length; ++i) {
     const std::size_t at = static_cast<std::size_t>(row) * kScreenColumns + column + i;
-    const Cell cell = frame[at];
-    const CellStyle style = StyleOf(cell.attribute, depth_);
+    const CellDrawing& drawing = DrawingOf(frame[at].attribute);
     const CellGlyph glyph = GlyphOf(frame, at);
     // The right half of a wide character is drawn with it, unless that was hidden.
-    if (glyph.cells == 0 && !StyleOf(frame[at - 1].attribute, depth_).hidden) continue;
-    const bool blank = style.hidden || glyph.cells == 0;
-    const wchar_t text[2] = {blank ? L' ' : static_cast<wchar_t>(glyph.character), L'\0'};
-    attr_t attributes = A_NORMAL;
-    if (style.bold) attributes |= A_BOLD;
-    if (style.blink) attributes |= A_BLINK;
-    if (style.underline) attributes |= A_UNDERLINE;
-    if (style.reverse) attributes |= A_REVERSE;
-    setcchar(&cells[drawn++], text, attributes, PairOf(style), nullptr);
+    if (glyph.cells == 0 && !DrawingOf(frame[at - 1].attribute).hidden) continue;
+    const bool blank = drawing.hidden || glyph.cells == 0;
+    const wchar_t character = blank ? L' ' : static_cast<wchar_t>(glyph.character);
+    // Most of a screen is runs of like cells (blanks): a cell like the one before is
+    // copied rather than made again.
+    if (lastDrawing != nullptr && character == lastCharacter &&
+        drawing.attributes == lastDrawing->attributes && drawing.pair == lastDrawing->pair) {
+      cells[drawn] = cells[drawn - 1];
+    } else {
+      const wchar_t text[2] = {character, L'\0'};
+      setcchar(&cells[drawn], text, static_cast<attr_t>(drawing.attributes), drawing.pair,
+               nullptr);
+      lastCharacter = character;
+      lastDrawing = &drawing;
+    }
+    ++drawn;
   }
   std::memset(&cells[drawn], 0, sizeof(cchar_t));
   mvadd_wchnstr(geometry.Top() + row, geometry.Left() + column, cells.data(),

@@ -80,6 +80,13 @@ class TerminalScreen {
   void PlaceCursor(const ScreenGeometry& geometry, const VideoState& video);
   // The pair of the style's colours, defined when first asked for.
   short PairOf(const CellStyle& style);
+  // How cells of an attribute are drawn: worked out when first asked for.
+  struct CellDrawing {
+    std::uint32_t attributes = 0;  // curses' attr_t
+    short pair = 0;
+    bool hidden = false;
+  };
+  const CellDrawing& DrawingOf(std::uint8_t attribute);
 
   // What the last presentation was made of, to skip one with nothing new.
   struct Presented {
@@ -101,6 +108,10 @@ class TerminalScreen {
   bool spareDefaultPair_ = false;
   short borderPair_ = -1;  // a pair of its own for a bright border, where there is room
   std::array<bool, 256> pairDefined_{};
+  std::array<std::optional<CellDrawing>, 256> drawings_{};  // by attribute
+  // The cells of a run as curses takes them, kept from one run to the next.
+  struct RunCells;
+  std::unique_ptr<RunCells> runCells_;
   std::uint8_t borderPairColour_ = 0xFF;
   bool mouseReporting_ = false;
   // The terminal is given back (Leave) until Return: nothing is drawn meanwhile.
