@@ -403,8 +403,7 @@ void TerminalScreen::DrawRun(const ScreenGeometry& geometry, const std::vector<C
       cells[drawn] = cells[drawn - 1];
     } else {
       const wchar_t text[2] = {character, L'\0'};
-      setcchar(&cells[drawn], text, static_cast<attr_t>(drawing.attributes), drawing.pair,
-               nullptr);
+      setcchar(&cells[drawn], text, static_cast<attr_t>(drawing.attributes), drawing.pair, nullptr);
       lastCharacter = character;
       lastDrawing = &drawing;
     }
