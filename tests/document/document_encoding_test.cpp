@@ -110,6 +110,8 @@ TEST(DecidedLater, LeadingBytesAlikeEndAtTheFirstOtherByte) {
       {run.substr(0, 15) + "\x80" + run, 100, 15},
       {run.substr(0, 16) + "\xC3\xA9" + run, 100, 16},
       {run.substr(0, 23) + std::string(1, '\0') + run, 100, 23},
+      {run.substr(0, 10) + "\x1F" + run, 100, 10},  // just below the printable ones
+      {run.substr(0, 12) + "\xFF" + run, 100, 12},  // the byte that carries into the next
       {run + "~ }" + "\x7F", 100, 43},
       {std::string(60005, 'y') + "\xFF", 70000, 60005},
   };

@@ -72,6 +72,9 @@ TEST_P(SettledEncoding, ShowsEveryScreenInTheEncodingOfTheWholeDocument) {
   while (home < machine.waits.size() && !Shows(machine.waits[home], "See Far")) ++home;
   ASSERT_LT(home, machine.waits.size()) << "the first page was not shown";
   EXPECT_TRUE(Shows(machine.waits[home], c.home)) << machine.waits[home];
+  if (c.presentedFirst) {
+    EXPECT_EQ(machine.early[0], machine.waits[home]) << "the screen sent first is the one shown";
+  }
   bool far = false;
   for (std::size_t at = home + 1; at < machine.waits.size(); ++at) {
     far = far || Shows(machine.waits[at], c.far);
@@ -104,6 +107,34 @@ INSTANTIATE_TEST_SUITE_P(
                     "@Home\r\nSee <Far>\x01\r\n" + Padding() + "@Far\r\nCaf\xC3\xA9\r\n\x1A", false,
                     "See Far␁", "Café"}),
     [](const auto& each) { return std::string(each.param.name); });
+
+// After a program (F10) the document is read again and the page drawn at once: it is
+// drawn in the document's encoding.
+TEST(SettledEncodingAfterAProgram, DrawsThePageInTheDocumentsEncoding) {
+  WatchedMachine machine;
+  machine.SetEnvironment("SHELL", "/bin/sh");
+  std::size_t launchedAt = 0;
+  machine.SetLaunchHook([&](const platform::RecordedLaunch&) {
+    launchedAt = machine.waits.size();
+    return 0;
+  });
+  machine.WriteFile("doc.tsy", "@Home\r\nSee <Far>, caf\xC3\xA9\r\n@Far\r\nend\r\n\x1A");
+  machine.Type(' ');            // the key for the screen of the index build
+  machine.PressExtended(0x44);  // F10
+  machine.Type(0x1B);           // Esc
+  machine.Type(' ');            // the closing notice's key
+  testing::RunViewerToExit(machine, "doc");
+
+  ASSERT_EQ(machine.Launches().size(), 1u);
+  ASSERT_GT(launchedAt, 0u);
+  bool shownAfter = false;
+  for (std::size_t at = 0; at < machine.waits.size(); ++at) {
+    EXPECT_FALSE(Shows(machine.waits[at], "caf\u251C")) << "read as code page 437:\n"
+                                                        << machine.waits[at];
+    shownAfter = shownAfter || (at >= launchedAt && Shows(machine.waits[at], "See Far, café"));
+  }
+  EXPECT_TRUE(shownAfter) << "the page was not drawn again after the program";
+}
 
 }  // namespace
 }  // namespace tessary::viewer

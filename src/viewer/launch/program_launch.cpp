@@ -89,6 +89,8 @@ void RunProgram(ViewerState& state, const LinkRecord* link, bool shellOnly) {
 
   if (reload) {
     ReloadFiles(state);
+    // The page is drawn again at once, and the keys go on: no first screen waits.
+    DecideEncoding(state);
     state.Pages.BuildInBackground(state.IndexFile);
     if (state.DocumentFile.Times() != documentTimes) FindPageAgain(state);
   }

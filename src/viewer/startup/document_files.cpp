@@ -77,17 +77,22 @@ void LoadDocumentOrStop(ViewerState& state) {
   if (!outcome) StopUnableToOpen(state.console, name, outcome.error);
 }
 
-bool SettleEncoding(ViewerState& state) {
+bool DecideEncoding(ViewerState& state) {
   if (!state.encodingUndecided) return false;
   state.encodingUndecided = false;
-  // What the screen shows reads the same in either encoding: it goes out first.
-  if (document::LeadingBytesAlike(state.DocumentFile, state.shownTextEnd) == state.shownTextEnd) {
-    state.machine.PresentBeforeLongWork();
-  }
   const text::TextEncoding encoding = document::DocumentEncodingOf(state.DocumentFile);
   if (encoding == state.documentEncoding) return false;
   state.documentEncoding = encoding;
   return true;
+}
+
+bool SettleEncoding(ViewerState& state) {
+  if (!state.encodingUndecided) return false;
+  // What the screen shows reads the same in either encoding: it goes out first.
+  if (document::LeadingBytesAlike(state.DocumentFile, state.shownTextEnd) == state.shownTextEnd) {
+    state.machine.PresentBeforeLongWork();
+  }
+  return DecideEncoding(state);
 }
 
 void LoadDocumentAndIndex(ViewerState& state) {

@@ -36,6 +36,9 @@ void LoadDocumentOrStop(ViewerState& state);
 // the encoding turned out UTF-8: the screen must be drawn again (and nothing of it
 // went out unless it read alike).
 bool SettleEncoding(ViewerState& state);
+// Reads the whole document for its encoding when it was left undecided, at once;
+// true when that made it UTF-8.
+bool DecideEncoding(ViewerState& state);
 
 // The document and its index as they stand on disk, the index checked against the
 // document and rebuilt (with its screen) when it does not fit. Stops as above when
