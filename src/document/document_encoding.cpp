@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "document/line_end.h"
 #include "shared/utf8_text.h"
@@ -9,10 +10,6 @@
 namespace tessary::document {
 
 namespace {
-
-// From this size a document is decided as it is read, by the threads that read it:
-// reading it takes long enough for "Reading file" to be shown meanwhile anyway.
-constexpr std::int64_t kDecidedWhileRead = std::int64_t{8} << 20;
 
 // The bytes of the most characters a line can hold (four bytes each), and one more
 // to tell a longer line.
@@ -35,6 +32,50 @@ void CopyBytes(const MemoryFile& document, std::int32_t offset, std::size_t coun
   }
 }
 
+// How many of the bytes, from the first, read alike in both encodings
+// (LeadingBytesAlike): eight printable ones at a time, a word with any other (a line
+// end, mostly) byte by byte.
+std::size_t BytesAlike(std::span<const std::uint8_t> bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    if (bytes.size() - i >= 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, bytes.data() + i, 8);
+      const std::uint64_t below = (word - kOnes * 0x20) & ~word & kHigh;  // a byte under 20h
+      const std::uint64_t above = ((word + kOnes) | word) & kHigh;        // one of 7Fh or more
+      if ((below | above) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    for (const std::size_t stop = std::min(bytes.size(), i + 8); i < stop; ++i) {
+      const std::uint8_t byte = bytes[i];
+      if ((byte < 0x20 || byte > 0x7E) && byte != '\r' && byte != '\n') return i;
+    }
+  }
+  return i;
+}
+
+// Loads the document, and decides its encoding as it is read, on the threads that
+// read it, when it has at least `decidedFrom` bytes: `decided` says whether it did.
+LoadOutcome OpenDeciding(platform::Machine& machine, std::string_view fileName,
+                         MemoryFile& document, std::int64_t decidedFrom,
+                         text::TextEncoding& encoding, bool& decided) {
+  text::EncodingByParts scan;
+  // The size is known before the first stretch is shown.
+  document.SetReadObserver([&](std::size_t offset, std::span<const std::uint8_t> bytes) {
+    if (document.FileSize() >= decidedFrom) scan.Scan(offset, bytes);
+  });
+  const LoadOutcome outcome = document.Open(machine, fileName, 1);
+  document.SetReadObserver(nullptr);
+  decided = outcome && document.FileSize() >= decidedFrom;
+  encoding =
+      decided ? scan.Result(static_cast<std::size_t>(document.Size())) : text::TextEncoding::Cp437;
+  return outcome;
+}
+
 }  // namespace
 
 std::int32_t FirstLineOffset(const MemoryFile& document) {
@@ -54,40 +95,13 @@ text::TextEncoding DocumentEncodingOf(const MemoryFile& document) {
 
 std::int32_t LeadingBytesAlike(const MemoryFile& document, std::int32_t most) {
   const std::int32_t end = std::min(most, document.Size());
-  const std::size_t capacity = ChunkCapacity(document.RecordSize());
   std::int32_t at = 0;
-  while (at < end) {
-    const MemoryChunk& chunk = document.Chunk(static_cast<std::size_t>(at) / capacity);
-    const std::size_t within = static_cast<std::size_t>(at) % capacity;
-    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(end - at),
-                                                chunk.size > within ? chunk.size - within : 0);
-    if (n == 0) break;
-    const std::uint8_t* bytes = chunk.data.get() + within;
-    std::size_t i = 0;
-    while (i < n) {
-      // Eight printable bytes at a time; a word with any other (a line end, mostly)
-      // is looked at byte by byte.
-      if (n - i >= 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, bytes + i, 8);
-        constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-        constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-        const std::uint64_t below = (word - kOnes * 0x20) & ~word & kHigh;
-        const std::uint64_t above = ((word + kOnes * (0x7F - 0x7E)) | word) & kHigh;
-        if ((below | above) == 0) {
-          i += 8;
-          continue;
-        }
-      }
-      const std::size_t stop = std::min(n, i + 8);
-      for (; i < stop; ++i) {
-        const std::uint8_t byte = bytes[i];
-        if ((byte < 0x20 || byte > 0x7E) && byte != '\r' && byte != '\n') {
-          return at + static_cast<std::int32_t>(i);
-        }
-      }
-    }
-    at += static_cast<std::int32_t>(n);
+  for (std::size_t n = 0; n < document.ChunkCount() && at < end; ++n) {
+    const MemoryChunk& chunk = document.Chunk(n);
+    const auto count = std::min<std::size_t>(chunk.size, static_cast<std::size_t>(end - at));
+    const std::size_t alike = BytesAlike({chunk.data.get(), count});
+    at += static_cast<std::int32_t>(alike);
+    if (alike < count) break;
   }
   return at;
 }
@@ -95,30 +109,17 @@ std::int32_t LeadingBytesAlike(const MemoryFile& document, std::int32_t most) {
 LoadOutcome OpenDocumentDecidingLater(platform::Machine& machine, std::string_view fileName,
                                       MemoryFile& document, text::TextEncoding& encoding,
                                       bool& undecided) {
-  text::EncodingByParts scan;
-  // The size is known before the first stretch is shown.
-  document.SetReadObserver([&](std::size_t offset, std::span<const std::uint8_t> bytes) {
-    if (document.FileSize() >= kDecidedWhileRead) scan.Scan(offset, bytes);
-  });
-  const LoadOutcome outcome = document.Open(machine, fileName, 1);
-  document.SetReadObserver(nullptr);
-  encoding = text::TextEncoding::Cp437;
-  undecided = outcome && document.FileSize() < kDecidedWhileRead;
-  if (outcome && !undecided) encoding = scan.Result(static_cast<std::size_t>(document.Size()));
+  bool decided = false;
+  const LoadOutcome outcome =
+      OpenDeciding(machine, fileName, document, kLongReadBytes, encoding, decided);
+  undecided = outcome && !decided;
   return outcome;
 }
 
 LoadOutcome OpenDocument(platform::Machine& machine, std::string_view fileName,
                          MemoryFile& document, text::TextEncoding& encoding) {
-  text::EncodingByParts scan;
-  document.SetReadObserver([&scan](std::size_t offset, std::span<const std::uint8_t> bytes) {
-    scan.Scan(offset, bytes);
-  });
-  const LoadOutcome outcome = document.Open(machine, fileName, 1);
-  document.SetReadObserver(nullptr);
-  encoding =
-      outcome ? scan.Result(static_cast<std::size_t>(document.Size())) : text::TextEncoding::Cp437;
-  return outcome;
+  bool decided = false;
+  return OpenDeciding(machine, fileName, document, 0, encoding, decided);
 }
 
 void ReadUtf8Line(const MemoryFile& document, std::int32_t offset, std::string& text) {

@@ -21,8 +21,6 @@ constexpr std::size_t kFirstStreamBlock = std::size_t{64} << 10;
 // At most this much is asked of one read, so that the progress of a large
 // redirected file shows as it is read.
 constexpr std::size_t kLargestStreamRead = std::size_t{1} << 20;
-// A read of a file this large may take a tenth of a second from a cold disk.
-constexpr std::int64_t kLongReadBytes = std::int64_t{8} << 20;
 
 static_assert(LineEndsAreLineFeedAndMarkOnly());
 

@@ -58,6 +58,11 @@ struct LoadOutcome {
 // The words for a reason, for the line that names a file that could not be opened.
 std::string_view DescribeLoadError(LoadError error);
 
+// A read of a file this large may take a tenth of a second from a cold disk: the
+// screen is presented before it ("Reading file"), and the load does more of its
+// work while the file is read.
+inline constexpr std::int64_t kLongReadBytes = std::int64_t{8} << 20;
+
 inline constexpr std::uint16_t kChunkLimit = 60000;
 // Positions are 32-bit signed: the largest file that can be held.
 inline constexpr std::int64_t kLargestFileSize = 0x7FFF'FFFF;

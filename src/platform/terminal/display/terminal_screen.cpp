@@ -7,6 +7,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -100,10 +102,6 @@ class ScopedVariable {
 
 }  // namespace
 
-struct TerminalScreen::RunCells {
-  std::vector<cchar_t> cells;
-};
-
 std::unique_ptr<TerminalScreen> TerminalScreen::Open(std::string& error) {
   ChooseLocale();
   const char* type = std::getenv("TERM");
@@ -168,11 +166,7 @@ void TerminalScreen::TakeUp() {
     output_->EndCapture();  // sent nowhere
     const bool held = output_->BeginCapture();
     refresh();
-    if (held) {
-      pending_ += output_->EndCapture();
-    } else {
-      screenEntered_ = true;
-    }
+    if (held) pending_ += output_->EndCapture();
     return;
   }
   // Without a file in memory curses writes to the terminal itself: the screen is
@@ -188,7 +182,6 @@ void TerminalScreen::TakeUp() {
       endwin();
       ::dup3(terminal, cursesFd, flags);
       refresh();
-      screenEntered_ = true;
     }
   }
   if (nowhere >= 0) ::close(nowhere);
@@ -224,9 +217,9 @@ void TerminalScreen::Setup(std::string_view type) {
   // cursor as the normal screen's, where the text is printed at the end.
   enterSequence_ = TerminfoString("rmcup") + TerminfoString("smcup");
   // Into the alternate screen, with nothing of ours before on the normal one: now
-  // where nothing was held of taking up (or that failed), else with the first
-  // presentation. What curses still holds of the set-up (meta mode, the colours'
-  // reset) and the mouse reporting go with that too.
+  // where nothing of taking up is held (it wrote to the terminal itself, or failed),
+  // else with the first presentation. What curses still holds of the set-up (meta mode, the
+  // colours' reset) and the mouse reporting go with that too.
   if (pending_.empty()) {
     refresh();
     screenEntered_ = true;
@@ -382,9 +375,9 @@ const TerminalScreen::CellDrawing& TerminalScreen::DrawingOf(std::uint8_t attrib
 
 void TerminalScreen::DrawRun(const ScreenGeometry& geometry, const std::vector<Cell>& frame,
                              int row, int column, int length) {
-  if (!runCells_) runCells_ = std::make_unique<RunCells>();
-  std::vector<cchar_t>& cells = runCells_->cells;
-  cells.resize(static_cast<std::size_t>(length) + 1);
+  // A run lies within its row.
+  length = std::min(length, kScreenColumns - column);
+  std::array<cchar_t, kScreenColumns + 1> cells{};
   std::size_t drawn = 0;  // a wide character takes one entry for its two cells
   wchar_t lastCharacter = 0;
   const CellDrawing* lastDrawing = nullptr;

@@ -109,9 +109,6 @@ class TerminalScreen {
   short borderPair_ = -1;  // a pair of its own for a bright border, where there is room
   std::array<bool, 256> pairDefined_{};
   std::array<std::optional<CellDrawing>, 256> drawings_{};  // by attribute
-  // The cells of a run as curses takes them, kept from one run to the next.
-  struct RunCells;
-  std::unique_ptr<RunCells> runCells_;
   std::uint8_t borderPairColour_ = 0xFF;
   bool mouseReporting_ = false;
   // The terminal is given back (Leave) until Return: nothing is drawn meanwhile.
