@@ -11,6 +11,9 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <cpuid.h>
+#endif
 
 namespace tessary::document {
 
@@ -172,6 +175,23 @@ Skipped SkipBlocks(const std::uint8_t* data, std::size_t start, std::size_t size
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define TESSARY_WIDE_SCAN 1
 // The same 32 bytes at a time, where the processor can: twice as fast.
+// Whether the processor has AVX2 and POPCNT and the system keeps the 256-bit
+// registers. Asked here, when the first scan picks its way, rather than with the
+// compiler's own check, which asks a dozen questions of the processor at every start
+// of the program (each one a trap to the hypervisor on a virtual machine).
+bool ProcessorTakesWideScan() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (__get_cpuid(1, &a, &b, &c, &d) == 0) return false;
+  if ((c & bit_POPCNT) == 0 || (c & bit_AVX) == 0 || (c & bit_OSXSAVE) == 0) return false;
+  // XCR0: the system saves the SSE and the AVX state on a switch.
+  unsigned low = 0, high = 0;
+  __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+  constexpr unsigned kSseAndAvxState = 0x6;
+  if ((low & kSseAndAvxState) != kSseAndAvxState) return false;
+  if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) return false;
+  return (b & bit_AVX2) != 0;
+}
+
 [[gnu::target("avx2,popcnt")]] Skipped SkipBlocksWide(const std::uint8_t* data, std::size_t start,
                                                       std::size_t size) {
   const __m256i lineFeed = _mm256_set1_epi8(static_cast<char>(kLineFeed));
@@ -217,7 +237,7 @@ bool Available(LineScanWay way) {
       return kSse2Built;
     case LineScanWay::Wide:
 #if defined(TESSARY_WIDE_SCAN)
-      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+      return ProcessorTakesWideScan();
 #else
       return false;
 #endif

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 #include "document/page_record.h"
 #include "shared/short_string.h"
@@ -68,8 +69,14 @@ std::string_view RecordName(const std::uint8_t* record) {
   return {reinterpret_cast<const char*>(record + 1), length};
 }
 
+void PageLookup::Complete() const {
+  if (builder_.joinable()) builder_.join();
+  if (deferred_ != nullptr) Fill(*std::exchange(deferred_, nullptr));
+}
+
 void PageLookup::Clear() {
-  Wait();
+  if (builder_.joinable()) builder_.join();
+  deferred_ = nullptr;
   index_ = nullptr;
   slots_.clear();
   mask_ = 0;
@@ -85,7 +92,7 @@ void PageLookup::BuildInBackground(const MemoryFile& index) {
   // A small index is filled sooner than a thread is started (some 100 us).
   constexpr std::int32_t kRecordsWorthAThread = 8192;
   if (index.RecordCount() < kRecordsWorthAThread) {
-    Fill(index);
+    deferred_ = &index;
     return;
   }
   try {
@@ -95,7 +102,7 @@ void PageLookup::BuildInBackground(const MemoryFile& index) {
   }
 }
 
-void PageLookup::Fill(const MemoryFile& index) {
+void PageLookup::Fill(const MemoryFile& index) const {
   if (index.RecordSize() != kPageRecordSize || index.RecordCount() <= 0) return;
   const auto records = static_cast<std::uint32_t>(index.RecordCount());
   index_ = &index;
@@ -131,7 +138,7 @@ std::string_view PageLookup::NameOf(std::uint32_t record) const {
 }
 
 std::optional<std::uint32_t> PageLookup::Find(std::string_view name) const {
-  Wait();
+  Complete();
   // No record holds a name longer than 40 characters.
   if (index_ == nullptr || slots_.empty() || name.size() > PageName::kCapacity) {
     return std::nullopt;

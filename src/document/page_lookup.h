@@ -22,17 +22,20 @@ namespace tessary::document {
 class PageLookup {
  public:
   PageLookup() = default;
-  ~PageLookup() { Wait(); }
+  ~PageLookup() {
+    if (builder_.joinable()) builder_.join();
+  }
   PageLookup(const PageLookup&) = delete;
   PageLookup& operator=(const PageLookup&) = delete;
 
   // Replaces the table by one for every record of the index. When names repeat,
   // the first record of a name is the one found.
   void Build(const MemoryFile& index);
-  // The same in a thread of its own, so that a large index costs the start-up
-  // nothing (a small one is filled at once): every other call waits for it to
-  // end. The index must not change (be closed or loaded again) before Clear or
-  // another build.
+  // The same out of the way of the start-up: a large index in a thread of its own,
+  // a small one on the first question (the first link followed), since filling it
+  // takes less than starting a thread but still delays the first page. Every other
+  // call waits for the thread or fills the table first. The index must not change
+  // (be closed or loaded again) before Clear or another build.
   void BuildInBackground(const MemoryFile& index);
   // Forgets the index; Find then finds nothing.
   void Clear();
@@ -43,7 +46,7 @@ class PageLookup {
 
   // The bytes the table occupies, for the benchmark.
   std::size_t TableBytes() const {
-    Wait();
+    Complete();
     return slots_.capacity() * sizeof(Slot);
   }
 
@@ -54,16 +57,18 @@ class PageLookup {
   };
 
   std::string_view NameOf(std::uint32_t record) const;
-  // The build itself, in whichever thread.
-  void Fill(const MemoryFile& index);
-  // Ends a build in the background, if one runs.
-  void Wait() const {
-    if (builder_.joinable()) builder_.join();
-  }
+  // The build itself, in whichever thread or question.
+  void Fill(const MemoryFile& index) const;
+  // Ends a build in the background, if one runs, or does the one left for the first
+  // question.
+  void Complete() const;
 
-  const MemoryFile* index_ = nullptr;
-  std::vector<Slot> slots_;
-  std::uint32_t mask_ = 0;
+  // The table is what the index says, worked out ahead: a question may finish
+  // working it out, so it changes under const.
+  mutable const MemoryFile* index_ = nullptr;
+  mutable std::vector<Slot> slots_;
+  mutable std::uint32_t mask_ = 0;
+  mutable const MemoryFile* deferred_ = nullptr;  // the index to fill from when asked
   mutable std::thread builder_;
 };
 

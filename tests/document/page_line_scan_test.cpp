@@ -153,6 +153,16 @@ TEST_P(PageLineScanTest, ChunksInBlocksOfTheirOwnAreScannedTheSame) {
   ExpectSameAsReadLine("blocks of their own");
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The viewer asks the processor itself (the compiler's check costs every start a
+// dozen questions); a wrong answer would pass the tests above by skipping them.
+TEST(PageLineScan, TheWideScanIsThereExactlyWhereTheProcessorTakesIt) {
+  const bool takes = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+  EXPECT_EQ(PageLineScan::UseScan(LineScanWay::Wide), takes);
+  PageLineScan::UseFastestScan();
+}
+#endif
+
 INSTANTIATE_TEST_SUITE_P(Scans, PageLineScanTest,
                          ::testing::Values(LineScanWay::Portable, LineScanWay::Sse2,
                                            LineScanWay::Wide),

@@ -108,7 +108,17 @@ TEST(PageLookup, FollowsTheIndexItWasLastBuiltFrom) {
   EXPECT_EQ(lookup.Find("c"), 1u);
   lookup.Clear();
   EXPECT_EQ(lookup.Find("c"), std::nullopt);
-  // A small index is filled at once; one of many thousand records by a thread.
+  // A small index is filled on the first question: one cleared before it finds
+  // nothing, and the index may change after the clear.
+  lookup.BuildInBackground(index);
+  lookup.Clear();
+  load({"d"});
+  EXPECT_EQ(lookup.Find("c"), std::nullopt);
+  EXPECT_EQ(lookup.Find("d"), std::nullopt);
+  lookup.BuildInBackground(index);
+  EXPECT_GT(lookup.TableBytes(), 0u);
+  EXPECT_EQ(lookup.Find("d"), 0u);
+  // One of many thousand records is filled by a thread.
   std::vector<std::string> many;
   for (int n = 0; n < 20000; ++n) many.push_back("p" + std::to_string(n));
   load(many);

@@ -286,7 +286,7 @@ int TerminalMachine::Execute(const std::string& program,
 }
 
 std::size_t TerminalMachine::LargestFreeBlock() {
-  return LargestFreeBlockFrom(ReadMemoryFigures());
+  return LargestFreeBlockFrom(ReadMemoryFigures(availableMemory_));
 }
 
 void TerminalMachine::ExitWithReport(int code, const std::string& report) {

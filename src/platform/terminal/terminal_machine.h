@@ -5,6 +5,7 @@
 
 #include "platform/machine.h"
 #include "platform/terminal/display/terminal_screen.h"
+#include "platform/terminal/host/host_memory.h"
 #include "platform/terminal/input/fd_byte_source.h"
 #include "platform/terminal/input/input_decoder.h"
 #include "platform/terminal/progress_pace.h"
@@ -91,6 +92,7 @@ class TerminalMachine : public Machine {
   InputDecoder decoder_;
   std::vector<InputEvent> events_;
   ProgressPace pace_;
+  AvailableMemory availableMemory_{ProgressPace::CoarseMonotonicMs};
   std::unique_ptr<InputStream> document_;
   Window window_;
   std::uint64_t inputWakeUps_ = 0;

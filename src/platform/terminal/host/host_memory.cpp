@@ -80,7 +80,20 @@ std::optional<std::uint64_t> KilobyteField(std::string_view text, std::string_vi
   return std::nullopt;
 }
 
-MemoryFigures ReadMemoryFigures() {
+std::optional<std::uint64_t> AvailableMemory::ReadFromSystem() {
+  return KilobyteField(ReadWholeFile("/proc/meminfo"), "MemAvailable");
+}
+
+std::optional<std::uint64_t> AvailableMemory::Bytes() {
+  const std::int64_t now = clock_();
+  if (!readAtMs_ || now - *readAtMs_ >= kFreshMs) {
+    bytes_ = read_();
+    readAtMs_ = now;
+  }
+  return bytes_;
+}
+
+MemoryFigures ReadMemoryFigures(AvailableMemory& available) {
   MemoryFigures figures;
   figures.addressSpaceLimit = SoftLimit(RLIMIT_AS);
   figures.dataLimit = SoftLimit(RLIMIT_DATA);
@@ -91,7 +104,7 @@ MemoryFigures ReadMemoryFigures() {
     figures.addressSpaceUsed = KilobyteField(status, "VmSize");
     figures.dataUsed = KilobyteField(status, "VmData");
   }
-  figures.available = KilobyteField(ReadWholeFile("/proc/meminfo"), "MemAvailable");
+  figures.available = available.Bytes();
   return figures;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/terminal/host/host_environment.h"
 #include "platform/terminal/host/host_memory.h"
+#include "platform/terminal/progress_pace.h"
 
 namespace tessary::platform {
 namespace {
@@ -40,7 +41,41 @@ TEST(HostMemoryTest, LargestFreeBlockIsTheTightestBound) {
 }
 
 TEST(HostMemoryTest, ThisProcessCanGetAnOrdinaryDocument) {
-  EXPECT_GE(LargestFreeBlockFrom(ReadMemoryFigures()), std::size_t{16} << 20);
+  AvailableMemory available(ProgressPace::CoarseMonotonicMs);
+  EXPECT_GE(LargestFreeBlockFrom(ReadMemoryFigures(available)), std::size_t{16} << 20);
+}
+
+// A clock and a reader the test moves: each reading answers one more than the last.
+std::int64_t fakeNowMs = 0;
+int systemReadings = 0;
+std::int64_t FakeClock() {
+  return fakeNowMs;
+}
+std::optional<std::uint64_t> CountingReader() {
+  return static_cast<std::uint64_t>(++systemReadings);
+}
+
+TEST(HostMemoryTest, AvailableMemoryIsReadAgainOnlyOnceItsReadingIsStale) {
+  fakeNowMs = 5000;
+  systemReadings = 0;
+  AvailableMemory available(FakeClock, CountingReader);
+  struct Step {
+    std::int64_t atMs;
+    std::uint64_t bytes;  // which reading answers
+  };
+  const Step steps[] = {
+      {5000, 1},                                  // the first question reads
+      {5000, 1},                                  // the index's, at once after
+      {5000 + AvailableMemory::kFreshMs - 1, 1},  // still fresh
+      {5000 + AvailableMemory::kFreshMs, 2},      // stale: read again
+      {5000 + AvailableMemory::kFreshMs + 1, 2},
+      {60000, 3},
+  };
+  for (const Step& step : steps) {
+    fakeNowMs = step.atMs;
+    EXPECT_EQ(available.Bytes(), step.bytes) << "at " << step.atMs << " ms";
+  }
+  EXPECT_EQ(systemReadings, 3);
 }
 
 TEST(HostEnvironmentTest, NamesIgnoreCaseAndAnExactSpellingWins) {
