@@ -70,12 +70,12 @@ std::string_view RecordName(const std::uint8_t* record) {
 }
 
 void PageLookup::Complete() const {
-  if (builder_.joinable()) builder_.join();
+  Join();
   if (deferred_ != nullptr) Fill(*std::exchange(deferred_, nullptr));
 }
 
 void PageLookup::Clear() {
-  if (builder_.joinable()) builder_.join();
+  Join();
   deferred_ = nullptr;
   index_ = nullptr;
   slots_.clear();
@@ -89,7 +89,8 @@ void PageLookup::Build(const MemoryFile& index) {
 
 void PageLookup::BuildInBackground(const MemoryFile& index) {
   Clear();
-  // A small index is filled sooner than a thread is started (some 100 us).
+  // A small index takes less to fill than a thread to start (some 100 us): it is
+  // filled on the first question, after the first page is shown.
   constexpr std::int32_t kRecordsWorthAThread = 8192;
   if (index.RecordCount() < kRecordsWorthAThread) {
     deferred_ = &index;

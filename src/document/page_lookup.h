@@ -22,9 +22,7 @@ namespace tessary::document {
 class PageLookup {
  public:
   PageLookup() = default;
-  ~PageLookup() {
-    if (builder_.joinable()) builder_.join();
-  }
+  ~PageLookup() { Join(); }
   PageLookup(const PageLookup&) = delete;
   PageLookup& operator=(const PageLookup&) = delete;
 
@@ -59,8 +57,11 @@ class PageLookup {
   std::string_view NameOf(std::uint32_t record) const;
   // The build itself, in whichever thread or question.
   void Fill(const MemoryFile& index) const;
-  // Ends a build in the background, if one runs, or does the one left for the first
-  // question.
+  // Ends a build in the background, if one runs.
+  void Join() const {
+    if (builder_.joinable()) builder_.join();
+  }
+  // That, or does the build left for the first question.
   void Complete() const;
 
   // The table is what the index says, worked out ahead: a question may finish

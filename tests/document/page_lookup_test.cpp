@@ -116,8 +116,13 @@ TEST(PageLookup, FollowsTheIndexItWasLastBuiltFrom) {
   EXPECT_EQ(lookup.Find("c"), std::nullopt);
   EXPECT_EQ(lookup.Find("d"), std::nullopt);
   lookup.BuildInBackground(index);
-  EXPECT_GT(lookup.TableBytes(), 0u);
   EXPECT_EQ(lookup.Find("d"), 0u);
+  // Asked for its size first, a deferred table is filled as well.
+  PageLookup deferred, direct;
+  deferred.BuildInBackground(index);
+  direct.Build(index);
+  EXPECT_GT(direct.TableBytes(), 0u);
+  EXPECT_EQ(deferred.TableBytes(), direct.TableBytes());
   // One of many thousand records is filled by a thread.
   std::vector<std::string> many;
   for (int n = 0; n < 20000; ++n) many.push_back("p" + std::to_string(n));
