@@ -174,7 +174,6 @@ Skipped SkipBlocks(const std::uint8_t* data, std::size_t start, std::size_t size
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define TESSARY_WIDE_SCAN 1
-// The same 32 bytes at a time, where the processor can: twice as fast.
 // Whether the processor has AVX2 and POPCNT and the system keeps the 256-bit
 // registers. Asked here, when the first scan picks its way, rather than with the
 // compiler's own check, which asks a dozen questions of the processor at every start
@@ -192,6 +191,7 @@ bool ProcessorTakesWideScan() {
   return (b & bit_AVX2) != 0;
 }
 
+// The same 32 bytes at a time, where the processor can: twice as fast.
 [[gnu::target("avx2,popcnt")]] Skipped SkipBlocksWide(const std::uint8_t* data, std::size_t start,
                                                       std::size_t size) {
   const __m256i lineFeed = _mm256_set1_epi8(static_cast<char>(kLineFeed));

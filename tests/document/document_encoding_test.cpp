@@ -41,13 +41,16 @@ std::string AcrossEveryPart(std::string_view broken = {}) {
   return bytes + std::string(broken) + "\r\n";
 }
 
-class LoadedDocument : public ::testing::TestWithParam<LoadedCase> {};
+// The case's bytes, written as doc.tsy.
+class LoadedDocument : public ::testing::TestWithParam<LoadedCase> {
+ protected:
+  void SetUp() override { machine.WriteFile("doc.tsy", GetParam().bytes); }
+  EmulatedMachine machine;
+  MemoryFile file;
+};
 
 TEST_P(LoadedDocument, IsReadInTheEncodingItsBytesDecide) {
   const LoadedCase& c = GetParam();
-  EmulatedMachine machine;
-  machine.WriteFile("doc.tsy", c.bytes);
-  MemoryFile file;
   TextEncoding encoding = TextEncoding::Cp437;
   ASSERT_TRUE(OpenDocument(machine, "doc.tsy", file, encoding));
   EXPECT_EQ(file.Size(), static_cast<std::int32_t>(c.bytes.size()));
@@ -75,14 +78,11 @@ INSTANTIATE_TEST_SUITE_P(
 // while it is read, as OpenDocument decides it.
 TEST_P(LoadedDocument, DecidedLaterIsDecidedAlike) {
   const LoadedCase& c = GetParam();
-  EmulatedMachine machine;
-  machine.WriteFile("doc.tsy", c.bytes);
-  MemoryFile file;
   TextEncoding encoding = TextEncoding::Utf8;
   bool undecided = false;
   ASSERT_TRUE(OpenDocumentDecidingLater(machine, "doc.tsy", file, encoding, undecided));
   EXPECT_EQ(file.Size(), static_cast<std::int32_t>(c.bytes.size()));
-  EXPECT_EQ(undecided, c.bytes.size() < (std::size_t{8} << 20));
+  EXPECT_EQ(undecided, static_cast<std::int64_t>(c.bytes.size()) < kLongReadBytes);
   if (undecided) {
     EXPECT_EQ(encoding, TextEncoding::Cp437) << "until decided";
     EXPECT_EQ(DocumentEncodingOf(file), c.encoding);

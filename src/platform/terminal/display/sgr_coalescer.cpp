@@ -322,8 +322,8 @@ void SgrCoalescer::HandleControlSequence(std::string_view sequence, std::string&
       return;
     }
   }
-  if (!body.empty() && body.front() == '?' && PlainParameters(body.substr(1)) &&
-      (final == 'h' || final == 'l') && PlainPrivateModes(body.substr(1))) {
+  if (!body.empty() && body.front() == '?' && (final == 'h' || final == 'l') &&
+      PlainPrivateModes(body.substr(1))) {
     out += sequence;
     return;
   }

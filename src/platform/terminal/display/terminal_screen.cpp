@@ -139,7 +139,7 @@ std::unique_ptr<TerminalScreen> TerminalScreen::Open(std::string& error) {
   set_term(terminal->screen_);
   if (TerminfoString("cup").empty()) {
     // A screen is drawn by placing the cursor; a terminal that cannot is no use.
-    terminal->WriteSequence({});  // what taking up wrote, which ending undoes
+    terminal->SendPending();  // what taking up wrote, which ending undoes
     endwin();
     delscreen(terminal->screen_);
     terminal->screen_ = nullptr;
@@ -254,6 +254,10 @@ void TerminalScreen::WriteSequence(std::string_view sequence) {
   coalescer_.Forget();
 }
 
+void TerminalScreen::SendPending() {
+  if (!pending_.empty()) WriteSequence({});
+}
+
 void TerminalScreen::PendingSent() {
   pending_.clear();
   if (screenEntered_) return;
@@ -291,7 +295,7 @@ void TerminalScreen::Present(const VideoState& video, const MouseHardware& mouse
   // What curses writes is held and shortened, then sent in one write, after what is
   // pending.
   const bool capturing = output_->BeginCapture();
-  if (!capturing && !pending_.empty()) WriteSequence({});
+  if (!capturing) SendPending();
   try {
     Draw(video, mouse, geometry);
     if (capturing) {
@@ -514,7 +518,7 @@ void TerminalScreen::Restore() {
 
 void TerminalScreen::Beep() {
   if (suspended_) return;
-  if (!pending_.empty()) WriteSequence({});
+  SendPending();
   beep();
   coalescer_.Forget();
 }

@@ -65,6 +65,9 @@ class TerminalScreen {
   // Leaves the new screen and takes it up again (see there).
   void TakeUp();
   void Setup(std::string_view type);
+  // Sends what is pending, if anything, before something goes to the terminal past
+  // the presentation.
+  void SendPending();
   // What is pending went out: the alternate screen is entered.
   void PendingSent();
   // Has the fatal signal's restore give the terminal back as it now stands.
