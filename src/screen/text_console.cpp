@@ -84,6 +84,12 @@ void TextConsole::WriteChar(char character) {
   WriteText(std::string_view(&character, 1));
 }
 
+void TextConsole::WriteGlyph(std::uint8_t byte) {
+  CheckBreak();
+  PutCell(byte, platform::kNoExtraCharacter);
+  SyncCursor();
+}
+
 void TextConsole::WriteLine() {
   WriteText("\r\n");
 }

@@ -35,6 +35,9 @@ class TextConsole {
   void WriteText(std::string_view text);
   void WriteText(long number);  // in decimal
   void WriteChar(char character);
+  // One byte as its glyph, as WriteText draws the bytes it does not act on: also
+  // 0Dh, 0Ah, 08h and 07h go to the cursor cell, for text that must stay on its row.
+  void WriteGlyph(std::uint8_t byte);
   void WriteLine();
   // One character of UTF-8 text, drawn as it shows (text::ShownCharacter: never a
   // control) in CurrentAttribute, with no control acted on. A character that code

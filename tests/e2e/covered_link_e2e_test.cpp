@@ -52,5 +52,27 @@ TEST(CoveredLinkE2ETest, TheLinkShowsAsItselfAndOnlyItsCellsRunIt) {
   run.Quit();
 }
 
+// "<sh>", a carriage return and "<show-help>": with "show-help" highlighted the
+// row shows it whole, and a click on its first cells follows it, not the "sh"
+// whose characters are the same there.
+TEST(CoveredLinkE2ETest, AClickFollowsTheLinkTheCellShows) {
+  TempDirectory directory;
+  directory.Write("doc.tsy",
+                  Document({"@home", "<sh>\r<show-help>", "@sh", "short", "@show-help", "long"}));
+  ViewerRun run(directory, {"doc"});
+  ASSERT_TRUE(run.PassIndexScreen());
+  ASSERT_TRUE(run.WaitForHeading("home"));
+  // The row shows one run of link cells, so the highlight is told by its colour.
+  run.T().Type("\x1b[C");
+  ASSERT_TRUE(run.T().WaitUntil([&] {
+    return ShowsAt(run.T(), kWindowLeft, kFirstTextRow, "show-help", kSelected);
+  })) << run.T().ScreenText();
+
+  LeftClick(run.T(), kWindowLeft, kFirstTextRow);
+  ASSERT_TRUE(run.WaitForHeading("show-help")) << run.T().ScreenText();
+  EXPECT_TRUE(ShowsAt(run.T(), kWindowLeft, kFirstTextRow, "long", kNormal));
+  run.Quit();
+}
+
 }  // namespace
 }  // namespace tessary::e2e

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -273,6 +274,101 @@ TEST(TerminalKeysE2ETest, CtrlZStopsWithTheTerminalRestoredAndFgDrawsTheScreenAg
   // The notice is printed on the normal screen below what the shell wrote there.
   const std::string normal = run.T().ScreenText();
   EXPECT_LT(normal.find("$ fg"), normal.find("Thank you for reading")) << normal;
+}
+
+// Stopped (Ctrl-Z, or a SIGTSTP from outside), the viewer has given the terminal
+// back and the shell has taken it. Told to end then (a shell's kill sends SIGCONT
+// after the signal to a stopped job), perhaps after a `bg` that continued it in the
+// background first, the viewer ends with that signal's code and writes nothing
+// more to the terminal, which keeps the modes from before the start.
+struct EndedInTheBackground {
+  const char* name;
+  bool typedStop;  // Ctrl-Z, else SIGTSTP from outside
+  bool bgFirst;    // continued in the background before the signal
+  int signal;
+};
+
+class StoppedViewerE2ETest : public testing::TestWithParam<EndedInTheBackground> {};
+
+TEST_P(StoppedViewerE2ETest, EndsWhenToldAndContinued) {
+  const EndedInTheBackground& c = GetParam();
+  TempDirectory directory;
+  WriteLong(directory, 30);
+  PtyOptions options;
+  options.shellTakesTerminalOnStop = true;
+  ViewerRun run(directory, {"long"}, options);
+  ASSERT_TRUE(run.PassIndexScreen());
+  ASSERT_TRUE(run.T().WaitForText("line 18")) << run.T().ScreenText();
+
+  if (c.typedStop) {
+    run.T().Type("\x1a");
+  } else {
+    run.T().Signal(SIGTSTP);
+  }
+  ASSERT_TRUE(run.T().WaitStopped()) << run.T().ScreenText();
+  ASSERT_TRUE(run.T().WaitForeground(false));
+  ExpectRestored(run.T());
+  const std::size_t written = run.T().Output().size();
+
+  if (c.bgFirst) {
+    run.T().Signal(SIGCONT);
+    run.T().Drain(100);
+    // Without the terminal it stops again before touching it.
+    EXPECT_TRUE(run.T().WaitStopped()) << "state " << run.T().ProgramState();
+    EXPECT_EQ(run.T().Output().size(), written) << "drawn from the background";
+  }
+  run.T().Signal(c.signal);
+  run.T().Signal(SIGCONT);
+  const std::optional<ExitStatus> status = run.T().WaitExit();
+  ASSERT_TRUE(status) << "still there, state " << run.T().ProgramState();
+  EXPECT_EQ(status->code, 128 + c.signal);
+  EXPECT_EQ(run.T().Output().substr(written), "") << "written from the background";
+  ExpectRestored(run.T());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TerminalKeysE2ETest, StoppedViewerE2ETest,
+    testing::Values(EndedInTheBackground{"CtrlZThenTerm", true, false, SIGTERM},
+                    EndedInTheBackground{"CtrlZThenHangUp", true, false, SIGHUP},
+                    EndedInTheBackground{"CtrlZThenInterrupt", true, false, SIGINT},
+                    EndedInTheBackground{"StopSignalThenTerm", false, false, SIGTERM},
+                    EndedInTheBackground{"CtrlZBgThenTerm", true, true, SIGTERM},
+                    EndedInTheBackground{"StopSignalBgThenHangUp", false, true, SIGHUP}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// Continued in the background it stops again; brought back to the foreground
+// (`fg`), it draws its screen again and goes on.
+TEST(TerminalKeysE2ETest, AViewerContinuedInTheBackgroundGoesOnOnceBroughtBack) {
+  TempDirectory directory;
+  WriteLong(directory, 30);
+  PtyOptions options;
+  options.shellTakesTerminalOnStop = true;
+  ViewerRun run(directory, {"long"}, options);
+  ASSERT_TRUE(run.PassIndexScreen());
+  const std::vector<ScreenRow> page = PageScreen(25, 1, 18, 37, "Next");
+  ASSERT_TRUE(WaitForScreen(run.T(), page)) << ShowsScreen(run.T(), page).message();
+  const Snapshot before = TakeSnapshot(run.T());
+
+  run.T().Type("\x1a");
+  ASSERT_TRUE(run.T().WaitStopped());
+  ASSERT_TRUE(run.T().WaitForeground(false));
+  const std::size_t written = run.T().Output().size();
+  run.T().Signal(SIGCONT);
+  run.T().Drain(100);
+  ASSERT_TRUE(run.T().WaitStopped()) << "state " << run.T().ProgramState();
+  EXPECT_EQ(run.T().Output().size(), written) << "drawn from the background";
+  EXPECT_FALSE(run.T().AlternateScreen());
+
+  run.T().GiveTerminalBack();
+  ASSERT_TRUE(run.T().WaitForeground(true));
+  run.T().Signal(SIGCONT);
+  ASSERT_TRUE(WaitForScreen(run.T(), page)) << ShowsScreen(run.T(), page).message();
+  EXPECT_TRUE(SameScreen(before, TakeSnapshot(run.T())));
+  EXPECT_EQ(run.T().MouseMode(), 3) << "mouse reporting is on again";
+  run.T().Type(keys::kEnter);
+  const std::vector<ScreenRow> second = PageScreen(25, 19, 30, 12, "Previous");
+  ASSERT_TRUE(WaitForScreen(run.T(), second)) << ShowsScreen(run.T(), second).message();
+  QuitWithNoticeOn(run.T(), 2);
 }
 
 // A viewer started where job control is off (SIGTSTP ignored, as a shell without

@@ -1,13 +1,20 @@
 # `make install` with PREFIX and DESTDIR puts the stripped binary, the man page, the
 # guide and its index under DESTDIR/PREFIX, and nothing else anywhere; the index is
 # newer than the guide in every respect, so the guide opens without an index build.
+# Run under umask 077, the files and the directories it makes are still for every
+# user; a directory that was there keeps its mode.
 # The tree stays for the end-to-end test that runs the installed binary.
 # Run with -DSOURCE_DIR=<source tree> -DBUILD_DIR=<build tree> -DROOT=<scratch directory>
 # -DREADELF=<readelf>.
 file(REMOVE_RECURSE "${ROOT}")
+set(existing ${ROOT}/opt/tessary/share/man)
+file(MAKE_DIRECTORY ${existing})
+file(CHMOD ${existing} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+                                              GROUP_EXECUTE)
 # The Makefile under test, not the make that may be running the tests.
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS --unset=MFLAGS --unset=MAKELEVEL
+          sh -c "umask 077 && exec \"$@\"" sh
           make -C ${SOURCE_DIR} --no-print-directory install BUILD=${BUILD_DIR} JOBS=2
           DESTDIR=${ROOT} PREFIX=/opt/tessary
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -20,6 +27,28 @@ set(expected opt/tessary/bin/tessary opt/tessary/share/man/man1/tessary.1
              opt/tessary/share/tessary/tesshelp.ndx opt/tessary/share/tessary/tesshelp.tsy)
 if(NOT installed STREQUAL expected)
   message(FATAL_ERROR "installed: ${installed}\nexpected: ${expected}")
+endif()
+
+# Modes in octal: the directories made and the one that was there, then the files.
+set(modes)
+foreach(path opt/tessary/bin opt/tessary/share/man
+             opt/tessary/share/man/man1 opt/tessary/share/tessary ${installed})
+  execute_process(COMMAND stat -c "%a" ${ROOT}/${path} RESULT_VARIABLE result
+                  OUTPUT_VARIABLE mode OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "stat ${path} failed: ${result}")
+  endif()
+  list(APPEND modes "${path} ${mode}")
+endforeach()
+set(expectedModes
+    "opt/tessary/bin 755"
+    "opt/tessary/share/man 750" "opt/tessary/share/man/man1 755" "opt/tessary/share/tessary 755"
+    "opt/tessary/bin/tessary 755" "opt/tessary/share/man/man1/tessary.1 644"
+    "opt/tessary/share/tessary/tesshelp.ndx 644" "opt/tessary/share/tessary/tesshelp.tsy 644")
+if(NOT modes STREQUAL expectedModes)
+  string(REPLACE ";" "\n  " modes "${modes}")
+  string(REPLACE ";" "\n  " expectedModes "${expectedModes}")
+  message(FATAL_ERROR "installed under umask 077:\n  ${modes}\nexpected:\n  ${expectedModes}")
 endif()
 
 execute_process(COMMAND ${READELF} -S -W ${ROOT}/opt/tessary/bin/tessary

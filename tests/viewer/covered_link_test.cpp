@@ -140,6 +140,98 @@ INSTANTIATE_TEST_SUITE_P(
                       OverlapClick{"AfterTheCoveredLink", {screen::keys::Right}, 7, ""}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// Links drawn across each other on the home page's only line, whose characters
+// agree where they cross, so that only the order of drawing tells which one a cell
+// shows: the selected link is drawn last, on top.
+struct CrossingCase {
+  const char* name;
+  std::string line;
+  std::string shown;               // the row as it shows
+  std::vector<std::string> links;  // the page links in table order
+  // With link k selected (k - 1 presses of Right), what a click on each cell of the
+  // row follows, from window column 1: the link's number, or "." for none.
+  std::vector<std::string> follows;
+};
+
+class ClickOnCrossingLinks : public ::testing::TestWithParam<CrossingCase> {
+ protected:
+  // The home page shown, and the keys that select link `selected` queued.
+  void Prepare(PageScreen& screen, std::size_t selected) const {
+    screen.Load({"@Home", GetParam().line});
+    screen.Show();
+    screen.Keys(std::vector<screen::KeyCode>(selected - 1, screen::keys::Right));
+  }
+};
+
+TEST_P(ClickOnCrossingLinks, FollowsTheLinkTheCellShowsAsEnterDoes) {
+  const CrossingCase& c = GetParam();
+  for (std::size_t selected = 1; selected <= c.follows.size(); ++selected) {
+    SCOPED_TRACE("link " + std::to_string(selected) + " selected");
+    const std::string& follows = c.follows[selected - 1];
+
+    // Enter follows the selected link, and a cell drawn in the selected colour is
+    // one a click on it follows too.
+    PageScreen shown;
+    Prepare(shown, selected);
+    ASSERT_FALSE(shown.Select());
+    ASSERT_EQ(shown.Window(), (Rows{"Home", c.shown})) << shown.machine.ScreenText();
+    const std::string paint = shown.Paint()[1];
+    for (std::size_t i = 0; i < paint.size(); ++i) {
+      if (paint[i] != 's') continue;
+      EXPECT_EQ(follows[i], static_cast<char>('0' + selected)) << "cell " << i + 1;
+    }
+    PageScreen entered;
+    Prepare(entered, selected);
+    entered.Keys({screen::keys::Enter});
+    ASSERT_TRUE(entered.Select());
+    EXPECT_EQ(entered.state.CurrentPageName, c.links[selected - 1]);
+
+    for (std::size_t i = 0; i < follows.size(); ++i) {
+      PageScreen screen;
+      Prepare(screen, selected);
+      screen.Click(0, static_cast<int>(i) + 3, 4);
+      const bool followed = screen.Select();
+      EXPECT_EQ(followed, follows[i] != '.') << "cell " << i + 1;
+      const std::string expected =
+          follows[i] == '.' ? "Home" : c.links[static_cast<std::size_t>(follows[i] - '1')];
+      EXPECT_EQ(screen.state.CurrentPageName, expected) << "cell " << i + 1;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LinkSelection, ClickOnCrossingLinks,
+    ::testing::Values(CrossingCase{"CarriageReturnLongerOverShorter",
+                                   "<sh>\r<show-help>",
+                                   "show-help",
+                                   {"sh", "show-help"},
+                                   {"1122222222.", "2222222222."}},
+                      CrossingCase{"CarriageReturnShorterOverLonger",
+                                   "<show-help>\r<sh>",
+                                   "show-help",
+                                   {"show-help", "sh"},
+                                   {"1111111111.", "2211111111."}},
+                      CrossingCase{"BackspacesOverTheEnd",
+                                   "<abcd>\b\b<cdef>",
+                                   "abcdef",
+                                   {"abcd", "cdef"},
+                                   {"1111222.", "1122222."}},
+                      CrossingCase{"BackspacesIntoTheMiddle",
+                                   "<abcdef>\b\b\b\b<cd>",
+                                   "abcdef",
+                                   {"abcdef", "cd"},
+                                   {"1111111.", "1122111."}},
+                      // The second link starts before the first and ends inside it.
+                      CrossingCase{"CarriageReturnOverTheStart",
+                                   "xx<cdef>\r<abcd>",
+                                   "abcdef",
+                                   {"cdef", "abcd"},
+                                   {"2211111.", "2222111."}},
+                      // Side by side, the cell after the first is the second's first character.
+                      CrossingCase{
+                          "SideBySide", "<ab><cd>", "abcd", {"ab", "cd"}, {"11222.", "11222."}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 TEST(ClickOnOverlappingLinks, WhereHomeAndNextOverlapTheOneShownOnTopIsFollowed) {
   // A home page name of 32 characters starts in column 38, over the "t" of "Next";
   // the highlighted link is drawn last, so it shows there.

@@ -139,6 +139,41 @@ TEST(DrawViewerScreenTest, ATitleIsCentredByTheCellsOfItsCharacters) {
   }
 }
 
+// The bytes the console acts on show in the title as their glyphs, one cell each, so
+// the title stays whole on the top row and nothing below it changes; the other
+// controls already show so.
+TEST(DrawViewerScreenTest, ControlBytesInTheNameShowAsTheirGlyphsOnTheTopRow) {
+  const struct {
+    std::string name;
+    std::string cells;  // the title's bytes as the top row holds them
+  } cases[] = {
+      {"doc\nname", "doc\nname"},
+      {"doc\r\nname", "doc\r\nname"},
+      {"back\b\bspace", "back\b\bspace"},
+      {"bell\a", "bell\a"},
+      {"\x01start", "\x01start"},
+      // In a UTF-8 name too: "é" is code page 437's byte 82h.
+      {"R\xC3\xA9\nsum\xC3\xA9", "R\x82\nsum\x82"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.name));
+    EmulatedMachine machine;
+    ViewerState state(machine);
+    state.DocumentName.Assign(c.name);
+    DrawViewerScreen(state);
+    const auto cells = static_cast<int>(c.cells.size());
+    const int blank = 39 - cells / 2;
+    EXPECT_EQ(machine.RowBytes(1, blank - 1, cells + 4), "\xDB " + c.cells + " \xDB")
+        << machine.ScreenText();
+    EXPECT_EQ(machine.RowAttributes(1, blank, cells + 2),
+              std::vector<std::uint8_t>(static_cast<std::size_t>(cells) + 2, 0x6E));
+    EXPECT_EQ(machine.RowBytes(1, 1, blank - 1),
+              std::string(static_cast<std::size_t>(blank) - 1, '\xDB'));
+    EXPECT_EQ(machine.RowBytes(2), "\xDB" + std::string(78, ' ') + "\xDB");
+    EXPECT_EQ(machine.RowAttributes(2, 2, 78), std::vector<std::uint8_t>(78, 0x1B));
+  }
+}
+
 // The key summary stops one cell short, so the last cell is the blank that cleared
 // the screen, in the border colour, and nothing scrolled.
 TEST(DrawViewerScreenTest, TheKeySummaryLeavesTheLastCellBlank) {

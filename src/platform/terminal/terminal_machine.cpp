@@ -12,6 +12,7 @@
 #include "platform/cleanup_paths.h"
 #include "platform/terminal/display/screen_frame.h"
 #include "platform/terminal/host/child_process.h"
+#include "platform/terminal/host/foreground_job.h"
 #include "platform/terminal/host/host_environment.h"
 #include "platform/terminal/host/host_memory.h"
 #include "platform/terminal/host/signal_watch.h"
@@ -252,14 +253,34 @@ void TerminalMachine::Suspend(bool wholeJob) {
   Present();
   screen_->Leave();
   SignalWatch::StopProcess(wholeJob);
+  StopWhileInBackground();
   screen_->Return();
+}
+
+// Continued in the background (bg, or a kill that sends SIGCONT after its signal),
+// or left running while another job took the terminal, the viewer would be stopped
+// again by the first setting of the terminal's modes or read of its keys, and
+// stopped there for good: a signal to end it waits for a return to user space that
+// never comes. So it stops itself where it can still take that signal.
+bool TerminalMachine::StopWhileInBackground() {
+  bool stopped = false;
+  while (SignalWatch::CanStop() && !InForegroundJob(STDIN_FILENO)) {
+    SignalWatch::DeliverPending();
+    if (const int signal = SignalWatch::TakeTermination()) Finish(128 + signal);
+    SignalWatch::TakeStop();                 // it is stopping anyway
+    if (!SignalWatch::StopProcess()) break;  // no shell could continue it
+    stopped = true;
+  }
+  return stopped;
 }
 
 void TerminalMachine::HandleSignals() {
   SignalWatch::DeliverPending();
   if (const int signal = SignalWatch::TakeTermination()) Finish(128 + signal);
+  const bool wasInBackground = StopWhileInBackground();
   if (SignalWatch::TakeStop()) Suspend(false);
-  if (SignalWatch::TakeContinue()) screen_->Restore();
+  // Whoever had the terminal meanwhile may have changed it.
+  if (SignalWatch::TakeContinue() || wasInBackground) screen_->Restore();
   if (SignalWatch::TakeResize()) screen_->Resize();
 }
 
@@ -296,14 +317,25 @@ void TerminalMachine::ExitWithReport(int code, const std::string& report) {
 void TerminalMachine::Finish(int code, const std::string& report) {
   if (!finished_) {
     finished_ = true;
-    Present();
-    screen_->Leave();
+    // Ended from the background, the viewer still gives the terminal its modes
+    // back, but draws nothing and prints no screen into the job that has it now.
+    const bool foreground = InForegroundJob(STDOUT_FILENO);
+    {
+      const TerminalStopsHeld held;
+      if (foreground) Present();
+      screen_->Leave();
+    }
     SignalWatch::Uninstall();
     RemoveCleanupPaths();
-    const std::string text = ScreenText(ScreenCells(video_), kScreenColumns);
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
-    if (!report.empty()) std::fprintf(stderr, "tessary: %s\n", report.c_str());
+    if (foreground) {
+      const std::string text = ScreenText(ScreenCells(video_), kScreenColumns);
+      std::fwrite(text.data(), 1, text.size(), stdout);
+      std::fflush(stdout);
+    }
+    if (!report.empty()) {
+      const TerminalStopsHeld held;
+      std::fprintf(stderr, "tessary: %s\n", report.c_str());
+    }
   }
   std::exit(code);
 }

@@ -79,6 +79,9 @@ class TerminalMachine : public Machine {
   // Gives the terminal back, stops the process (with `wholeJob` its whole process
   // group) and, once continued, takes the terminal again and redraws it.
   void Suspend(bool wholeJob);
+  // Stops the process for as long as another job has the terminal, ending when a
+  // signal asks for it; true when it was stopped.
+  bool StopWhileInBackground();
   [[noreturn]] void Finish(int code, const std::string& report = {});
   static void RestoreAtExit();
 

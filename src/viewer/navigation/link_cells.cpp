@@ -1,5 +1,6 @@
 #include "viewer/navigation/link_cells.h"
 
+#include <cstdint>
 #include <optional>
 
 #include "screen/character_cell.h"
@@ -46,20 +47,61 @@ LinkCells CellsOfLink(const screen::TextConsole& console, text::TextEncoding enc
   return result;
 }
 
-bool LinkHitAt(const platform::VideoState& video, const screen::TextConsole& console,
-               text::TextEncoding encoding, const LinkRecord& link, int column, int row) {
+namespace {
+
+// The link shown on a screen cell and whether the cell lies on its first row.
+struct ShownLink {
+  int number = 0;
+  bool onFirstRow = false;
+};
+
+// Of the links whose cells include the screen cell and still show there what the
+// link drew, the one drawn last: it is the one the cell shows.
+ShownLink LinkShownAt(const platform::VideoState& video, const screen::TextConsole& console,
+                      text::TextEncoding encoding, const LinkTable& links, int column, int row) {
+  const platform::Cell shown = video.ReadCell(column - 1, row - 1);
+  ShownLink result;
+  std::uint32_t latest = 0;
+  for (int n = 1; n <= links.count; ++n) {
+    const LinkRecord& link = links[n];
+    if (result.number != 0 && link.drawnAt <= latest) continue;
+    const LinkCells cells = CellsOfLink(console, encoding, link);
+    for (std::size_t i = 0; i < cells.count; ++i) {
+      const LinkCell& at = cells.cells[i];
+      if (at.column != column || at.row != row) continue;
+      if (shown.character == at.shown.character && shown.extra == at.shown.extra) {
+        result = ShownLink{n, row == console.WindowTop() + link.row - 1};
+        latest = link.drawnAt;
+      }
+      break;
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+int LinkAtCell(const platform::VideoState& video, const screen::TextConsole& console,
+               text::TextEncoding encoding, const LinkTable& links, int column, int row) {
+  // A link is clicked on its first row only, as its position names that row.
+  const ShownLink top = LinkShownAt(video, console, encoding, links, column, row);
+  if (top.number != 0) return top.onFirstRow ? top.number : 0;
   // Link positions count from the text window's top-left cell.
   const int windowColumn = column - (console.WindowLeft() - 1);
   const int windowRow = row - (console.WindowTop() - 1);
-  if (link.row != windowRow || windowColumn < link.column) return false;
-  const auto at = static_cast<std::size_t>(windowColumn - link.column);
-  const LinkCells cells = CellsOfLink(console, encoding, link);
-  if (at == cells.count) return !link.overdrawn;
-  if (at > cells.count) return false;
-  const LinkCell& expected = cells.cells[at];
-  if (expected.column != column || expected.row != row) return false;
-  const platform::Cell shown = video.ReadCell(column - 1, row - 1);
-  return shown.character == expected.shown.character && shown.extra == expected.shown.extra;
+  for (int n = 1; n <= links.count; ++n) {
+    const LinkRecord& link = links[n];
+    if (link.overdrawn || link.row != windowRow || windowColumn < link.column) continue;
+    const LinkCells cells = CellsOfLink(console, encoding, link);
+    if (static_cast<std::size_t>(windowColumn - link.column) != cells.count) continue;
+    // Where another link was drawn over this one's end, the end shows that link.
+    if (cells.count != 0) {
+      const LinkCell& last = cells.cells[cells.count - 1];
+      if (LinkShownAt(video, console, encoding, links, last.column, last.row).number != n) continue;
+    }
+    return n;
+  }
+  return 0;
 }
 
 }  // namespace tessary::viewer

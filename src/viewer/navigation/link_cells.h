@@ -30,11 +30,12 @@ struct LinkCells {
 LinkCells CellsOfLink(const screen::TextConsole& console, text::TextEncoding encoding,
                       const LinkRecord& link);
 
-// Whether a click on the screen cell (1-based) means the link: it is on the link's
-// first row, and either on one of its cells still showing what the link drew there
-// (not covered by a later link) or on the cell just after its last one, unless text
-// was drawn over the link.
-bool LinkHitAt(const platform::VideoState& video, const screen::TextConsole& console,
-               text::TextEncoding encoding, const LinkRecord& link, int column, int row);
+// The number of the link a click on the screen cell (1-based) means, 0 for none:
+// the link drawn last of those whose text still shows on the cell, when the cell
+// is on that link's first row; on a cell that shows no link, a link whose last
+// cell is just before it and shows that link, unless text was drawn over the link.
+// Links that do not cross keep the first-in-table order of their hit areas.
+int LinkAtCell(const platform::VideoState& video, const screen::TextConsole& console,
+               text::TextEncoding encoding, const LinkTable& links, int column, int row);
 
 }  // namespace tessary::viewer

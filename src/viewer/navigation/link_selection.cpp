@@ -126,14 +126,8 @@ std::uint8_t LinkAtMouse(ViewerState& state) {
   std::uint16_t column = 0;
   std::uint16_t row = 0;
   state.mouse.MouseState(buttons, column, row);
-  const LinkTable& links = state.Links;
-  for (int n = 1; n <= links.count; ++n) {
-    if (LinkHitAt(state.machine.Video(), state.console, state.documentEncoding, links[n], column,
-                  row)) {
-      return static_cast<std::uint8_t>(n);
-    }
-  }
-  return 0;
+  return static_cast<std::uint8_t>(LinkAtCell(state.machine.Video(), state.console,
+                                              state.documentEncoding, state.Links, column, row));
 }
 
 PageLoopStep RunLinkSelection(ViewerState& state, document::PageRecord& page) {

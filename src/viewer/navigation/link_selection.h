@@ -38,7 +38,9 @@ void FollowLink(ViewerState& state, LinkSelection& loop);
 // The number of the link under the mouse pointer, 0 for none. A link's hit area runs
 // from its first character to the cell just after its last one; of those, only the
 // cells that show the link's own characters count, and the cell after it only while
-// no page text was drawn over the link.
+// no page text was drawn over the link and no other link shows there. Where links
+// cross, the cell belongs to the one drawn last (the highlighted one is drawn last),
+// so a click acts on what the cell shows.
 std::uint8_t LinkAtMouse(ViewerState& state);
 
 }  // namespace tessary::viewer

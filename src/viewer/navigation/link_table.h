@@ -31,6 +31,9 @@ struct LinkRecord {
   // Page text was drawn over the link before it was drawn again, so the cell after
   // it shows that text and not the link's end.
   bool overdrawn = false;
+  // When it was drawn last, in the table's count of link draws: where links cross,
+  // the one drawn last shows on their common cells.
+  std::uint32_t drawnAt = 0;
 };
 
 // The generated "Next" and "Previous".
@@ -48,6 +51,8 @@ inline constexpr std::string_view kPreviousText = "Previous";
 struct LinkTable {
   std::array<LinkRecord, kMaxLinks> links{};
   std::int16_t count = 0;
+  // Every AddLink and DrawLink of a kept link counts one; it stamps drawnAt.
+  std::uint32_t draws = 0;
 
   // Link number n (1-based). Precondition: 1 <= n <= count.
   LinkRecord& operator[](int n) { return links[static_cast<std::size_t>(n - 1)]; }

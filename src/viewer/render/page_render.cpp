@@ -99,6 +99,7 @@ void RenderScreenText(ViewerState& state, std::int32_t startOffset, std::int32_t
   screen::TextConsole& console = state.console;
   console.CurrentAttribute = state.Colours.normal;
   state.Links.count = 0;
+  state.Links.draws = 0;
 
   // A line that fills the window's width takes two rows, so on a full screen the
   // last line end scrolls the window up. The links drawn before a scroll are then
@@ -177,6 +178,7 @@ void AddLink(ViewerState& state, std::string_view text, LinkKind kind, std::int3
     record.kind = kind;
     record.targetOffset = targetOffset;
     record.overdrawn = false;
+    record.drawnAt = ++links.draws;
     record.cells =
         static_cast<std::uint8_t>(CellsOfLink(console, state.documentEncoding, record).count);
   }
@@ -203,7 +205,8 @@ bool LinkCovers(const screen::TextConsole& console, const LinkRecord& link, int 
 void DrawLink(ViewerState& state, int number, bool selected) {
   if (number < 1 || number > state.Links.count) return;
   screen::TextConsole& console = state.console;
-  const LinkRecord& record = state.Links[number];
+  LinkRecord& record = state.Links[number];
+  record.drawnAt = ++state.Links.draws;
   console.MoveCursor(record.column, record.row);
   console.CurrentAttribute = selected ? state.Colours.selected : state.Colours.link;
   WriteDocumentText(console, state.documentEncoding, ShownPageName(state, record.text));

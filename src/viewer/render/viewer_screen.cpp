@@ -1,6 +1,7 @@
 #include "viewer/render/viewer_screen.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 #include "screen/display_adapter.h"
@@ -26,6 +27,22 @@ constexpr TextAttribute kFrameAttribute = 0x0F;
 constexpr int kScreenWidth = 80;
 // The title fills at most the top row: a blank, the name, a blank.
 constexpr std::size_t kLongestTitleName = kScreenWidth - 2;
+
+// Writes the name as page text draws it, but with the bytes the console acts on
+// (line feed, carriage return, backspace, bell) as their glyphs too, so that a
+// name holding them still shows whole on the title's row.
+void WriteTitleName(screen::TextConsole& console, text::TextEncoding encoding,
+                    std::string_view name) {
+  while (!name.empty()) {
+    const DrawnCharacter drawn = NextDrawnCharacter(encoding, name);
+    if (drawn.consoleControl) {
+      console.WriteGlyph(static_cast<std::uint8_t>(name.front()));
+    } else {
+      WriteDocumentText(console, encoding, name.substr(0, drawn.length));
+    }
+    name.remove_prefix(drawn.length);
+  }
+}
 
 }  // namespace
 
@@ -60,7 +77,7 @@ void DrawViewerScreen(ViewerState& state) {
   console.CurrentAttribute = state.Colours.selected;
   console.MoveCursor(std::max(1, 39 - cells / 2), 1);
   console.WriteChar(' ');
-  WriteDocumentText(console, encoding, name);
+  WriteTitleName(console, encoding, name);
   console.WriteChar(' ');
 
   console.MoveCursor(16, layout.frameBottomRow);

@@ -28,6 +28,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The stand-in shell's terminal and program, for its SIGUSR1 handler (`fg`).
+int shellTerminal = -1;
+pid_t shellProgram = -1;
+
+void GiveTerminalToProgram(int) {
+  ::tcsetpgrp(shellTerminal, shellProgram);
+}
+
 int MillisecondsLeft(Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
@@ -143,6 +151,7 @@ PtyTerminal::PtyTerminal(std::vector<std::string> argv, PtyOptions options)
   const int slave = slave_;
   const std::string directory = options.directory;
   const std::vector<int> ignoredSignals = options.ignoredSignals;
+  const bool takesTerminal = options.shellTakesTerminalOnStop;
   int report[2];  // the program's pid, from the session leader to us
   int go[2];      // the session leader lets the program start
   if (::pipe2(report, O_CLOEXEC) != 0 || ::pipe2(go, O_CLOEXEC) != 0) {
@@ -179,12 +188,20 @@ PtyTerminal::PtyTerminal(std::vector<std::string> argv, PtyOptions options)
     ::signal(SIGTTOU, SIG_IGN);
     ::setpgid(program, program);
     ::tcsetpgrp(slave, program);
+    shellTerminal = slave;
+    shellProgram = program;
+    ::signal(SIGUSR1, GiveTerminalToProgram);
     if (::write(report[1], &program, sizeof program) != sizeof program) ::_exit(126);
     if (::write(go[1], "g", 1) != 1) ::_exit(126);
     // Mirror how the program ends: its exit code, or death by its signal.
     int status = 0;
-    while (::waitpid(program, &status, 0) < 0) {
-      if (errno != EINTR) ::_exit(126);
+    for (;;) {
+      if (::waitpid(program, &status, takesTerminal ? WUNTRACED : 0) < 0) {
+        if (errno != EINTR) ::_exit(126);
+        continue;
+      }
+      if (!WIFSTOPPED(status)) break;
+      ::tcsetpgrp(slave, ::getpgrp());
     }
     if (WIFSIGNALED(status)) {
       ::signal(WTERMSIG(status), SIG_DFL);
@@ -250,6 +267,21 @@ void PtyTerminal::MouseClick(int button, int column, int row) {
 
 void PtyTerminal::Signal(int signal) {
   if (program_ > 0 && !exit_) ::kill(program_, signal);
+}
+
+void PtyTerminal::GiveTerminalBack() {
+  if (pid_ > 0 && !exit_) ::kill(pid_, SIGUSR1);
+}
+
+bool PtyTerminal::WaitForeground(bool program, int timeoutMs) {
+  const pid_t wanted = program ? program_ : pid_;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  // The master side answers for the terminal's foreground group too.
+  while (::tcgetpgrp(master_) != wanted) {
+    if (MillisecondsLeft(deadline) == 0) return false;
+    Pump(std::min(10, MillisecondsLeft(deadline)));
+  }
+  return true;
 }
 
 void PtyTerminal::Resize(int columns, int rows) {

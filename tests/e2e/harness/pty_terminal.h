@@ -30,6 +30,11 @@ struct PtyOptions {
   // The size the terminal reports to the program when it differs from the
   // emulator's (columns x rows): a size too large to emulate.
   std::optional<std::pair<int, int>> reportedSize;
+  // The stand-in shell takes the terminal (its own process group in the foreground)
+  // whenever the program stops, as a shell with job control does: a SIGCONT then
+  // continues the program in the background, as `bg` or `kill` do, unless
+  // GiveTerminalBack came first, as with `fg`.
+  bool shellTakesTerminalOnStop = false;
 };
 
 // How a program ended.
@@ -58,6 +63,9 @@ class PtyTerminal {
   // Press and release in one write, so that the program reads them together.
   void MouseClick(int button, int column, int row);
   void Signal(int signal);
+  // The stand-in shell makes the program's process group the terminal's foreground
+  // again, as `fg` does before its SIGCONT.
+  void GiveTerminalBack();
   // Changes the terminal's size; the kernel sends SIGWINCH.
   void Resize(int columns, int rows);
   // Makes the terminal report a size to the program (SIGWINCH) while the emulator
@@ -80,6 +88,9 @@ class PtyTerminal {
   void Drain(int milliseconds);
   // Until the program is stopped (SIGTSTP, SIGSTOP); false on time-out or exit.
   bool WaitStopped(int timeoutMs = 5000);
+  // Until the terminal's foreground is the program's process group (or, with
+  // `program` false, the stand-in shell's); false on time-out.
+  bool WaitForeground(bool program, int timeoutMs = 5000);
   bool Running();
 
   // --- Reading back (1-based) ---

@@ -217,7 +217,7 @@ bool SignalWatch::CanStop() {
   return !stopIgnoredAtStart;
 }
 
-void SignalWatch::StopProcess(bool wholeJob) {
+bool SignalWatch::StopProcess(bool wholeJob) {
   struct sigaction ours {};
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
@@ -229,12 +229,13 @@ void SignalWatch::StopProcess(bool wholeJob) {
   sigemptyset(&stop);
   sigaddset(&stop, SIGTSTP);
   sigaddset(&stop, SIGCONT);
+  continued = 0;
   // Pending here while blocked; delivered, and stops us, on unblocking.
   if (!wholeJob || ::kill(0, SIGTSTP) != 0) ::raise(SIGTSTP);
   ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   ::sigprocmask(SIG_BLOCK, &stop, nullptr);
   ::sigaction(SIGTSTP, &ours, nullptr);
-  continued = 0;
+  return TakeFlag(continued);
 }
 
 void SignalWatch::ArmTerminalRestore(int fd, const termios& modes, std::string_view sequence) {

@@ -43,8 +43,9 @@ class SignalWatch {
 
   // Stops the process as SIGTSTP's default action does; returns once continued.
   // With `wholeJob`, every process of its process group gets the SIGTSTP, as the
-  // terminal sends it for a typed Ctrl-Z.
-  static void StopProcess(bool wholeJob = false);
+  // terminal sends it for a typed Ctrl-Z. False when no SIGCONT came: the kernel
+  // drops the stop of a process group that no shell could continue (orphaned).
+  static bool StopProcess(bool wholeJob = false);
   // Whether a stop can be asked for: SIGTSTP was not ignored at start, which a
   // shell without job control does, and no one could continue a stopped viewer.
   static bool CanStop();
