@@ -17,7 +17,8 @@ std::string Folded(std::string_view name) {
 }
 
 // Calls `visit` with each entry's name; false when the directory cannot be read.
-bool ForEachEntry(const std::string& directory, const std::function<void(std::string_view)>& visit) {
+bool ForEachEntry(const std::string& directory,
+                  const std::function<void(std::string_view)>& visit) {
   DIR* dir = ::opendir(directory.c_str());
   if (dir == nullptr) return false;
   while (const dirent* entry = ::readdir(dir)) visit(entry->d_name);
@@ -48,8 +49,9 @@ std::string DirectoryListings::EntryLike(const std::string& directory, std::stri
   auto listing = listings_.find(directory);
   if (listing == listings_.end()) {
     Listing names;
-    ForEachEntry(directory,
-                 [&](std::string_view candidate) { KeepFirst(names[Folded(candidate)], candidate); });
+    ForEachEntry(directory, [&](std::string_view candidate) {
+      KeepFirst(names[Folded(candidate)], candidate);
+    });
     ++read_;
     listing = listings_.emplace(directory, std::move(names)).first;
   }

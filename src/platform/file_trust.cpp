@@ -13,9 +13,13 @@ namespace {
 // As the kernel's own limit for one path: a longer chain is a loop.
 constexpr int kMostLinks = 40;
 
-bool TrustedOwner(uid_t owner) { return owner == 0 || owner == ::geteuid(); }
+bool TrustedOwner(uid_t owner) {
+  return owner == 0 || owner == ::geteuid();
+}
 
-bool WritableByGroupOrOthers(mode_t mode) { return (mode & (S_IWGRP | S_IWOTH)) != 0; }
+bool WritableByGroupOrOthers(mode_t mode) {
+  return (mode & (S_IWGRP | S_IWOTH)) != 0;
+}
 
 Distrust JudgeDirectory(const struct stat& info) {
   if (!TrustedOwner(info.st_uid)) return Distrust::DirectoryOwnedByOther;
