@@ -66,7 +66,7 @@ std::string Joined(const std::string& directory, const std::string& name) {
 Distrust JudgeRunnable(std::string_view path) {
   if (path.empty() || path.find('\0') != std::string_view::npos) return Distrust::Missing;
   std::deque<std::string> pending;
-  // The directory reached so far: absolute, without links, already judged.
+  // The directory reached so far: absolute, without links.
   std::string directory = "/";
   PushComponents(path, pending);
   if (path.front() != '/') {
@@ -76,17 +76,19 @@ Distrust JudgeRunnable(std::string_view path) {
   }
 
   struct stat info {};
-  if (::lstat("/", &info) != 0) return Distrust::Missing;
-  if (const Distrust root = JudgeDirectory(info); root != Distrust::None) return root;
   int links = 0;
   while (!pending.empty()) {
     const std::string part = std::move(pending.front());
     pending.pop_front();
     if (part == ".") continue;
     if (part == "..") {
-      directory = ParentOf(directory);  // a directory already judged
+      directory = ParentOf(directory);
       continue;
     }
+    // A directory counts where a name is looked up in it: whoever may write it
+    // decides what the name is. (Its ".." is no name anybody can change.)
+    if (::lstat(directory.c_str(), &info) != 0) return Distrust::Missing;
+    if (const Distrust verdict = JudgeDirectory(info); verdict != Distrust::None) return verdict;
     const std::string entry = Joined(directory, part);
     if (::lstat(entry.c_str(), &info) != 0) return Distrust::Missing;
     if (S_ISLNK(info.st_mode)) {
@@ -106,7 +108,6 @@ Distrust JudgeRunnable(std::string_view path) {
     }
     if (pending.empty()) return JudgeFile(info);
     if (!S_ISDIR(info.st_mode)) return Distrust::Missing;
-    if (const Distrust verdict = JudgeDirectory(info); verdict != Distrust::None) return verdict;
     directory = entry;
   }
   return Distrust::NotRegular;  // the path names a directory
