@@ -56,8 +56,8 @@ TEST(FileTrustTest, RunsOnlyWhatNobodyButTheUserOrRootCouldHavePutThere) {
     Distrust expected;
     bool asRoot = false;  // gives files to another user
   } cases[] = {
-      {"the user's own program in a private directory",
-       [](const Tree& t) { t.File("bin/tool"); }, "bin/tool", Distrust::None},
+      {"the user's own program in a private directory", [](const Tree& t) { t.File("bin/tool"); },
+       "bin/tool", Distrust::None},
       {"a file that is not executable is still judged by its owner and mode",
        [](const Tree& t) { t.File("bin/tool.bat", 0644); }, "bin/tool.bat", Distrust::None},
       {"writable by the group", [](const Tree& t) { t.File("bin/tool", 0775); }, "bin/tool",

@@ -25,8 +25,8 @@
 #include "viewer/launch/program_search.h"
 #include "viewer/render/page_render.h"
 #include "viewer/render/viewer_screen.h"
-#include "viewer/startup/document_name.h"
 #include "viewer/startup/document_files.h"
+#include "viewer/startup/document_name.h"
 #include "viewer/viewer_state.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -427,7 +427,7 @@ struct Entry {
   std::string name;
   mode_t mode = 0755;
   enum Kind { File, Directory, Link } kind = File;
-  std::string target;  // of a link; "@" is the machine's directory
+  std::string target;   // of a link; "@" is the machine's directory
   bool others = false;  // owned by another user (root only)
 };
 
@@ -529,11 +529,8 @@ TEST(ProgramSearchTest, PassesOverFilesOthersCouldHavePlantedAndSearchesOn) {
        "",
        {{"@/tool", P::DirectoryWritable}}},
       {"a co-user's DATE.BAT, date, date.com and date.exe in a sticky shared directory",
-       {Theirs("shared/DATE.BAT", 0644),
-        Theirs("shared/date.com", 0755),
-        Theirs("shared/date.exe", 0755),
-        Theirs("shared/date", 0755),
-        sharedDirectory,
+       {Theirs("shared/DATE.BAT", 0644), Theirs("shared/date.com", 0755),
+        Theirs("shared/date.exe", 0755), Theirs("shared/date", 0755), sharedDirectory,
         Own("sys/date")},
        "shared",
        "@/sys",
@@ -573,8 +570,7 @@ TEST(ProgramSearchTest, PassesOverFilesOthersCouldHavePlantedAndSearchesOn) {
         std::string(c.base).empty() ? machine.Directory() : machine.PathOf(c.base);
     platform::DosFiles files(base);
     std::vector<PassedOver> passedOver;
-    const std::string found =
-        FindProgram(files, c.linkText, Expand(machine, c.path), &passedOver);
+    const std::string found = FindProgram(files, c.linkText, Expand(machine, c.path), &passedOver);
     EXPECT_EQ(found.empty() ? std::string() : FullPath(files, found), Expand(machine, c.found))
         << c.what;
     std::vector<PassedOver> expected;
