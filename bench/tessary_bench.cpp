@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -913,6 +915,50 @@ void MeasurePipe(const Setup& setup, FigureTable& table) {
                        : std::string()));
 }
 
+// --- Author tools --------------------------------------------------------------------
+
+constexpr int kProgramLinks = 1000;
+constexpr int kCheckRuns = 5;
+
+// Pages of ten program links, one a line, that many in all: every other one names
+// a program that PATH holds, the rest programs that no directory has, so that each
+// lookup goes through every PATH directory and the letter-case fallback of each.
+// Nothing in it is an error, so the check ends with status 0.
+std::string ProgramLinksDocument(int links) {
+  std::string text;
+  for (int n = 1; n <= links; ++n) {
+    if (n % 10 == 1) text += "@Programs " + std::to_string(n / 10 + 1) + "\r\n";
+    text += n % 2 == 0 ? "Run |sh| now\r\n" : "Run |tool" + std::to_string(n) + "| now\r\n";
+  }
+  return text + "\x1a";
+}
+
+void MeasureCheck(const Setup& setup, FigureTable& table) {
+  table.Section("author tools, medians of " + std::to_string(kCheckRuns));
+  const std::string path = Path(setup, "programs.tsy");
+  WriteFile(path, ProgramLinksDocument(kProgramLinks));
+  std::vector<double> runs;
+  for (int run = 0; run < kCheckRuns; ++run) {
+    if (const auto t = RunToExit({setup.binary, "--check", path}, Output::Pipe)) {
+      runs.push_back(*t);
+    }
+  }
+  const std::string what = "--check, " + std::to_string(kProgramLinks) + " program links";
+  if (runs.empty()) {
+    table.Missing(what, "did not end with status 0", "<= 1000");
+    return;
+  }
+  const double median = SpreadOf(runs).median;
+  const char* searched = std::getenv("PATH");
+  const std::size_t directories =
+      searched == nullptr
+          ? 0
+          : static_cast<std::size_t>(std::count(searched, searched + std::strlen(searched), ':')) +
+                1;
+  table.Add(Goal(what, median, "ms", 1, "<= 1000", median <= 1000,
+                 std::to_string(directories) + " PATH directories"));
+}
+
 // Each adds its rows to the table; a new figure is one more function here.
 struct Measurement {
   const char* name;  // to run it alone: tessary_bench BINARY NAME...
@@ -922,6 +968,7 @@ const std::vector<Measurement> kMeasurements = {
     {"idle", MeasureIdle},           {"bytes", MeasureBytes},   {"latency", MeasureLatency},
     {"documents", MeasureDocuments}, {"search", MeasureSearch}, {"encoding", MeasureEncoding},
     {"lookup", MeasureLookup},       {"other", MeasureOther},   {"pipe", MeasurePipe},
+    {"check", MeasureCheck},
 };
 
 // The worked example is built before anything is measured, so that its index is
@@ -957,7 +1004,7 @@ int main(int argc, char** argv) {
   using namespace tessary::bench;
   if (argc < 2) {
     std::cerr << "usage: tessary_bench path/to/tessary "
-                 "[idle|bytes|latency|documents|search|encoding|lookup|other|pipe]...\n";
+                 "[idle|bytes|latency|documents|search|encoding|lookup|other|pipe|check]...\n";
     return 2;
   }
   const std::vector<std::string> only(argv + 2, argv + argc);

@@ -165,17 +165,9 @@ std::string DosFiles::Resolve(std::string_view name) const {
   const std::size_t slash = path.find_last_of('/');
   const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   const std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
-  DIR* dir = ::opendir(directory.c_str());
-  if (dir == nullptr) return path;
-  std::string best;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view candidate = entry->d_name;
-    // Of several names that differ only in case, take the first in name order.
-    if (EqualIgnoringCase(candidate, leaf) && (best.empty() || candidate < best)) {
-      best = std::string(candidate);
-    }
-  }
-  ::closedir(dir);
+  // Of several names that differ only in case, the first in name order.
+  const std::string best =
+      listings_ ? listings_->EntryLike(directory, leaf) : FindEntryIgnoringCase(directory, leaf);
   if (best.empty()) return path;
   return slash == std::string::npos ? best : directory + best;
 }
@@ -386,6 +378,8 @@ bool DosFiles::IsDirectory(std::string_view name) const {
 }
 
 bool DosFiles::IsRegularFile(std::string_view name, bool executable) {
+  // The system would read the name only up to the NUL: another file.
+  if (name.find('\0') != std::string_view::npos) return false;
   const std::string path = Resolve(name);
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -9,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/directory_listings.h"
 #include "platform/file_mapping.h"
 
 namespace tessary::platform {
@@ -103,7 +105,7 @@ class DosFiles {
   std::vector<std::string> Search(std::string_view pattern);
 
   // True when the name is a regular file (or a link to one); `executable` also
-  // asks for execute permission.
+  // asks for execute permission. A name that holds a NUL byte names nothing.
   bool IsRegularFile(std::string_view name, bool executable = false);
 
   // True when the name is a directory (or a link to one).
@@ -112,6 +114,13 @@ class DosFiles {
   // The path a name refers to, joined to the base and with the case-insensitive
   // fallback applied (unchanged when nothing matches).
   std::string Resolve(std::string_view name) const;
+
+  // Listings kept for a run, shared with other DosFiles of it: the letter-case
+  // fallback then reads each directory once (see DirectoryListings). Without them
+  // (nullptr, the default) every fallback reads its directory again.
+  void RememberListings(std::shared_ptr<DirectoryListings> listings) {
+    listings_ = std::move(listings);
+  }
 
   const std::string& BaseDirectory() const { return base_; }
   int LastError() const { return lastError_; }
@@ -124,6 +133,7 @@ class DosFiles {
   int lastError_ = 0;
   Fault lastFault_ = Fault::None;
   SuffixSource suffixes_;
+  std::shared_ptr<DirectoryListings> listings_;
 };
 
 // Packs a broken-down local time as DOS does: date in the high word

@@ -21,7 +21,9 @@ OffscreenMachine::OffscreenMachine(const ToolContext& context, int rows)
     : video_(AnswersFor(rows), 3, rows > 25),
       mouse_(video_.Rows()),
       files_(context.baseDirectory),
-      environment_(context.environment) {}
+      environment_(context.environment) {
+  files_.RememberListings(context.listings);
+}
 
 std::optional<std::string> OffscreenMachine::Environment(std::string_view name) {
   if (!environment_) return std::nullopt;

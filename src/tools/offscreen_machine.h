@@ -1,11 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/directory_listings.h"
 #include "platform/machine.h"
 
 namespace tessary::tools {
@@ -16,6 +18,11 @@ namespace tessary::tools {
 struct ToolContext {
   std::string baseDirectory;
   std::function<std::optional<std::string>(std::string_view name)> environment;
+  // What the directories the program search looks in hold, read once for the run:
+  // the letter-case fallback of each lookup (one for each program link and each
+  // directory of PATH) then reads no directory again. Copies share it.
+  std::shared_ptr<platform::DirectoryListings> listings =
+      std::make_shared<platform::DirectoryListings>();
 };
 
 // A PC whose screen exists only in memory, for the tools that lay pages out as the

@@ -4,7 +4,9 @@
 // batch file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -120,6 +122,48 @@ TEST_F(LaunchPathsE2ETest, ProgramsRunFromLongPathsAndADottedDirectoryIsNoBatchF
   terminal_->Type("\x1b[C\x1b[C\r");  // x.bat.d/tool
   ASSERT_TRUE(WaitForMarker("tool-ran")) << terminal_->ScreenText();
   EXPECT_EQ(directory_.Read("tool-ran"), PathOf(deep + "/x.bat.d/tool") + "\n");
+  EXPECT_FALSE(fs::exists(PathOf("shell-ran")));
+  Quit();
+}
+
+// In a shared directory (sticky, everyone may write to it) another user planted
+// DATE.BAT and date: following |date| runs the system's date, which writes the
+// date to the terminal, and neither planted file nor the shell runs.
+TEST_F(LaunchPathsE2ETest, APlantedBatchFileInASharedDirectoryLeavesTheLinkToTheSystemsDate) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant files of another user";
+  const std::string system = fs::exists("/usr/bin/date") ? "/usr/bin" : "/bin";
+  ASSERT_TRUE(fs::exists(system + "/date"));
+  fs::create_directories(PathOf("shared"));
+  directory_.Write("shared/doc.tsy", Document({"@home", "Run |date| now"}));
+  WriteScript("shared/DATE.BAT", "batch-ran");
+  WriteScript("shared/date", "planted-ran");
+  for (const char* planted : {"shared/DATE.BAT", "shared/date"}) {
+    ASSERT_EQ(::chown(PathOf(planted).c_str(), 65534, static_cast<gid_t>(-1)), 0);
+  }
+  ASSERT_EQ(::chmod(PathOf("shared").c_str(), 01777), 0);
+  WriteScript("quick-shell", "shell-ran");
+  Start("shared", "doc",
+        {{"SHELL", PathOf("quick-shell")},
+         {"COMSPEC", std::nullopt},
+         {"PATH", system},
+         {"TZ", "UTC"},
+         {"LC_ALL", "C"}},
+        "Run date now");
+  const std::size_t before = terminal_->Output().size();
+  terminal_->Type("\r");
+  // The date the system's program prints: the zone and the year.
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  ::gmtime_r(&now, &utc);
+  const std::string printed = "UTC " + std::to_string(utc.tm_year + 1900);
+  ASSERT_TRUE(terminal_->WaitUntil([&] {
+    return terminal_->Output().find(printed, before) != std::string::npos;
+  })) << terminal_->Output().substr(before);
+  ASSERT_TRUE(terminal_->WaitUntil([&] { return terminal_->Contains(shown_); }))
+      << terminal_->ScreenText();
+  ASSERT_TRUE(terminal_->WaitQuiet(100));
+  EXPECT_FALSE(fs::exists(PathOf("batch-ran")));
+  EXPECT_FALSE(fs::exists(PathOf("planted-ran")));
   EXPECT_FALSE(fs::exists(PathOf("shell-ran")));
   Quit();
 }

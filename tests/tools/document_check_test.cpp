@@ -1,6 +1,8 @@
 #include "tools/check/document_check.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <sstream>
 #include <string>
@@ -291,6 +293,50 @@ TEST(CheckDocument, ProgramLinksAreSearchedAsTheViewerSearchesThem) {
                    "no such program in the current directory or along PATH",
                    "doc.tsy:4:1: warning: program link \"nothing\": the launch search finds no "
                    "such program in the current directory or along PATH"}));
+}
+
+// What the viewer would pass over is said at the link, the reason with it; a name
+// with a NUL byte is an error at the byte, and the byte never reaches the output.
+TEST(CheckDocument, ProgramLinksSayWhatTheSearchPassesOverAndANulRunsNothing) {
+  using namespace std::string_literals;
+  ToolFixture fixture;
+  fixture.WriteFile("tool.exe", "");
+  ::chmod(fixture.PathOf("tool.exe").c_str(), 0664);
+  fixture.WriteFile("bin/tool.com", "");
+  fixture.WriteFile("lone.bat", "");
+  ::chmod(fixture.PathOf("lone.bat").c_str(), 0646);
+  fixture.WriteFile("show", "");
+  ::chmod(fixture.PathOf("show").c_str(), 0755);
+  fixture.WriteFile("doc.tsy", Document({"@Home", "|tool|", "|lone|", "Read |show\0 me.txt|"s}));
+  fixture.environment["PATH"] = fixture.PathOf("bin");
+  const CheckRun run = Check(fixture, {"doc.tsy"});
+  EXPECT_EQ(run.out,
+            (Lines{"doc.tsy:2:1: warning: program link \"tool\": the launch search passes over \"" +
+                       fixture.PathOf("tool.exe") + "\": writable by others",
+                   "doc.tsy:3:1: warning: program link \"lone\": the launch search passes over \"" +
+                       fixture.PathOf("lone.bat") + "\": writable by others",
+                   "doc.tsy:3:1: warning: program link \"lone\": the launch search finds no such "
+                   "program in the current directory or along PATH that it may run",
+                   "doc.tsy:4:11: error: program link \"show  me.txt\" holds a NUL byte, which no "
+                   "program name can hold: following it runs nothing"}));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
+}
+
+// A co-user's DATE.BAT in a shared directory (sticky, everyone may write to it).
+TEST(CheckDocument, AFilePlantedByAnotherUserIsPassedOver) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant a file of another user";
+  ToolFixture fixture;
+  fixture.WriteFile("DATE.BAT", "");
+  ASSERT_EQ(::chown(fixture.PathOf("DATE.BAT").c_str(), 65534, static_cast<gid_t>(-1)), 0);
+  ::chmod(fixture.directory.c_str(), 01777);
+  fixture.WriteFile("sys/date", "");
+  ::chmod(fixture.PathOf("sys/date").c_str(), 0755);
+  fixture.WriteFile("doc.tsy", Document({"@Home", "|date|"}));
+  fixture.environment["PATH"] = fixture.PathOf("sys");
+  EXPECT_EQ(Check(fixture, {"doc.tsy"}).out,
+            (Lines{"doc.tsy:2:1: warning: program link \"date\": the launch search passes over \"" +
+                   fixture.PathOf("DATE.BAT") + "\": owned by another user"}));
 }
 
 TEST(CheckDocument, ExitStatusOfSeveralDocumentsIsTheWorstOfThem) {

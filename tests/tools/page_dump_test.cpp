@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -62,6 +63,29 @@ TEST(DumpPage, HomePageWithItsLinksAndWhereTheyLead) {
                              "[4] program \"gone\" (not found)"}));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
+}
+
+// Each file the search passes over, with its reason, after what the link runs; a
+// NUL byte shows as its glyph and the link runs nothing.
+TEST(DumpPage, ProgramLinksSayWhatTheSearchPassesOverAndANulRunsNothing) {
+  using namespace std::string_literals;
+  ToolFixture fixture;
+  fixture.WriteFile("open/tool.com", "");
+  std::filesystem::permissions(fixture.PathOf("open"), std::filesystem::perms::all);
+  fixture.WriteFile("bin/tool.exe", "");
+  fixture.WriteFile("bin/ls", "");
+  std::filesystem::permissions(fixture.PathOf("bin/ls"), std::filesystem::perms::owner_all);
+  fixture.environment["PATH"] = fixture.PathOf("open") + ":" + fixture.PathOf("bin");
+  fixture.WriteDocument("doc.tsy", {"@Home", "Run |tool| or |ls\0-but-not-ls|."s});
+  const DumpRun run = Dump(fixture, "doc");
+  EXPECT_EQ(run.out, Joined({"Home", "Run [1]tool or [2]ls -but-not-ls.", "", "Links:",
+                             "[1] program \"tool\" (runs " + fixture.PathOf("bin/tool.exe") +
+                                 "; passes over \"" + fixture.PathOf("open/tool.com") +
+                                 "\": in a directory others can write to)",
+                             "[2] program \"ls -but-not-ls\" (runs nothing: its name holds a NUL "
+                             "byte)"}));
+  EXPECT_EQ(run.out.find('\0'), std::string::npos);
+  EXPECT_EQ(run.status, 0);
 }
 
 TEST(DumpPage, LaysLinesOutAsTheViewerDoes) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -25,6 +26,7 @@
 #include "viewer/render/page_render.h"
 #include "viewer/render/viewer_screen.h"
 #include "viewer/startup/document_files.h"
+#include "viewer/startup/document_name.h"
 #include "viewer/viewer_state.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -417,6 +419,252 @@ TEST(LaunchCommandTest, RelativeInterpreterIsLookedUpAlongPath) {
   }
 }
 
+// Another user's uid, for files a co-user plants; only root can give files away.
+constexpr uid_t kOtherUser = 65534;
+
+// A file or a directory of a trust case, below the machine's directory.
+struct Entry {
+  std::string name;
+  mode_t mode = 0755;
+  enum Kind { File, Directory, Link } kind = File;
+  std::string target;   // of a link; "@" is the machine's directory
+  bool others = false;  // owned by another user (root only)
+};
+
+Entry Own(std::string name, mode_t mode = 0755) {
+  return Entry{std::move(name), mode, Entry::File, {}, false};
+}
+Entry Theirs(std::string name, mode_t mode = 0755) {
+  return Entry{std::move(name), mode, Entry::File, {}, true};
+}
+Entry Dir(std::string name, mode_t mode) {
+  return Entry{std::move(name), mode, Entry::Directory, {}, false};
+}
+Entry LinkTo(std::string name, std::string target, bool others = false) {
+  return Entry{std::move(name), 0, Entry::Link, std::move(target), others};
+}
+
+void MakeEntries(const platform::EmulatedMachine& machine, const std::vector<Entry>& entries) {
+  for (const Entry& entry : entries) {
+    const std::string path = machine.PathOf(entry.name);
+    fs::create_directories(fs::path(path).parent_path());
+    if (entry.kind == Entry::Link) {
+      fs::create_symlink(Expand(machine, entry.target), path);
+    } else if (entry.kind == Entry::Directory) {
+      fs::create_directories(path);
+      ::chmod(path.c_str(), entry.mode);
+    } else {
+      std::ofstream(path) << "#!/bin/sh\n";
+      ::chmod(path.c_str(), entry.mode);
+    }
+    if (entry.others) {
+      ASSERT_EQ(::lchown(path.c_str(), kOtherUser, static_cast<gid_t>(-1)), 0) << entry.name;
+    }
+  }
+}
+
+// A search runs only a file that nobody but the user or root could have put or
+// changed there; any other is passed over and the search goes on in its order.
+// "@" is the machine's directory; the current one is `base` below it.
+TEST(ProgramSearchTest, PassesOverFilesOthersCouldHavePlantedAndSearchesOn) {
+  using P = platform::Distrust;
+  const Entry sharedDirectory = Dir("shared", 01777);
+  const struct {
+    const char* what;
+    std::vector<Entry> entries;  // made in this order (a directory's mode after its files)
+    const char* base;
+    const char* path;
+    const char* linkText;
+    const char* found;  // full path run, "" for nothing
+    std::vector<std::pair<std::string, P>> passedOver;
+    bool asRoot = false;
+  } cases[] = {
+      {"the user's own program in a private current directory still comes first",
+       {Own("mine"), Own("p1/mine")},
+       "",
+       "p1",
+       "mine",
+       "@/mine",
+       {}},
+      {"a group-writable file is passed over",
+       {Own("mine.exe", 0775), Own("p1/mine.exe")},
+       "",
+       "p1",
+       "mine",
+       "@/p1/mine.exe",
+       {{"@/mine.exe", P::WritableByOthers}}},
+      {"a file others may write is passed over, and so is the same one along PATH",
+       {Own("mine", 0757), Own("p1/mine")},
+       "",
+       ":.:p1",
+       "mine",
+       "@/p1/mine",
+       {{"@/mine", P::WritableByOthers}}},
+      {"a current directory everyone may write to, not sticky",
+       {Own("open/tool.bat", 0644), Dir("open", 0777), Own("p1/tool.exe")},
+       "open",
+       "@/p1",
+       "tool",
+       "@/p1/tool.exe",
+       {{"@/open/tool.bat", P::DirectoryWritable}}},
+      {"the user's own file in a sticky shared directory runs",
+       {Own("shared/tool.bat", 0644), sharedDirectory, Own("p1/tool.com")},
+       "shared",
+       "@/p1",
+       "tool",
+       "@/shared/tool.bat",
+       {}},
+      {"a PATH directory the group may write to",
+       {Own("team/tool.com"), Dir("team", 0775), Own("p2/tool.com")},
+       "",
+       "team:p2",
+       "tool",
+       "@/p2/tool.com",
+       {{"@/team/tool.com", P::DirectoryWritable}}},
+      {"the user's own link to a file in a directory others may write to",
+       {Own("open/real"), Dir("open", 0777), LinkTo("tool", "@/open/real")},
+       "",
+       "",
+       "tool",
+       "",
+       {{"@/tool", P::DirectoryWritable}}},
+      {"a co-user's DATE.BAT, date, date.com and date.exe in a sticky shared directory",
+       {Theirs("shared/DATE.BAT", 0644), Theirs("shared/date.com", 0755),
+        Theirs("shared/date.exe", 0755), Theirs("shared/date", 0755), sharedDirectory,
+        Own("sys/date")},
+       "shared",
+       "@/sys",
+       "date",
+       "@/sys/date",
+       {{"@/shared/date.com", P::OwnedByOther},
+        {"@/shared/date.exe", P::OwnedByOther},
+        {"@/shared/DATE.BAT", P::OwnedByOther},
+        {"@/shared/date", P::OwnedByOther}},
+       true},
+      {"a co-user's link to a system program",
+       {LinkTo("shared/date", "/usr/bin/rm", true), sharedDirectory, Own("sys/date")},
+       "shared",
+       "@/sys",
+       "date",
+       "@/sys/date",
+       {{"@/shared/date", P::LinkOwnedByOther}},
+       true},
+      {"a co-user's file along PATH",
+       {Theirs("theirs/tool.com", 0755), Own("p2/tool.exe")},
+       "",
+       "@/theirs:@/p2",
+       "tool",
+       "@/p2/tool.exe",
+       {{"@/theirs/tool.com", P::OwnedByOther}},
+       true},
+  };
+  const bool root = ::geteuid() == 0;
+  for (const auto& c : cases) {
+    if (c.asRoot && !root) {
+      std::printf("skipped without root (needs another user's files): %s\n", c.what);
+      continue;
+    }
+    platform::EmulatedMachine machine;
+    MakeEntries(machine, c.entries);
+    const std::string base =
+        std::string(c.base).empty() ? machine.Directory() : machine.PathOf(c.base);
+    platform::DosFiles files(base);
+    std::vector<PassedOver> passedOver;
+    const std::string found = FindProgram(files, c.linkText, Expand(machine, c.path), &passedOver);
+    EXPECT_EQ(found.empty() ? std::string() : FullPath(files, found), Expand(machine, c.found))
+        << c.what;
+    std::vector<PassedOver> expected;
+    for (const auto& [path, reason] : c.passedOver) {
+      expected.push_back({Expand(machine, path), reason});
+    }
+    EXPECT_EQ(passedOver, expected) << c.what;
+    // The viewer's launch takes the same file.
+    const std::optional<LaunchCommand> command =
+        ProgramCommand(files, c.linkText, Expand(machine, c.path), std::nullopt);
+    EXPECT_EQ(command ? command->program : std::string(),
+              Expand(machine, std::string(c.found).ends_with(".bat") ? "" : c.found))
+        << c.what;
+  }
+  if (!root) GTEST_SKIP() << "the cases of another user's files need root";
+}
+
+// No file name holds a NUL byte: the system would read the name up to it and find
+// another file. Each of these would have found the file beside it, cut there.
+TEST(ProgramSearchTest, ANameWithANulByteFindsNothing) {
+  platform::EmulatedMachine machine;
+  MakeFile(machine, "show");
+  MakeFile(machine, "bin/ls");
+  MakeFile(machine, "bin/ls.com");
+  machine.SetEnvironment("PATH", machine.PathOf("bin"));
+  const std::string texts[] = {
+      std::string("show\0 manual.txt", 16),
+      std::string("ls\0-but-not-ls", 14),
+      std::string("ls\0", 3),
+      std::string("bin/ls\0.com", 11),
+  };
+  for (const std::string& text : texts) {
+    EXPECT_EQ(FindProgram(machine.Files(), WithoutExtension(text), ReadSearchList(machine)), "")
+        << text.size();
+    EXPECT_FALSE(ProgramCommand(machine.Files(), text, ReadSearchList(machine),
+                                CommandInterpreter{"/bin/sh", false}))
+        << text.size();
+    EXPECT_EQ(SearchPathList(machine.Files(), text, ReadSearchList(machine)), "") << text.size();
+  }
+  EXPECT_FALSE(machine.Files().IsRegularFile(std::string("show\0", 5)));
+  // The same names without the byte are found, so nothing else keeps them out.
+  EXPECT_EQ(FindProgram(machine.Files(), "show", ""), "show");
+  EXPECT_EQ(FindProgram(machine.Files(), "ls", ReadSearchList(machine)),
+            machine.PathOf("bin/ls.com"));
+}
+
+// A relative SHELL or COMSPEC found along PATH must pass the same rule.
+TEST(LaunchCommandTest, ARelativeInterpreterOthersCouldHavePlantedIsPassedOver) {
+  const struct {
+    const char* what;
+    std::vector<Entry> entries;
+    const char* path;
+    const char* found;  // "" for none
+    std::vector<std::string> passedOver;
+    bool asRoot = false;
+  } cases[] = {
+      {"a group-writable one, then a good one",
+       {Own("a/mysh", 0775), Own("b/mysh")},
+       "@/a:@/b",
+       "@/b/mysh",
+       {"@/a/mysh"}},
+      {"only one in a directory everyone may write to",
+       {Own("open/mysh"), Dir("open", 0777)},
+       "@/open",
+       "",
+       {"@/open/mysh"}},
+      {"a co-user's one first",
+       {Theirs("theirs/mysh", 0755), Own("b/mysh")},
+       "@/theirs:@/b",
+       "@/b/mysh",
+       {"@/theirs/mysh"},
+       true},
+  };
+  for (const auto& c : cases) {
+    if (c.asRoot && ::geteuid() != 0) {
+      std::printf("skipped without root (needs another user's files): %s\n", c.what);
+      continue;
+    }
+    platform::EmulatedMachine machine;
+    MakeEntries(machine, c.entries);
+    machine.SetEnvironment("SHELL", "mysh");
+    machine.SetEnvironment("PATH", Expand(machine, c.path));
+    std::vector<PassedOver> passedOver;
+    const std::optional<CommandInterpreter> interpreter =
+        FindCommandInterpreter(machine, &passedOver);
+    EXPECT_EQ(interpreter ? interpreter->path : std::string(), Expand(machine, c.found)) << c.what;
+    std::vector<std::string> passedPaths;
+    for (const PassedOver& passed : passedOver) passedPaths.push_back(passed.path);
+    EXPECT_EQ(passedPaths, Expand(machine, c.passedOver)) << c.what;
+    // F10 runs nothing without an interpreter it may run.
+    EXPECT_EQ(ShellCommand(interpreter).has_value(), !std::string(c.found).empty()) << c.what;
+  }
+}
+
 // A document beside the emulated machine's files, loaded as the driver loads it,
 // with the viewer screen drawn and the home page shown.
 class LaunchFixture : public ::testing::Test {
@@ -619,6 +867,39 @@ TEST_F(LaunchFixture, ALinkToAMissingProgramRunsNothingAndComesBack) {
   RunProgram(state, &link, false);
   EXPECT_TRUE(machine.Launches().empty());
   EXPECT_EQ(Screen(), screen) << machine.ScreenText();
+}
+
+// Following a link whose name holds a NUL byte starts nothing, though the part
+// before the byte names a program here; the screen shows the byte as its glyph.
+TEST_F(LaunchFixture, ALinkWithANulByteRunsNothing) {
+  using namespace std::string_literals;
+  Start("@home\r\nRun |show\0 manual.txt| now\r\n\x1A"s);
+  MakeFile(machine, "show");
+  MakeFile(machine, "show.com");
+  machine.SetEnvironment("SHELL", "/bin/sh");
+  machine.SetEnvironment("PATH", machine.Directory());
+  const LinkRecord link = ProgramLink();
+  ASSERT_EQ(link.text.Str(), std::string("show\0 manual.txt", 16));
+  const std::vector<platform::Cell> screen = Screen();
+  RunProgram(state, &link, false);
+  EXPECT_TRUE(machine.Launches().empty()) << machine.Launches()[0].program;
+  EXPECT_EQ(Screen(), screen) << machine.ScreenText();
+}
+
+// In a shared directory (sticky, everyone may write) a co-user planted DATE.BAT: a
+// link to date runs the date of PATH, as the user.
+TEST_F(LaunchFixture, APlantedBatchFileInASharedDirectoryIsPassedOverForTheOneOnPath) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant a file of another user";
+  Start("@home\r\nRun |date| now\r\n\x1A");
+  MakeEntries(machine, {Theirs("DATE.BAT", 0644), Own("sys/date")});
+  ASSERT_EQ(::chmod(machine.Directory().c_str(), 01777), 0);
+  machine.SetEnvironment("SHELL", "/bin/sh");
+  machine.SetEnvironment("PATH", machine.PathOf("sys"));
+  const LinkRecord link = ProgramLink();
+  RunProgram(state, &link, false);
+  ASSERT_EQ(machine.Launches().size(), 1u);
+  EXPECT_EQ(machine.Launches()[0].program, machine.PathOf("sys/date"));
+  EXPECT_EQ(machine.Launches()[0].arguments, std::vector<std::string>{machine.PathOf("sys/date")});
 }
 
 TEST_F(LaunchFixture, AnIndexHeldInMemoryIsBuiltAgainFromTheReloadedDocument) {

@@ -150,12 +150,27 @@ void CheckProgramLink(const LineCheckScope& scope, std::size_t column, std::stri
                       LineReport& report) {
   const ProgramLinkTarget target = ResolveProgramLink(scope.machine, text);
   const text::TextEncoding encoding = scope.encoding;
+  if (target.holdsNul) {
+    report.Add(column + 1 + text.find('\0'), Severity::Error,
+               "program link " + Quoted(encoding, text) +
+                   " holds a NUL byte, which no program name can hold: following it runs "
+                   "nothing");
+    return;
+  }
+  for (const viewer::PassedOver& passed : target.passedOver) {
+    report.Add(column, Severity::Warning,
+               "program link " + Quoted(encoding, text) + ": the launch search passes over " +
+                   DescribePassedOver(passed));
+  }
   if (target.command) return;
   if (target.found.empty()) {
     report.Add(column, Severity::Warning,
                "program link " + Quoted(encoding, text) +
-                   ": the launch search finds no such program in the current directory or "
-                   "along PATH");
+                   (target.passedOver.empty()
+                        ? ": the launch search finds no such program in the current directory "
+                          "or along PATH"
+                        : ": the launch search finds no such program in the current directory "
+                          "or along PATH that it may run"));
   } else {
     report.Add(column, Severity::Warning,
                "program link " + Quoted(encoding, text) + " finds " +

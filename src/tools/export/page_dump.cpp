@@ -49,16 +49,19 @@ std::string DescribePageLink(ToolViewer& viewer, const viewer::LinkRecord& link)
 std::string DescribeProgramLink(ToolViewer& viewer, const viewer::LinkRecord& link) {
   const ProgramLinkTarget target = ResolveProgramLink(viewer.machine, link.text.View());
   std::string line = "program " + Quoted(viewer.state.documentEncoding, link.text.View());
+  if (target.holdsNul) return line + " (runs nothing: its name holds a NUL byte)";
   if (target.command) {
     line += " (runs";
     for (const std::string& argument : target.command->arguments) line += ' ' + argument;
-    line += ')';
   } else if (!target.found.empty()) {
-    line += " (finds " + target.found + ", which would not start)";
+    line += " (finds " + target.found + ", which would not start";
   } else {
-    line += " (not found)";
+    line += " (not found";
   }
-  return line;
+  for (const viewer::PassedOver& passed : target.passedOver) {
+    line += "; passes over " + DescribePassedOver(passed);
+  }
+  return line + ')';
 }
 
 std::string DescribeLink(ToolViewer& viewer, const viewer::LinkRecord& link, std::size_t screen) {

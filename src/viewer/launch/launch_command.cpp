@@ -1,6 +1,5 @@
 #include "viewer/launch/launch_command.h"
 
-#include "viewer/launch/program_search.h"
 #include "viewer/startup/document_name.h"
 
 namespace tessary::viewer {
@@ -15,7 +14,8 @@ std::optional<std::string> NonEmptyVariable(platform::Machine& machine, std::str
 
 }  // namespace
 
-std::optional<CommandInterpreter> FindCommandInterpreter(platform::Machine& machine) {
+std::optional<CommandInterpreter> FindCommandInterpreter(platform::Machine& machine,
+                                                         PassedOverList passedOver) {
   std::optional<CommandInterpreter> interpreter;
   if (std::optional<std::string> comspec = NonEmptyVariable(machine, "COMSPEC")) {
     interpreter = CommandInterpreter{std::move(*comspec), true};
@@ -23,8 +23,8 @@ std::optional<CommandInterpreter> FindCommandInterpreter(platform::Machine& mach
     interpreter = CommandInterpreter{std::move(*shell), false};
   }
   if (interpreter && interpreter->path.front() != '/') {
-    interpreter->path =
-        SearchAbsoluteDirectories(machine.Files(), interpreter->path, ReadSearchList(machine));
+    interpreter->path = SearchAbsoluteDirectories(machine.Files(), interpreter->path,
+                                                  ReadSearchList(machine), passedOver);
     if (interpreter->path.empty()) return std::nullopt;
   }
   return interpreter;
@@ -42,7 +42,13 @@ std::optional<LaunchCommand> ShellCommand(const std::optional<CommandInterpreter
 std::optional<LaunchCommand> ProgramCommand(platform::DosFiles& files, std::string_view linkText,
                                             std::string_view searchList,
                                             const std::optional<CommandInterpreter>& interpreter) {
-  const std::string found = FindProgram(files, WithoutExtension(linkText), searchList);
+  return CommandForFound(files, FindProgram(files, WithoutExtension(linkText), searchList),
+                         interpreter);
+}
+
+std::optional<LaunchCommand> CommandForFound(const platform::DosFiles& files,
+                                             std::string_view found,
+                                             const std::optional<CommandInterpreter>& interpreter) {
   if (found.empty()) return std::nullopt;
   const std::string path = FullPath(files, found);
   if (!IsBatchFile(path)) return LaunchCommand{path, {path}};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "viewer/launch/program_search.h"
 
 namespace tessary::viewer {
 
@@ -19,8 +20,10 @@ struct CommandInterpreter {
 };
 
 // None when neither variable is set (or both are empty), or when a relative value
-// names no executable file along PATH.
-std::optional<CommandInterpreter> FindCommandInterpreter(platform::Machine& machine);
+// names no executable file along PATH that this user may run (the files passed
+// over are noted in `passedOver`).
+std::optional<CommandInterpreter> FindCommandInterpreter(platform::Machine& machine,
+                                                         PassedOverList passedOver = nullptr);
 
 // PATH, whole; empty when it is not set.
 std::string ReadSearchList(platform::Machine& machine);
@@ -44,5 +47,11 @@ std::optional<LaunchCommand> ShellCommand(const std::optional<CommandInterpreter
 std::optional<LaunchCommand> ProgramCommand(platform::DosFiles& files, std::string_view linkText,
                                             std::string_view searchList,
                                             const std::optional<CommandInterpreter>& interpreter);
+
+// The command that starts a file FindProgram found (as it was tried); none when it
+// is empty or is a batch file without an interpreter.
+std::optional<LaunchCommand> CommandForFound(const platform::DosFiles& files,
+                                             std::string_view found,
+                                             const std::optional<CommandInterpreter>& interpreter);
 
 }  // namespace tessary::viewer

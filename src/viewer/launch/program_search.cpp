@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <system_error>
@@ -57,38 +58,60 @@ bool EndsWithEmptyComponent(std::string_view baseName) {
   return baseName.empty() || baseName.back() == '/';
 }
 
+// True when the name is a file the search takes: it exists as the try asks and
+// nobody but this user or root could have put it there. Another is noted once.
+bool Accepts(platform::DosFiles& files, const std::string& candidate, bool executable,
+             PassedOverList passedOver) {
+  if (!files.IsRegularFile(candidate, executable)) return false;
+  const platform::Distrust verdict = platform::JudgeRunnable(files.Resolve(candidate));
+  if (verdict == platform::Distrust::None) return true;
+  if (passedOver != nullptr) {
+    PassedOver noted{FullPath(files, candidate), verdict};
+    if (std::find(passedOver->begin(), passedOver->end(), noted) == passedOver->end()) {
+      passedOver->push_back(std::move(noted));
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string SearchPathList(platform::DosFiles& files, std::string_view name,
-                           std::string_view searchList, bool executable) {
-  if (files.IsRegularFile(name, executable)) return std::string(name);
+                           std::string_view searchList, bool executable,
+                           PassedOverList passedOver) {
+  if (name.find('\0') != std::string_view::npos) return {};
+  std::string itself(name);
+  if (Accepts(files, itself, executable, passedOver)) return itself;
   if (name.empty() || name.front() == '/') return {};
   std::size_t start = 0;
   while (start < searchList.size()) {
     std::size_t end = searchList.find(':', start);
     if (end == std::string_view::npos) end = searchList.size();
     std::string candidate = JoinDirectory(searchList.substr(start, end - start), name);
-    if (files.IsRegularFile(candidate, executable)) return candidate;
+    if (Accepts(files, candidate, executable, passedOver)) return candidate;
     start = end + 1;
   }
   return {};
 }
 
 std::string FindProgram(platform::DosFiles& files, std::string_view baseName,
-                        std::string_view searchList) {
-  if (EndsWithEmptyComponent(baseName)) return {};
+                        std::string_view searchList, PassedOverList passedOver) {
+  if (EndsWithEmptyComponent(baseName) || baseName.find('\0') != std::string_view::npos) {
+    return {};
+  }
   const std::string base(baseName);
   // Every extension in the current directory before the search list is used, and
   // along the list every directory for ".com" before any for ".exe".
   for (const std::string_view extension : kExtensions) {
-    std::string found = SearchPathList(files, base + std::string(extension), {});
+    std::string found = SearchPathList(files, base + std::string(extension), {}, false, passedOver);
     if (!found.empty()) return found;
   }
   for (const std::string_view extension : kExtensions) {
-    std::string found = SearchPathList(files, base + std::string(extension), searchList);
+    std::string found =
+        SearchPathList(files, base + std::string(extension), searchList, false, passedOver);
     if (!found.empty()) return found;
   }
-  return SearchPathList(files, base, searchList, /*executable=*/true);
+  return SearchPathList(files, base, searchList, /*executable=*/true, passedOver);
 }
 
 std::string FullPath(const platform::DosFiles& files, std::string_view name) {
@@ -103,8 +126,8 @@ std::string FullPath(const platform::DosFiles& files, std::string_view name) {
 }
 
 std::string SearchAbsoluteDirectories(platform::DosFiles& files, std::string_view name,
-                                      std::string_view searchList) {
-  if (name.empty()) return {};
+                                      std::string_view searchList, PassedOverList passedOver) {
+  if (name.empty() || name.find('\0') != std::string_view::npos) return {};
   std::size_t start = 0;
   while (start < searchList.size()) {
     std::size_t end = searchList.find(':', start);
@@ -112,7 +135,7 @@ std::string SearchAbsoluteDirectories(platform::DosFiles& files, std::string_vie
     const std::string_view directory = searchList.substr(start, end - start);
     if (!directory.empty() && directory.front() == '/') {
       std::string candidate = JoinDirectory(directory, name);
-      if (files.IsRegularFile(candidate, /*executable=*/true)) return candidate;
+      if (Accepts(files, candidate, /*executable=*/true, passedOver)) return candidate;
     }
     start = end + 1;
   }

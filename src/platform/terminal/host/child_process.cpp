@@ -55,6 +55,12 @@ int RunChild(const std::string& program, const std::vector<std::string>& argumen
              std::span<const int> defaultSignals) {
   std::vector<std::string> vector = arguments;
   if (vector.empty()) vector.push_back(program);
+  // The system would take each string only up to a NUL: another program, or other
+  // arguments, than the ones asked for.
+  for (const std::string& text : vector) {
+    if (text.find('\0') != std::string::npos) return -1;
+  }
+  if (program.find('\0') != std::string::npos) return -1;
   std::vector<char*> argv;
   argv.reserve(vector.size() + 1);
   for (std::string& argument : vector) argv.push_back(argument.data());
