@@ -289,6 +289,8 @@ struct StampCase {
   std::int64_t documentModified;
   std::int64_t indexModified;
   bool rebuilt;
+  // A rebuilt index that cannot be dated after its document is held in memory.
+  bool saved = true;
 };
 void PrintTo(const StampCase& c, std::ostream* out) {
   *out << c.name;
@@ -312,7 +314,13 @@ TEST_P(IndexStampTest, KeepsOnlyAnIndexWrittenAfterTheLastChange) {
   EXPECT_TRUE(outcome.load);
   EXPECT_EQ(outcome.rebuilt, GetParam().rebuilt);
   if (GetParam().rebuilt) {
-    EXPECT_EQ(Decode(IndexBytes()), kWorkedExampleRecords);
+    EXPECT_EQ(outcome.inMemory, !GetParam().saved);
+    EXPECT_EQ(Decode(index), kWorkedExampleRecords);
+    if (GetParam().saved) {
+      EXPECT_EQ(Decode(IndexBytes()), kWorkedExampleRecords);
+    } else {
+      EXPECT_EQ(IndexBytes(), oldIndex);
+    }
     EXPECT_EQ(machine.RowBytes(7, 20, 24), "Building index for file ");
     EXPECT_EQ(machine.PendingEvents(), 0u);
   } else {
@@ -338,8 +346,14 @@ INSTANTIATE_TEST_SUITE_P(
         // A copy that keeps an older modification time (cp -p, tar, rsync -t) still
         // changed the document's status when it came.
         StampCase{"OlderCopyCameLater", -86400 * kSecond, -3600 * kSecond, true},
-        // Dates outside what a DOS stamp can hold compare as they are.
-        StampCase{"DocumentDatedAfter2107", 4'000'000'000 * kSecond, 4'000'000'001 * kSecond,
+        // An index dated ahead of the clock would pass for newer than every edit to
+        // come: a few seconds are a file server's clock, more is not trusted.
+        StampCase{"IndexDatedFourSecondsAhead", -kSecond, 4 * kSecond, false},
+        StampCase{"IndexDatedSixSecondsAhead", -kSecond, 6 * kSecond, true},
+        StampCase{"IndexDatedDecadesAhead", -kSecond, 2'300'000'000 * kSecond, true},
+        // A document dated so far ahead has no index that is both later and not in
+        // the future: one is built at every start and held in memory.
+        StampCase{"DocumentDatedAfter2107", 4'000'000'000 * kSecond, 4'000'000'001 * kSecond, true,
                   false},
         StampCase{"DocumentDatedBefore1980", -1'700'000'000 * kSecond, kSecond, false}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
@@ -401,16 +415,43 @@ TEST_F(PageIndexTest, AnIndexWhoseNameDiffersInCaseIsNeitherReadNorReplaced) {
   EXPECT_EQ(Decode(IndexBytes()), kWorkedExampleRecords);
 }
 
-TEST_F(PageIndexTest, AFifoInTheIndexsPlaceIsNotOpenedNorReplaced) {
+struct NotAFileCase {
+  const char* name;
+  int (*make)(const char* path);
+  bool (*stillThere)(const struct stat& info);
+};
+void PrintTo(const NotAFileCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class NotAFileIndexTest : public PageIndexTest,
+                          public ::testing::WithParamInterface<NotAFileCase> {};
+
+// Anyone who can write the directory can put one there: the document is shown all
+// the same, from an index in memory, and what is there is neither read nor replaced.
+TEST_P(NotAFileIndexTest, InTheIndexsPlaceIsLeftAndTheIndexHeldInMemory) {
   LoadDocument(WorkedExample(true));
-  ASSERT_EQ(::mkfifo(machine.PathOf("guide.ndx").c_str(), 0644), 0);
+  ASSERT_EQ(GetParam().make(machine.PathOf("guide.ndx").c_str()), 0);
   const IndexOutcome outcome = Ensure();
-  EXPECT_EQ(outcome.load.error, LoadError::NotRegular);
-  EXPECT_FALSE(outcome.rebuilt);
+  EXPECT_TRUE(outcome.load);
+  EXPECT_TRUE(outcome.rebuilt);
+  EXPECT_TRUE(outcome.inMemory);
+  EXPECT_EQ(Decode(index), kWorkedExampleRecords);
+  EXPECT_EQ(machine.RowBytes(10, 20, kIndexNotSavedNotice.size()), kIndexNotSavedNotice);
   struct stat info {};
   ASSERT_EQ(::lstat(machine.PathOf("guide.ndx").c_str(), &info), 0);
-  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  EXPECT_TRUE(GetParam().stillThere(info));
+  EXPECT_TRUE(NoTemporaryLeft());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, NotAFileIndexTest,
+    ::testing::Values(
+        NotAFileCase{"Fifo", [](const char* path) { return ::mkfifo(path, 0644); },
+                     [](const struct stat& found) { return S_ISFIFO(found.st_mode); }},
+        NotAFileCase{"Directory", [](const char* path) { return ::mkdir(path, 0755); },
+                     [](const struct stat& found) { return S_ISDIR(found.st_mode); }}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct NameCase {
   const char* document;
@@ -452,7 +493,7 @@ TEST_F(PageIndexTest, AFreshlyBuiltIndexIsKeptAtTheNextStart) {
   EXPECT_TRUE(Ensure().rebuilt);
   MemoryFile again;
   ASSERT_TRUE(again.Open(machine, "guide.ndx", kPageRecordSize));
-  EXPECT_TRUE(IndexFitsDocument(again, document));
+  EXPECT_TRUE(IndexFitsDocument(again, document, IndexTrustNow(machine.Files(), {})));
 }
 
 TEST_F(PageIndexTest, APlantedLinkAtAnyNewIndexNameIsNeverWrittenThrough) {
@@ -512,7 +553,7 @@ TEST_F(PageIndexTest, ABuildFailingHalfWayLeavesTheOldIndexAndShowsTheDocumentFr
   // The old index is still older than the document: the next start tries again.
   MemoryFile old;
   ASSERT_TRUE(old.Open(machine, "guide.ndx", kPageRecordSize));
-  EXPECT_FALSE(IndexFitsDocument(old, document));
+  EXPECT_FALSE(IndexFitsDocument(old, document, IndexTrustNow(machine.Files(), {})));
 }
 
 TEST_F(PageIndexTest, AnIndexThatCannotBeCreatedIsBuiltInMemoryAndSaidSo) {
