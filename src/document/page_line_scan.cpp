@@ -300,9 +300,9 @@ void PageLineScan::SkipPlainLines(std::uint32_t& lines) {
 }
 
 bool PageLineScan::NextPageLine(std::uint32_t& lines) {
-  // At most some 15 MB of skipped chunks, or a few microseconds of page lines,
+  // At most some 4 MB of skipped chunks, or a few microseconds of page lines,
   // between two calls.
-  constexpr std::uint32_t kStepsPerAttend = 256;
+  constexpr std::uint32_t kStepsPerAttend = 64;
   lines = 0;
   while (!AtEnd()) {
     if (attend_ && ++stepsSinceAttend_ == kStepsPerAttend) {

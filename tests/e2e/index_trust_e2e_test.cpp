@@ -201,9 +201,9 @@ TEST(IndexTrustE2ETest, AnIndexAnotherUserPlantedInAStickyDirectoryIsNotUsed) {
 
   PtyOptions options;
   options.directory = shared;
-  PtyTerminal terminal({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", kBinary,
-                        "doc"},
-                       options);
+  PtyTerminal terminal(
+      {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", kBinary, "doc"},
+      options);
   ASSERT_TRUE(terminal.WaitForText("Press a key to continue")) << terminal.ScreenText();
   EXPECT_TRUE(terminal.Contains("Cannot write the index file; using an index in memory."))
       << terminal.ScreenText();
