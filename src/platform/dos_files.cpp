@@ -276,7 +276,8 @@ std::optional<std::int64_t> DosFiles::LinksChangedOnTheWay(std::string_view name
     const std::string part = std::move(parts.front());
     parts.pop_front();
     if (part == ".") continue;
-    const std::string next = walked + "/" + part;
+    std::string next = walked;
+    (next += '/') += part;
     struct stat info {};
     if (::lstat(next.c_str(), &info) != 0) return std::nullopt;
     if (!S_ISLNK(info.st_mode)) {
