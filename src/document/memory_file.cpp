@@ -63,6 +63,8 @@ std::string_view DescribeLoadError(LoadError error) {
       return "out of memory";
     case LoadError::ShortRead:
       return "could not be read whole";
+    case LoadError::TooManyPages:
+      return "too many pages: the index would be 2 GiB or more";
   }
   return "cannot be read";
 }
@@ -261,7 +263,8 @@ LoadOutcome MemoryFile::LoadFrom(std::size_t largestFreeBlock, std::int64_t byte
 }
 
 LoadOutcome MemoryFile::Open(platform::Machine& machine, std::string_view fileName,
-                             std::uint16_t recordSize, platform::DosFiles::Match match) {
+                             std::uint16_t recordSize, platform::DosFiles::Match match,
+                             std::int64_t mostBytes) {
   Close();
   platform::DosFiles& files = machine.Files();
   // Only read: a document that grants no writing still opens.
@@ -277,7 +280,12 @@ LoadOutcome MemoryFile::Open(platform::Machine& machine, std::string_view fileNa
     }
   }
   const std::optional<platform::DosFiles::Times> times = files.TimesOf(*handle);
+  const std::optional<std::uint32_t> owner = files.OwnerOf(*handle);
   const std::int64_t bytes = files.Size(*handle);
+  if (bytes > mostBytes) {
+    files.Close(*handle);
+    return {LoadError::TooLarge};
+  }
   // What the screen says ("Reading file") shows while a read long enough to be seen
   // on a cold disk goes on; a smaller one is over before the terminal would show it.
   if (bytes >= kLongReadBytes) machine.PresentBeforeLongWork();
@@ -292,6 +300,7 @@ LoadOutcome MemoryFile::Open(platform::Machine& machine, std::string_view fileNa
     }
     ObserveHeld(mapping_.Data(), static_cast<std::size_t>(size_));
     times_ = times;
+    owner_ = owner;
     return {LoadError::None};
   }
   const LoadOutcome outcome = LoadFrom(
@@ -302,7 +311,10 @@ LoadOutcome MemoryFile::Open(platform::Machine& machine, std::string_view fileNa
       },
       recordSize);
   files.Close(*handle);
-  if (outcome) times_ = times;
+  if (outcome) {
+    times_ = times;
+    owner_ = owner;
+  }
   return outcome;
 }
 
@@ -336,6 +348,7 @@ void MemoryFile::Close() {
   size_ = 0;
   fileSize_ = 0;
   times_.reset();
+  owner_.reset();
 }
 
 void MemoryFile::ReadRecord(std::uint32_t n, std::span<std::uint8_t> destination) const {

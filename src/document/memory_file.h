@@ -40,13 +40,14 @@ struct MemoryChunk {
 // what the user sees and how the program ends.
 enum class LoadError {
   None,
-  Missing,      // no such file
-  Denied,       // no permission to read it
-  NotRegular,   // a directory, FIFO, device or socket
-  TooLarge,     // 2 GiB or more, or a record size the chunks cannot hold
-  NoRoom,       // larger than the largest free memory block
-  OutOfMemory,  // an allocation failed after the memory test passed
-  ShortRead,    // fewer bytes arrived than the file's size
+  Missing,       // no such file
+  Denied,        // no permission to read it
+  NotRegular,    // a directory, FIFO, device or socket
+  TooLarge,      // 2 GiB or more, or a record size the chunks cannot hold
+  NoRoom,        // larger than the largest free memory block
+  OutOfMemory,   // an allocation failed after the memory test passed
+  ShortRead,     // fewer bytes arrived than the file's size
+  TooManyPages,  // a page index that would be 2 GiB or more
 };
 
 // The result of a load: true when the file is held.
@@ -94,10 +95,12 @@ class MemoryFile {
   // file (or a link to one); nothing is kept when it fails. It fails when the file
   // cannot be opened, is 2 GiB or larger, does not fit in the machine's largest
   // free memory block, or (read, not mapped) delivers fewer bytes than its size.
-  // A record size of 0 or above 60000 fails too (TooLarge). A file still held is
-  // released first.
+  // A record size of 0 or above 60000 fails too (TooLarge), and so does a file of
+  // more than `mostBytes`, told by its size before anything is read. A file still
+  // held is released first.
   LoadOutcome Open(platform::Machine& machine, std::string_view fileName, std::uint16_t recordSize,
-                   platform::DosFiles::Match match = platform::DosFiles::Match::AnyCase);
+                   platform::DosFiles::Match match = platform::DosFiles::Match::AnyCase,
+                   std::int64_t mostBytes = kLargestFileSize);
   // The same from bytes already in memory (an index that could not be saved).
   LoadOutcome Load(platform::Machine& machine, std::span<const std::uint8_t> bytes,
                    std::uint16_t recordSize);
@@ -146,6 +149,8 @@ class MemoryFile {
   std::int64_t FileSize() const { return fileSize_; }
   // The file's times as it was opened; nullopt for bytes loaded from memory.
   const std::optional<platform::DosFiles::Times>& Times() const { return times_; }
+  // The user owning the file as it was opened; nullopt for bytes loaded from memory.
+  const std::optional<std::uint32_t>& Owner() const { return owner_; }
   std::size_t ChunkCount() const { return chunks_.size(); }
   // Chunk number `index` (below ChunkCount), for readers that scan the bytes.
   const MemoryChunk& Chunk(std::size_t index) const { return chunks_[index]; }
@@ -190,6 +195,7 @@ class MemoryFile {
   std::int32_t size_ = 0;
   std::int64_t fileSize_ = 0;
   std::optional<platform::DosFiles::Times> times_;
+  std::optional<std::uint32_t> owner_;
   BlockAllocator allocator_;
   ReadObserver observer_;
 };

@@ -11,17 +11,23 @@
 namespace tessary::document {
 
 // A new page index, written beside the old one and put in its place only when
-// whole: created under a name of its own that no link or existing file can stand
-// for, stamped past its document's times, then renamed over the old index, which
-// stays in place until then, so that no moment is without a whole index.
+// whole: written to a file without a name where the file system makes them (so
+// that a process killed meanwhile leaves nothing), else under a name of its own
+// that no link or existing file can stand for; stamped past its document's times,
+// given its own name if it had none, then renamed over the old index, which stays
+// in place until then, so that no moment is without a whole index. Only a regular
+// file (or a link) is replaced: a directory or FIFO at the index's name stays.
 class NewIndexFile {
  public:
   NewIndexFile(platform::DosFiles& files, std::string_view indexName);
+  ~NewIndexFile() { Abandon(); }
   NewIndexFile(const NewIndexFile&) = delete;
   NewIndexFile& operator=(const NewIndexFile&) = delete;
 
   // Whether the new file could be created.
   bool Opened() const { return handle_.has_value(); }
+  // Whether it was made without a name (the file system's temporary file).
+  bool Unnamed() const { return unnamed_; }
   // Appends bytes; after a failed write nothing more is written and Commit fails.
   void Write(std::span<const std::uint8_t> bytes);
   // An index counts only when written after its document last changed, and a file
@@ -36,8 +42,9 @@ class NewIndexFile {
  private:
   platform::DosFiles& files_;
   std::string indexName_;
-  std::string temporary_;
+  std::string temporary_;  // the new file's name, once it has one
   std::optional<platform::DosFiles::Handle> handle_;
+  bool unnamed_ = false;
   bool written_ = true;
 };
 

@@ -1,6 +1,7 @@
 #include "document/page_index.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 #include <optional>
 
@@ -40,13 +41,37 @@ std::string DocumentFileName(platform::DosFiles& files, std::string_view basePat
   return files.Resolve(std::string(basePath) + ".tsy");
 }
 
-bool IndexFitsDocument(const MemoryFile& index, const MemoryFile& document) {
-  if (!index.Times() || !document.Times()) return false;
+IndexTrust IndexTrustNow(const platform::DosFiles& files, std::string_view documentFile) {
+  IndexTrust trust;
+  trust.now = platform::DosFiles::Now();
+  trust.user = platform::DosFiles::User();
+  if (!documentFile.empty()) {
+    trust.linksChanged =
+        files.LinksChangedOnTheWay(documentFile).value_or(std::numeric_limits<std::int64_t>::max());
+  }
+  return trust;
+}
+
+bool IndexFitsDocument(const MemoryFile& index, const MemoryFile& document,
+                       const IndexTrust& trust) {
+  if (!index.Times() || !document.Times() || !index.Owner()) return false;
+  // Anyone may plant a file in a shared directory: only the user's own index, or
+  // one the document's owner wrote, is taken for the document's.
+  if (*index.Owner() != trust.user && index.Owner() != document.Owner()) return false;
   // Strictly later: a change in the same clock tick as the index was written has
   // the index's time, and may have come after it.
   const std::int64_t written = index.Times()->modified;
-  if (written <= document.Times()->modified || written <= document.Times()->changed) return false;
-  return RecordsFitDocument(index, document.Size());
+  if (written > trust.now + kIndexClockSlack) return false;
+  if (written <= document.Times()->modified || written <= document.Times()->changed ||
+      written <= trust.linksChanged) {
+    return false;
+  }
+  return index.FileSize() <= MostIndexBytes(document.Size()) &&
+         RecordsFitDocument(index, document.Size());
+}
+
+std::int64_t MostIndexBytes(std::int32_t documentSize) {
+  return std::int64_t{documentSize} / 2 * kPageRecordSize;
 }
 
 bool RecordsFitDocument(const MemoryFile& index, std::int32_t documentSize) {
@@ -64,9 +89,11 @@ bool RecordsFitDocument(const MemoryFile& index, std::int32_t documentSize) {
 }
 
 std::int32_t ForEachPageRecord(MemoryFile& document,
-                               const std::function<void(const PackedPageRecord&)>& take) {
+                               const std::function<void(const PackedPageRecord&)>& take,
+                               const std::function<void()>& attend) {
   // A byte-order mark is no text: the line after it may be the first page line.
   PageLineScan scan(document, FirstLineOffset(document));
+  if (attend) scan.SetAttend(attend);
   std::uint32_t lines = 0;
   // The preamble, up to the first page line. A page line that is the last line
   // starts no page: the loop below ends at once.
@@ -84,21 +111,42 @@ std::int32_t ForEachPageRecord(MemoryFile& document,
   return scan.Position();
 }
 
+std::uint64_t CountPages(MemoryFile& document, const std::function<void()>& attend) {
+  // The same walk as ForEachPageRecord's, nothing made of the pages.
+  PageLineScan scan(document, FirstLineOffset(document));
+  if (attend) scan.SetAttend(attend);
+  std::uint32_t lines = 0;
+  std::uint64_t pages = 0;
+  if (scan.NextPageLine(lines)) {
+    while (!scan.AtEnd()) {
+      ++pages;
+      scan.NextPageLine(lines);
+    }
+  }
+  return pages;
+}
+
 std::vector<std::uint8_t> CollectPageRecords(MemoryFile& document,
-                                             const std::function<void(std::uint32_t)>& onRecord) {
+                                             const std::function<void(std::uint32_t)>& onRecord,
+                                             const std::function<void()>& attend) {
   std::vector<std::uint8_t> records;
   std::uint32_t recordCount = 0;
-  ForEachPageRecord(document, [&](const PackedPageRecord& packed) {
-    records.insert(records.end(), packed.begin(), packed.end());
-    ++recordCount;
-    if (onRecord) onRecord(recordCount);
-  });
+  ForEachPageRecord(
+      document,
+      [&](const PackedPageRecord& packed) {
+        records.insert(records.end(), packed.begin(), packed.end());
+        ++recordCount;
+        if (onRecord) onRecord(recordCount);
+      },
+      attend);
   return records;
 }
 
 bool BuildIndex(screen::TextConsole& console, std::string_view indexName,
                 std::string_view shownName, MemoryFile& document,
-                std::vector<std::uint8_t>& records) {
+                std::vector<std::uint8_t>& records, std::int64_t linksChanged) {
+  platform::Machine& machine = console.Machine();
+  const auto attend = [&machine] { machine.AttendDuringWork(); };
   console.MoveCursor(20, 7);
   console.WriteText("Building index for file ");
   console.WriteText(shownName);
@@ -114,17 +162,21 @@ bool BuildIndex(screen::TextConsole& console, std::string_view indexName,
     std::vector<std::uint8_t>& kept = file.Opened() ? pending : records;
     if (file.Opened()) pending.reserve(kRecordsPerWrite * kPageRecordSize);
     std::uint32_t recordCount = 0;
-    ForEachPageRecord(document, [&](const PackedPageRecord& packed) {
-      kept.insert(kept.end(), packed.begin(), packed.end());
-      if (file.Opened() && pending.size() >= kRecordsPerWrite * kPageRecordSize) {
-        file.Write(pending);
-        pending.clear();
-      }
-      // The count only grows, so each number covers the one before it.
-      ++recordCount;
-      console.MoveCursor(26, 9);
-      console.WriteText(static_cast<long>(recordCount));
-    });
+    ForEachPageRecord(
+        document,
+        [&](const PackedPageRecord& packed) {
+          kept.insert(kept.end(), packed.begin(), packed.end());
+          if (file.Opened() && pending.size() >= kRecordsPerWrite * kPageRecordSize) {
+            file.Write(pending);
+            pending.clear();
+            attend();
+          }
+          // The count only grows, so each number covers the one before it.
+          ++recordCount;
+          console.MoveCursor(26, 9);
+          console.WriteText(static_cast<long>(recordCount));
+        },
+        attend);
     file.Write(pending);
   } catch (const std::bad_alloc&) {
     file.Abandon();
@@ -133,11 +185,14 @@ bool BuildIndex(screen::TextConsole& console, std::string_view indexName,
 
   bool saved = false;
   if (file.Opened()) {
-    saved = file.Commit(document.Times());
+    // Written after the document and every link on the way to it last changed.
+    std::optional<platform::DosFiles::Times> after = document.Times();
+    if (after) after->changed = std::max(after->changed, linksChanged);
+    saved = file.Commit(after);
     if (!saved) {
       // The index is needed from memory after all: read it again.
       try {
-        records = CollectPageRecords(document);
+        records = CollectPageRecords(document, {}, attend);
       } catch (const std::bad_alloc&) {
         screen::RunTimeError(console, screen::kErrorHeapExhausted, kPlaceIndexRecords);
       }
@@ -154,20 +209,32 @@ bool BuildIndex(screen::TextConsole& console, std::string_view indexName,
 }
 
 IndexOutcome EnsureIndex(screen::TextConsole& console, std::string_view indexName,
-                         std::string_view shownName, MemoryFile& document, MemoryFile& index) {
+                         std::string_view shownName, MemoryFile& document, MemoryFile& index,
+                         std::string_view documentFile, std::int64_t mostIndexBytes) {
   platform::Machine& machine = console.Machine();
+  const IndexTrust trust = IndexTrustNow(machine.Files(), documentFile);
   IndexOutcome outcome;
-  outcome.load = index.Open(machine, indexName, kPageRecordSize, platform::DosFiles::Match::Exact);
-  if (outcome.load && IndexFitsDocument(index, document)) return outcome;
-  // A FIFO or device in the index's place, or no memory, is not rebuilt over.
-  if (outcome.load.error == LoadError::NotRegular || outcome.load.error == LoadError::NoRoom ||
-      outcome.load.error == LoadError::OutOfMemory) {
+  // A file larger than any index of this document is damaged: refused by its size,
+  // never read (a sparse file of 2 GB would take as much memory).
+  outcome.load = index.Open(machine, indexName, kPageRecordSize, platform::DosFiles::Match::Exact,
+                            std::min(mostIndexBytes, MostIndexBytes(document.Size())));
+  if (outcome.load && IndexFitsDocument(index, document, trust)) return outcome;
+  // No memory for an index of this size: none is built either.
+  if (outcome.load.error == LoadError::NoRoom || outcome.load.error == LoadError::OutOfMemory) {
     return outcome;
   }
   index.Close();
+  // Only a document of enough bytes can have too many pages: its pages are counted
+  // before anything is written.
+  if (MostIndexBytes(document.Size()) > mostIndexBytes &&
+      static_cast<std::int64_t>(CountPages(document, [&machine] { machine.AttendDuringWork(); }) *
+                                kPageRecordSize) > mostIndexBytes) {
+    outcome.load = {LoadError::TooManyPages};
+    return outcome;
+  }
   outcome.rebuilt = true;
   std::vector<std::uint8_t> records;
-  if (BuildIndex(console, indexName, shownName, document, records)) {
+  if (BuildIndex(console, indexName, shownName, document, records, trust.linksChanged)) {
     outcome.load =
         index.Open(machine, indexName, kPageRecordSize, platform::DosFiles::Match::Exact);
     return outcome;

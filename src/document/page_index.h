@@ -25,25 +25,53 @@ std::string DocumentFileName(platform::DosFiles& files, std::string_view basePat
 inline constexpr std::string_view kIndexNotSavedNotice =
     "Cannot write the index file; using an index in memory.";
 
-// True when an index written at `index` describes the document as it was loaded:
-// written strictly after it last changed (its modification and its status-change
-// time), of whole records, each pointing into the document.
-bool IndexFitsDocument(const MemoryFile& index, const MemoryFile& document);
+// What an index is judged by besides the loaded document.
+struct IndexTrust {
+  std::int64_t now = 0;           // the clock, in nanoseconds since the epoch
+  std::uint32_t user = 0;         // the user the viewer acts as
+  std::int64_t linksChanged = 0;  // the latest change of a link on the way to the document
+};
+// How far ahead of the clock an index may be dated (a file server's clock may run
+// a little ahead); one dated later would pass for newer than every edit to come.
+inline constexpr std::int64_t kIndexClockSlack = 5'000'000'000;
+
+// The trust of now, for the document file `documentFile` (none: no links looked at).
+// A document whose way cannot be resolved any more trusts no index.
+IndexTrust IndexTrustNow(const platform::DosFiles& files, std::string_view documentFile);
+
+// True when an index written at `index` can be the document's as it was loaded:
+// owned by the user or by the document's owner, dated no more than
+// kIndexClockSlack ahead of the clock, written strictly after the document last
+// changed (its modification and its status-change time) and after every link on
+// the way to it last changed, of no more records than RecordCountFits allows, of
+// whole records, each pointing into the document.
+bool IndexFitsDocument(const MemoryFile& index, const MemoryFile& document,
+                       const IndexTrust& trust);
 // The records part of that: a whole number of records (a trailing partial record
 // included in the count), every text offset in 0..documentSize.
 bool RecordsFitDocument(const MemoryFile& index, std::int32_t documentSize);
+// A page line takes two bytes at least ("@" and its line feed), so a document has
+// at most half its size in pages: the largest index file that can be its own,
+// known without a scan (so a larger file need not be read to be refused).
+std::int64_t MostIndexBytes(std::int32_t documentSize);
+
+// The pages of the loaded document, as many as ForEachPageRecord gives records;
+// `attend`, when given, is called as the scan goes (see PageLineScan::SetAttend).
+std::uint64_t CountPages(MemoryFile& document, const std::function<void()>& attend = {});
 
 // Reads the loaded document from its start, or from just after a byte-order mark,
 // and hands `take` the page index: one packed 46-byte record per page, in document
 // order. Needs no screen, so it can be measured alone. Returns the position after
 // the last line read.
 std::int32_t ForEachPageRecord(MemoryFile& document,
-                               const std::function<void(const PackedPageRecord&)>& take);
+                               const std::function<void(const PackedPageRecord&)>& take,
+                               const std::function<void()>& attend = {});
 
 // The same records, one after another. The record count runs in 32 bits; onRecord,
 // when given, is called with it after each record.
 std::vector<std::uint8_t> CollectPageRecords(
-    MemoryFile& document, const std::function<void(std::uint32_t)>& onRecord = {});
+    MemoryFile& document, const std::function<void(std::uint32_t)>& onRecord = {},
+    const std::function<void()>& attend = {});
 
 // Builds the index of the loaded document with its progress screen ("Building index
 // for file ", the name shown and ".TSY" at column 20, row 7; "Keys: " at 20, 9 and
@@ -56,23 +84,37 @@ std::vector<std::uint8_t> CollectPageRecords(
 // any moment finds the whole old one or the whole new one. When it cannot be saved
 // (no creation, writing, closing or renaming), the new file is removed, the screen
 // says so at 20, 10 and false is returned; records then holds the index, for use
-// from memory. On success records is left empty.
+// from memory. On success records is left empty. The new file is stamped after
+// `linksChanged` too (see IndexTrust).
+//
+// The machine is attended to all along (Machine::AttendDuringWork): a signal that
+// ends the program ends it within moments, a stop suspends the build until it is
+// continued.
 bool BuildIndex(screen::TextConsole& console, std::string_view indexName,
                 std::string_view shownName, MemoryFile& document,
-                std::vector<std::uint8_t>& records);
+                std::vector<std::uint8_t>& records, std::int64_t linksChanged = 0);
 
 // What EnsureIndex leaves in `index`.
 struct IndexOutcome {
-  // The index file's load; when it failed, the index file cannot be used at all
-  // (not a regular file, out of memory) and nothing is held.
+  // The index's load; when it failed, the index cannot be used at all (no memory;
+  // TooManyPages: it would be more than the most bytes allowed) and nothing is held.
   LoadOutcome load;
   bool rebuilt = false;   // the index-building screen was shown
   bool inMemory = false;  // built, but not saved: held from memory
 };
 
-// Loads the index file `indexName` (exactly that name) into `index` when it fits
-// the loaded document; otherwise builds it and loads what was built.
+// Loads the index file `indexName` (exactly that name) into `index` when it can be
+// the loaded document's (IndexFitsDocument, for the document file `documentFile`);
+// otherwise builds it and loads what was built, from memory when it cannot replace
+// what is there (another user's file in a sticky directory, a directory or FIFO at
+// its name, a directory that takes no new file).
+//
+// An index of more than `mostIndexBytes` (the most a memory file holds) is never
+// written nor built: a document large enough to have that many pages has them
+// counted first, and TooManyPages is the outcome when it does.
 IndexOutcome EnsureIndex(screen::TextConsole& console, std::string_view indexName,
-                         std::string_view shownName, MemoryFile& document, MemoryFile& index);
+                         std::string_view shownName, MemoryFile& document, MemoryFile& index,
+                         std::string_view documentFile = {},
+                         std::int64_t mostIndexBytes = kLargestFileSize);
 
 }  // namespace tessary::document

@@ -300,8 +300,15 @@ void PageLineScan::SkipPlainLines(std::uint32_t& lines) {
 }
 
 bool PageLineScan::NextPageLine(std::uint32_t& lines) {
+  // At most some 4 MB of skipped chunks, or a few microseconds of page lines,
+  // between two calls.
+  constexpr std::uint32_t kStepsPerAttend = 64;
   lines = 0;
   while (!AtEnd()) {
+    if (attend_ && ++stepsSinceAttend_ == kStepsPerAttend) {
+      stepsSinceAttend_ = 0;
+      attend_();
+    }
     SkipPlainLines(lines);
     if (AtEnd()) break;
     document_.ReadLine(position_, line_);

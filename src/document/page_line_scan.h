@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "document/memory_file.h"
 #include "shared/short_string.h"
@@ -28,6 +30,10 @@ class PageLineScan {
   // Reads lines up to and including the next page line; false when the document
   // ended first. `lines` is the number of lines read, the page line included.
   bool NextPageLine(std::uint32_t& lines);
+  // Called once every so many steps of the scan (a step reads one line or skips at
+  // most one chunk), so that long work can act on a signal: a scan of one huge page
+  // calls it too.
+  void SetAttend(std::function<void()> attend) { attend_ = std::move(attend); }
   // The page line found last.
   const TextLine& PageLine() const { return line_; }
   // The position after the last line read, as ReadLine leaves it.
@@ -48,6 +54,8 @@ class PageLineScan {
   MemoryFile& document_;
   std::int32_t position_;
   TextLine line_;
+  std::function<void()> attend_;
+  std::uint32_t stepsSinceAttend_ = 0;
 };
 
 }  // namespace tessary::document

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <deque>
 #include <random>
 
 #include "platform/cleanup_paths.h"
@@ -228,6 +229,66 @@ bool DosFiles::StampAfter(Handle handle, const Times& after) {
   return false;
 }
 
+std::optional<std::uint32_t> DosFiles::OwnerOf(Handle handle) const {
+  struct stat info {};
+  if (::fstat(handle, &info) != 0) return std::nullopt;
+  return static_cast<std::uint32_t>(info.st_uid);
+}
+
+std::uint32_t DosFiles::User() {
+  return static_cast<std::uint32_t>(::geteuid());
+}
+
+std::int64_t DosFiles::Now() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+std::optional<std::int64_t> DosFiles::LinksChangedOnTheWay(std::string_view name) const {
+  // The parts still to walk, and the path walked so far, which holds no link: each
+  // link met is replaced by its target's parts, so ".." after it is the kernel's.
+  std::deque<std::string> parts;
+  const auto pushFront = [&parts](std::string_view path) {
+    std::deque<std::string> split;
+    for (std::size_t at = 0; at <= path.size();) {
+      const std::size_t slash = std::min(path.find('/', at), path.size());
+      if (slash > at) split.emplace_back(path.substr(at, slash - at));
+      at = slash + 1;
+    }
+    parts.insert(parts.begin(), split.begin(), split.end());
+  };
+  const std::string path = Resolve(name);
+  std::string walked = !path.empty() && path.front() == '/' ? "" : ".";
+  pushFront(path);
+  constexpr int kMostLinks = 40;  // as the kernel follows
+  int links = 0;
+  std::int64_t latest = 0;
+  while (!parts.empty()) {
+    const std::string part = std::move(parts.front());
+    parts.pop_front();
+    if (part == ".") continue;
+    std::string next = walked;
+    (next += '/') += part;
+    struct stat info {};
+    if (::lstat(next.c_str(), &info) != 0) return std::nullopt;
+    if (!S_ISLNK(info.st_mode)) {
+      walked = next;
+      continue;
+    }
+    if (++links > kMostLinks) return std::nullopt;
+    latest = std::max(latest, static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1'000'000'000 +
+                                  info.st_ctim.tv_nsec);
+    std::array<char, 4096> target{};
+    const ssize_t length = ::readlink(next.c_str(), target.data(), target.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return std::nullopt;
+    const std::string_view to(target.data(), static_cast<std::size_t>(length));
+    if (to.front() == '/') walked.clear();
+    pushFront(to);
+  }
+  return latest;
+}
+
 std::int64_t DosFiles::Size(Handle handle) {
   struct stat info {};
   if (::fstat(handle, &info) != 0) return 0;
@@ -289,6 +350,47 @@ std::optional<DosFiles::Handle> DosFiles::CreateNew(std::string_view prefix, std
   return std::nullopt;
 }
 
+std::optional<DosFiles::Handle> DosFiles::CreateUnnamed(std::string_view besideName) {
+#ifdef O_TMPFILE
+  // Its name comes later through /proc/self/fd: without that it could never have one.
+  if (::access("/proc/self/fd", X_OK) != 0) return std::nullopt;
+  const std::string path = Join(besideName);
+  const std::size_t slash = path.find_last_of('/');
+  const std::string directory = slash == std::string::npos ? "."
+                                : slash == 0               ? "/"
+                                                           : path.substr(0, slash);
+  const int handle = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+  if (handle < 0) {
+    lastError_ = DosErrorFromErrno(errno);
+    return std::nullopt;
+  }
+  open_.push_back(handle);
+  return handle;
+#else
+  (void)besideName;
+  return std::nullopt;
+#endif
+}
+
+bool DosFiles::NameUnnamed(Handle handle, std::string_view prefix, std::string& created) {
+  const std::string descriptor = "/proc/self/fd/" + std::to_string(handle);
+  constexpr int kTries = 16;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    created = std::string(prefix) + (suffixes_ ? suffixes_() : RandomSuffix());
+    const std::string path = Join(created);
+    // A link is never made through an existing name, a planted link included.
+    if (::linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      RegisterCleanupPath(CleanupName(path).c_str());
+      return true;
+    }
+    if (errno == EINTR || errno == EEXIST) continue;
+    lastError_ = DosErrorFromErrno(errno);
+    return false;
+  }
+  lastError_ = kDosAccessDenied;
+  return false;
+}
+
 bool DosFiles::Write(Handle handle, std::span<const std::uint8_t> bytes) {
   const IgnoredFileSizeSignal ignored;
   std::size_t done = 0;
@@ -327,6 +429,15 @@ bool DosFiles::Rename(std::string_view from, std::string_view to) {
     return false;
   }
   return true;
+}
+
+bool DosFiles::RenameOverFile(std::string_view from, std::string_view to) {
+  struct stat info {};
+  if (::lstat(Join(to).c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
+    lastError_ = kDosAccessDenied;
+    return false;
+  }
+  return Rename(from, to);
 }
 
 bool DosFiles::Remove(std::string_view name) {

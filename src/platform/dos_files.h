@@ -64,6 +64,17 @@ class DosFiles {
   // clock did not pass within a short while (about 100 ms) or the file cannot be
   // stamped.
   bool StampAfter(Handle handle, const Times& after);
+  // The user that owns an open file.
+  std::optional<std::uint32_t> OwnerOf(Handle handle) const;
+  // The user this process acts as, for files it may trust as its own.
+  static std::uint32_t User();
+  // The clock that files are stamped from, in nanoseconds since the epoch.
+  static std::int64_t Now();
+  // The latest status change of the symbolic links that resolving `name` goes
+  // through (each link's own time, as lstat gives it), 0 when it meets none: a
+  // link switched to another file changes only its own time. nullopt when the name
+  // cannot be resolved (a missing part, a loop).
+  std::optional<std::int64_t> LinksChangedOnTheWay(std::string_view name) const;
   // Size in bytes of an open file.
   std::int64_t Size(Handle handle);
   // Reads up to out.size() bytes at the file position; returns the count read.
@@ -82,6 +93,14 @@ class DosFiles {
   // Each try takes a new suffix (eight random letters and digits after "-"); after
   // a few names that exist it gives up. `created` receives the name made.
   std::optional<Handle> CreateNew(std::string_view prefix, std::string& created);
+  // A new file without a name in the directory of `besideName`, where the file
+  // system makes them (O_TMPFILE): if the process is killed before NameUnnamed,
+  // nothing is left behind. nullopt where that cannot be had; CreateNew then.
+  std::optional<Handle> CreateUnnamed(std::string_view besideName);
+  // Gives a file made by CreateUnnamed a name, `prefix` and a suffix as CreateNew
+  // takes them, never one that exists; `created` receives it. False when it could
+  // not be linked.
+  bool NameUnnamed(Handle handle, std::string_view prefix, std::string& created);
   // Where CreateNew takes its suffixes from (tests plant names); nullptr: random.
   using SuffixSource = std::function<std::string()>;
   void SetSuffixSource(SuffixSource source) { suffixes_ = std::move(source); }
@@ -92,6 +111,9 @@ class DosFiles {
   // Replaces `to` by `from` in one step. Both names are taken exactly as written:
   // an entry that differs in letter case belongs to someone else.
   bool Rename(std::string_view from, std::string_view to);
+  // The same, but only over a regular file (or a link), or where nothing is: a
+  // directory, FIFO, device or socket at `to` is someone else's and stays.
+  bool RenameOverFile(std::string_view from, std::string_view to);
   bool Remove(std::string_view name);
 
   // The MS-DOS packed date and time of the file's last change (local time), or

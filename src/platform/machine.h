@@ -49,6 +49,14 @@ class Machine {
   // machine has nothing to deliver.
   virtual void DeliverArrivedInput() {}
 
+  // Long work that no key ends (building a page index) calls this often: it must
+  // cost next to nothing. Once a short while (10 ms) has passed since it last
+  // looked, the machine acts on what came meanwhile as DeliverArrivedInput does: a
+  // termination ends the program (leaving nothing of the work behind that a
+  // registered cleanup file would leave), a stop suspends it until it is continued,
+  // and the work then goes on.
+  virtual void AttendDuringWork() {}
+
   // Called as the console writes. A machine that presents the screen only at its
   // waits presents it here too once a while (100 ms) has passed since it last did,
   // so that long work between two waits, such as reading a document and building

@@ -153,6 +153,8 @@ class CollectPageRecordsTest : public PageIndexTest,
 TEST_P(CollectPageRecordsTest, GivesOneRecordPerPage) {
   LoadDocument(GetParam().document);
   EXPECT_EQ(Decode(CollectPageRecords(document)), GetParam().records);
+  // The count that decides whether an index may be built at all agrees.
+  EXPECT_EQ(CountPages(document), GetParam().records.size());
 }
 
 std::string Lines(int count, std::string_view line) {
@@ -289,6 +291,8 @@ struct StampCase {
   std::int64_t documentModified;
   std::int64_t indexModified;
   bool rebuilt;
+  // A rebuilt index that cannot be dated after its document is held in memory.
+  bool saved = true;
 };
 void PrintTo(const StampCase& c, std::ostream* out) {
   *out << c.name;
@@ -312,7 +316,13 @@ TEST_P(IndexStampTest, KeepsOnlyAnIndexWrittenAfterTheLastChange) {
   EXPECT_TRUE(outcome.load);
   EXPECT_EQ(outcome.rebuilt, GetParam().rebuilt);
   if (GetParam().rebuilt) {
-    EXPECT_EQ(Decode(IndexBytes()), kWorkedExampleRecords);
+    EXPECT_EQ(outcome.inMemory, !GetParam().saved);
+    EXPECT_EQ(Decode(index), kWorkedExampleRecords);
+    if (GetParam().saved) {
+      EXPECT_EQ(Decode(IndexBytes()), kWorkedExampleRecords);
+    } else {
+      EXPECT_EQ(IndexBytes(), oldIndex);
+    }
     EXPECT_EQ(machine.RowBytes(7, 20, 24), "Building index for file ");
     EXPECT_EQ(machine.PendingEvents(), 0u);
   } else {
@@ -338,8 +348,14 @@ INSTANTIATE_TEST_SUITE_P(
         // A copy that keeps an older modification time (cp -p, tar, rsync -t) still
         // changed the document's status when it came.
         StampCase{"OlderCopyCameLater", -86400 * kSecond, -3600 * kSecond, true},
-        // Dates outside what a DOS stamp can hold compare as they are.
-        StampCase{"DocumentDatedAfter2107", 4'000'000'000 * kSecond, 4'000'000'001 * kSecond,
+        // An index dated ahead of the clock would pass for newer than every edit to
+        // come: a few seconds are a file server's clock, more is not trusted.
+        StampCase{"IndexDatedFourSecondsAhead", -kSecond, 4 * kSecond, false},
+        StampCase{"IndexDatedSixSecondsAhead", -kSecond, 6 * kSecond, true},
+        StampCase{"IndexDatedDecadesAhead", -kSecond, 2'300'000'000 * kSecond, true},
+        // A document dated so far ahead has no index that is both later and not in
+        // the future: one is built at every start and held in memory.
+        StampCase{"DocumentDatedAfter2107", 4'000'000'000 * kSecond, 4'000'000'001 * kSecond, true,
                   false},
         StampCase{"DocumentDatedBefore1980", -1'700'000'000 * kSecond, kSecond, false}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
@@ -401,16 +417,43 @@ TEST_F(PageIndexTest, AnIndexWhoseNameDiffersInCaseIsNeitherReadNorReplaced) {
   EXPECT_EQ(Decode(IndexBytes()), kWorkedExampleRecords);
 }
 
-TEST_F(PageIndexTest, AFifoInTheIndexsPlaceIsNotOpenedNorReplaced) {
+struct NotAFileCase {
+  const char* name;
+  int (*make)(const char* path);
+  bool (*stillThere)(const struct stat& info);
+};
+void PrintTo(const NotAFileCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class NotAFileIndexTest : public PageIndexTest,
+                          public ::testing::WithParamInterface<NotAFileCase> {};
+
+// Anyone who can write the directory can put one there: the document is shown all
+// the same, from an index in memory, and what is there is neither read nor replaced.
+TEST_P(NotAFileIndexTest, InTheIndexsPlaceIsLeftAndTheIndexHeldInMemory) {
   LoadDocument(WorkedExample(true));
-  ASSERT_EQ(::mkfifo(machine.PathOf("guide.ndx").c_str(), 0644), 0);
+  ASSERT_EQ(GetParam().make(machine.PathOf("guide.ndx").c_str()), 0);
   const IndexOutcome outcome = Ensure();
-  EXPECT_EQ(outcome.load.error, LoadError::NotRegular);
-  EXPECT_FALSE(outcome.rebuilt);
+  EXPECT_TRUE(outcome.load);
+  EXPECT_TRUE(outcome.rebuilt);
+  EXPECT_TRUE(outcome.inMemory);
+  EXPECT_EQ(Decode(index), kWorkedExampleRecords);
+  EXPECT_EQ(machine.RowBytes(10, 20, kIndexNotSavedNotice.size()), kIndexNotSavedNotice);
   struct stat info {};
   ASSERT_EQ(::lstat(machine.PathOf("guide.ndx").c_str(), &info), 0);
-  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  EXPECT_TRUE(GetParam().stillThere(info));
+  EXPECT_TRUE(NoTemporaryLeft());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, NotAFileIndexTest,
+    ::testing::Values(
+        NotAFileCase{"Fifo", [](const char* path) { return ::mkfifo(path, 0644); },
+                     [](const struct stat& found) { return S_ISFIFO(found.st_mode); }},
+        NotAFileCase{"Directory", [](const char* path) { return ::mkdir(path, 0755); },
+                     [](const struct stat& found) { return S_ISDIR(found.st_mode); }}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct NameCase {
   const char* document;
@@ -452,7 +495,7 @@ TEST_F(PageIndexTest, AFreshlyBuiltIndexIsKeptAtTheNextStart) {
   EXPECT_TRUE(Ensure().rebuilt);
   MemoryFile again;
   ASSERT_TRUE(again.Open(machine, "guide.ndx", kPageRecordSize));
-  EXPECT_TRUE(IndexFitsDocument(again, document));
+  EXPECT_TRUE(IndexFitsDocument(again, document, IndexTrustNow(machine.Files(), {})));
 }
 
 TEST_F(PageIndexTest, APlantedLinkAtAnyNewIndexNameIsNeverWrittenThrough) {
@@ -512,7 +555,7 @@ TEST_F(PageIndexTest, ABuildFailingHalfWayLeavesTheOldIndexAndShowsTheDocumentFr
   // The old index is still older than the document: the next start tries again.
   MemoryFile old;
   ASSERT_TRUE(old.Open(machine, "guide.ndx", kPageRecordSize));
-  EXPECT_FALSE(IndexFitsDocument(old, document));
+  EXPECT_FALSE(IndexFitsDocument(old, document, IndexTrustNow(machine.Files(), {})));
 }
 
 TEST_F(PageIndexTest, AnIndexThatCannotBeCreatedIsBuiltInMemoryAndSaidSo) {
@@ -540,6 +583,268 @@ TEST_F(PageIndexTest, AStaleIndexThatCannotBeReplacedStaysAsItWas) {
   EXPECT_TRUE(Ensure().inMemory);
   EXPECT_EQ(IndexBytes(), oldIndex);
   EXPECT_EQ(Decode(index), kWorkedExampleRecords);
+}
+
+// --- Whose index it is ---
+
+constexpr uid_t kCoUser = 65534;  // "nobody"
+
+struct OwnerCase {
+  const char* name;
+  uid_t documentOwner;
+  uid_t indexOwner;
+  bool rebuilt;
+};
+void PrintTo(const OwnerCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class IndexOwnerTest : public PageIndexTest, public ::testing::WithParamInterface<OwnerCase> {};
+
+// The viewer runs as root here: the co-user is "nobody".
+TEST_P(IndexOwnerTest, OnlyTheUsersOrTheDocumentOwnersIndexIsTrusted) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files to another user";
+  machine.WriteFile("guide.tsy", WorkedExample(true));
+  const std::string planted = RecordBytes("Keys", 1, 220) + RecordBytes("Main menu", 3, 41);
+  machine.WriteFile("guide.ndx", planted);
+  ASSERT_EQ(::chown(machine.PathOf("guide.tsy").c_str(), GetParam().documentOwner, 0), 0);
+  ASSERT_EQ(::chown(machine.PathOf("guide.ndx").c_str(), GetParam().indexOwner, 0), 0);
+  // A change of owner is a status change: the index is dated after the document's.
+  platform::DosFiles& files = machine.Files();
+  const auto documentHandle = files.Open("guide.tsy", platform::DosFiles::Access::Read);
+  const auto indexHandle = files.Open("guide.ndx", platform::DosFiles::Access::Read);
+  ASSERT_TRUE(documentHandle && indexHandle);
+  ASSERT_TRUE(files.StampAfter(*indexHandle, *files.TimesOf(*documentHandle)));
+  files.Close(*documentHandle);
+  files.Close(*indexHandle);
+  ASSERT_TRUE(document.Open(machine, "guide.tsy", 1));
+  const IndexOutcome outcome = Ensure();
+  EXPECT_TRUE(outcome.load);
+  EXPECT_EQ(outcome.rebuilt, GetParam().rebuilt);
+  if (GetParam().rebuilt) {
+    // Replaced: this directory lets the user do so.
+    EXPECT_FALSE(outcome.inMemory);
+    EXPECT_EQ(Decode(IndexBytes()), kWorkedExampleRecords);
+    EXPECT_EQ(Decode(index), kWorkedExampleRecords);
+  } else {
+    EXPECT_EQ(IndexBytes(), planted);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, IndexOwnerTest,
+                         ::testing::Values(OwnerCase{"TheUsersOwn", 0, 0, false},
+                                           OwnerCase{"TheDocumentOwners", kCoUser, kCoUser, false},
+                                           OwnerCase{"TheUsersBesideAnothersDocument", kCoUser, 0,
+                                                     false},
+                                           OwnerCase{"AnotherUsers", 0, kCoUser, true}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// --- Links on the way to the document ---
+
+struct LinkCase {
+  const char* name;
+  // The link that is switched, its target before the index was written and after.
+  const char* link;
+  const char* firstTarget;
+  const char* secondTarget;
+  // The document's name as the viewer is given it, and where that leads when it is
+  // a link of its own that stays as it is (nullptr: it is `link`).
+  const char* document;
+  const char* documentTarget;
+};
+void PrintTo(const LinkCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class SwitchedLinkTest : public PageIndexTest, public ::testing::WithParamInterface<LinkCase> {};
+
+// Both documents are older than the index; only a link changed after it.
+TEST_P(SwitchedLinkTest, ALinkSwitchedAfterTheIndexWasWrittenHasItRebuilt) {
+  const LinkCase& c = GetParam();
+  std::filesystem::create_directories(machine.PathOf("v1"));
+  std::filesystem::create_directories(machine.PathOf("v2"));
+  machine.WriteFile("v1/guide.tsy", "@Old home\r\nold text\r\n\x1A");
+  machine.WriteFile("v2/guide.tsy", WorkedExample(true));
+  SetModified(machine.PathOf("v1/guide.tsy"), kLongAgo);
+  SetModified(machine.PathOf("v2/guide.tsy"), kLongAgo);
+  ASSERT_EQ(::symlink(c.firstTarget, machine.PathOf(c.link).c_str()), 0);
+  if (c.documentTarget != nullptr) {
+    ASSERT_EQ(::symlink(c.documentTarget, machine.PathOf(c.document).c_str()), 0);
+  }
+  const std::string documentFile = machine.PathOf(c.document);
+  const std::string indexName = IndexFileName(documentFile);
+  ASSERT_TRUE(document.Open(machine, documentFile, 1));
+  machine.Type(' ');
+  ASSERT_TRUE(EnsureIndex(console, indexName, "GUIDE", document, index, documentFile).rebuilt);
+  // Kept while nothing changes.
+  machine.Type(' ');
+  ASSERT_FALSE(EnsureIndex(console, indexName, "GUIDE", document, index, documentFile).rebuilt);
+
+  // Switched as ln -sfn does it: a new link renamed over the old one.
+  const std::string fresh = machine.PathOf(std::string(c.link) + ".new");
+  ASSERT_EQ(::symlink(c.secondTarget, fresh.c_str()), 0);
+  ASSERT_EQ(::rename(fresh.c_str(), machine.PathOf(c.link).c_str()), 0);
+  ASSERT_TRUE(document.Open(machine, documentFile, 1));
+  // The document's own times would let the old index pass.
+  MemoryFile old;
+  ASSERT_TRUE(old.Open(machine, indexName, kPageRecordSize));
+  EXPECT_TRUE(IndexFitsDocument(old, document, IndexTrustNow(machine.Files(), {})));
+  EXPECT_FALSE(IndexFitsDocument(old, document, IndexTrustNow(machine.Files(), documentFile)));
+  machine.Type(' ');
+  const IndexOutcome outcome =
+      EnsureIndex(console, indexName, "GUIDE", document, index, documentFile);
+  EXPECT_TRUE(outcome.rebuilt);
+  EXPECT_FALSE(outcome.inMemory);
+  EXPECT_EQ(Decode(index), kWorkedExampleRecords);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, SwitchedLinkTest,
+    ::testing::Values(LinkCase{"TheDocumentItself", "guide.tsy", "v1/guide.tsy", "v2/guide.tsy",
+                               "guide.tsy", nullptr},
+                      LinkCase{"ADirectoryOnTheWay", "current", "v1", "v2", "guide.tsy",
+                               "current/guide.tsy"},
+                      LinkCase{"ALinkThatALinkLeadsTo", "latest", "v1/guide.tsy", "v2/guide.tsy",
+                               "guide.tsy", "latest"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// --- How many records an index can have ---
+
+// A page line takes two bytes: the worked example's 253 bytes have 126 pages at most.
+struct CountCase {
+  const char* name;
+  int records;
+  bool rebuilt;
+};
+void PrintTo(const CountCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class RecordCountTest : public PageIndexTest, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(RecordCountTest, MoreRecordsThanHalfTheDocumentsBytesAreDamage) {
+  LoadDocument(WorkedExample(true));
+  std::string kept;
+  for (int n = 0; n < GetParam().records; ++n) kept += RecordBytes("Main menu", 3, 41);
+  machine.WriteFile("guide.ndx", kept);
+  EXPECT_EQ(Ensure().rebuilt, GetParam().rebuilt);
+  EXPECT_EQ(Decode(index).size(), GetParam().rebuilt ? 3u : std::size_t(GetParam().records));
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, RecordCountTest,
+                         ::testing::Values(CountCase{"HalfTheBytes", 126, false},
+                                           CountCase{"OneMore", 127, true}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(PageIndexTest, AHugeSparseIndexIsRefusedByItsSizeWithoutBeingRead) {
+  LoadDocument(WorkedExample(true));
+  // 2 GB of nothing: had it been taken for loading, a megabyte of memory could not
+  // have held it, and the start would have stopped for want of memory.
+  const std::string path = machine.PathOf("guide.ndx");
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, 2'000'000'000), 0);
+  ::close(fd);
+  machine.SetLargestFreeBlock(std::size_t{1} << 20);
+  const IndexOutcome outcome = Ensure();
+  EXPECT_TRUE(outcome.load);
+  EXPECT_TRUE(outcome.rebuilt);
+  EXPECT_EQ(Decode(index), kWorkedExampleRecords);
+  EXPECT_EQ(Decode(IndexBytes()), kWorkedExampleRecords);
+}
+
+TEST_F(PageIndexTest, AnIndexLargerThanAllowedIsNotLoadedAtAll) {
+  machine.WriteFile("big.ndx", std::string(46 * 4, 'x'));
+  MemoryFile file;
+  EXPECT_EQ(
+      file.Open(machine, "big.ndx", kPageRecordSize, platform::DosFiles::Match::Exact, 46 * 3 + 45)
+          .error,
+      LoadError::TooLarge);
+  EXPECT_EQ(file.ChunkCount(), 0u);
+  EXPECT_TRUE(
+      file.Open(machine, "big.ndx", kPageRecordSize, platform::DosFiles::Match::Exact, 46 * 4));
+}
+
+// --- Too many pages for an index (the most bytes lowered, as 2 GiB would be) ---
+
+struct PageLimitCase {
+  const char* name;
+  std::int64_t mostBytes;
+  bool refused;
+};
+void PrintTo(const PageLimitCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class PageLimitTest : public PageIndexTest, public ::testing::WithParamInterface<PageLimitCase> {};
+
+// 20 pages of two bytes each, then a text line: an index of 920 bytes.
+TEST_P(PageLimitTest, AnIndexOverTheMostBytesIsRefusedBeforeAnythingIsWritten) {
+  std::string text;
+  for (int n = 0; n < 20; ++n) text += "@\n";
+  LoadDocument(text + "x\n");
+  machine.Type(' ');
+  const IndexOutcome outcome = EnsureIndex(console, machine.PathOf("guide.ndx"), "GUIDE", document,
+                                           index, {}, GetParam().mostBytes);
+  if (GetParam().refused) {
+    EXPECT_EQ(outcome.load.error, LoadError::TooManyPages);
+    EXPECT_FALSE(outcome.rebuilt);
+    EXPECT_FALSE(Exists("guide.ndx"));
+    EXPECT_TRUE(NoTemporaryLeft());
+    EXPECT_EQ(index.ChunkCount(), 0u);
+    EXPECT_EQ(machine.RowBytes(7), std::string(80, ' '));  // no building screen
+    EXPECT_EQ(machine.PendingEvents(), 1u);                // no key wait
+  } else {
+    EXPECT_TRUE(outcome.load);
+    EXPECT_EQ(index.RecordCount(), 20);
+    EXPECT_EQ(IndexBytes().size(), 920u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, PageLimitTest,
+                         ::testing::Values(PageLimitCase{"JustEnough", 920, false},
+                                           PageLimitCase{"OneByteShort", 919, true},
+                                           PageLimitCase{"FarShort", 46, true}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// --- The build attends to the machine ---
+
+// A termination while the index is written, as the terminal machine ends the
+// program there: the old index stays, and no new file is left.
+TEST_F(PageIndexTest, AnEndInTheMiddleOfTheBuildLeavesTheOldIndexAndNoNewFile) {
+  std::string text;
+  for (int n = 0; n < 20000; ++n) text += "@P\r\n";
+  LoadDocument(text + "\x1A");
+  const std::string oldIndex = RecordBytes("Old", 0, 0);
+  machine.WriteFile("guide.ndx", oldIndex);
+  SetModified(machine.PathOf("guide.ndx"), kLongAgo);
+  int recordsShownAtEnd = -1;
+  machine.OnAttend([&](EmulatedMachine& m, int count) {
+    if (count < 5) return;
+    recordsShownAtEnd = std::stoi(m.RowBytes(9, 26, 6));
+    throw ProgramExit{128 + SIGTERM, false, {}};
+  });
+  try {
+    Ensure();
+    FAIL() << "the build did not look for the end";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 128 + SIGTERM);
+  }
+  EXPECT_GT(recordsShownAtEnd, 0);
+  EXPECT_LT(recordsShownAtEnd, 20000) << "looked only once the build was over";
+  EXPECT_EQ(IndexBytes(), oldIndex);
+  EXPECT_TRUE(NoTemporaryLeft());
+}
+
+// A document of one page and many lines: the scan itself attends, and so does the
+// count of pages that decides whether the index may be built.
+TEST_F(PageIndexTest, TheScanOfOneLongPageAndTheCountOfPagesAttendToo) {
+  LoadDocument("@Long\n" + Lines(800000, "text") + "\x1A");
+  EXPECT_EQ(CountPages(document, [&] { machine.AttendDuringWork(); }), 1u);
+  EXPECT_GT(machine.Attendances(), 0);
+  const int afterCount = machine.Attendances();
+  EXPECT_FALSE(Ensure().inMemory);
+  EXPECT_GT(machine.Attendances(), afterCount);
 }
 
 }  // namespace

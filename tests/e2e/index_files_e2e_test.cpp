@@ -109,10 +109,47 @@ TEST_P(FifoTest, EndsAtOnceWithUnableToOpenAndExitStatus1) {
 
 INSTANTIATE_TEST_SUITE_P(Files, FifoTest,
                          testing::Values(FifoCase{"Document", "doc.tsy", "Unable to open doc.tsy",
-                                                  "tessary: doc.tsy: not a regular file"},
-                                         FifoCase{"Index", "doc.ndx", "Unable to open doc.ndx",
-                                                  "tessary: doc.ndx: not a regular file"}),
+                                                  "tessary: doc.tsy: not a regular file"}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// Whoever can write the directory can put a FIFO or a directory at the index's
+// name: the document is still shown, from an index in memory, and what was put
+// there stays as it is.
+class NotAFileIndexTest : public testing::TestWithParam<fs::file_type> {};
+
+TEST_P(NotAFileIndexTest, ShowsTheDocumentFromAnIndexInMemory) {
+  TempDirectory scratch;
+  scratch.Write("doc.tsy", Pages(3));
+  if (GetParam() == fs::file_type::fifo) {
+    ASSERT_EQ(::mkfifo(scratch.PathOf("doc.ndx").c_str(), 0644), 0);
+  } else {
+    fs::create_directory(scratch.PathOf("doc.ndx"));
+  }
+  PtyOptions options;
+  options.directory = scratch.Path();
+  PtyTerminal terminal({kBinary, "doc"}, options);
+  ASSERT_TRUE(terminal.WaitForText("Press a key to continue")) << terminal.ScreenText();
+  EXPECT_TRUE(terminal.Contains("Cannot write the index file; using an index in memory."))
+      << terminal.ScreenText();
+  terminal.Type(" ");
+  ASSERT_TRUE(terminal.WaitUntil([&] { return ShowsHeading(terminal, "Home"); }))
+      << terminal.ScreenText();
+  terminal.Type(keys::kEsc);
+  ASSERT_TRUE(terminal.WaitForText("Press any key")) << terminal.ScreenText();
+  terminal.Type(" ");
+  const std::optional<ExitStatus> status = EndsRestored(terminal);
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(fs::symlink_status(scratch.PathOf("doc.ndx")).type(), GetParam());
+  EXPECT_TRUE(LeftNewIndexes(scratch, "doc.ndx").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NotAFileIndexTest,
+                         testing::Values(fs::file_type::fifo, fs::file_type::directory),
+                         [](const auto& testCase) {
+                           return testCase.param == fs::file_type::fifo ? std::string("Fifo")
+                                                                        : std::string("Directory");
+                         });
 
 TEST(IndexFilesE2ETest, ADocumentReplacedByAFifoBeforeTheReloadEndsTheViewer) {
   TempDirectory scratch;

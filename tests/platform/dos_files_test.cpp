@@ -260,5 +260,83 @@ TEST_F(DosFilesTest, StampsFollowTheModificationTime) {
   EXPECT_FALSE(files.PackedStamp("missing").has_value());
 }
 
+// The change time of a link itself, as lstat gives it.
+std::int64_t LinkChanged(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+  return static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec;
+}
+
+TEST_F(DosFilesTest, LinksOnTheWayGiveTheLatestChangeOfThoseResolved) {
+  std::filesystem::create_directories(machine.PathOf("v1"));
+  machine.WriteFile("v1/doc.tsy", "text");
+  EXPECT_EQ(files.LinksChangedOnTheWay("v1/doc.tsy"), 0);  // no link at all
+  ASSERT_EQ(::symlink("v1", machine.PathOf("dir").c_str()), 0);
+  ASSERT_EQ(::symlink("dir/doc.tsy", machine.PathOf("doc.tsy").c_str()), 0);
+  ASSERT_EQ(::symlink("../v1/doc.tsy", machine.PathOf("v1/up.tsy").c_str()), 0);
+  ASSERT_EQ(::symlink(machine.PathOf("doc.tsy").c_str(), machine.PathOf("whole.tsy").c_str()), 0);
+  const std::int64_t dir = LinkChanged(machine.PathOf("dir"));
+  const std::int64_t doc = LinkChanged(machine.PathOf("doc.tsy"));
+  const std::int64_t up = LinkChanged(machine.PathOf("v1/up.tsy"));
+  const std::int64_t whole = LinkChanged(machine.PathOf("whole.tsy"));
+  EXPECT_EQ(files.LinksChangedOnTheWay("dir/doc.tsy"), dir);
+  EXPECT_EQ(files.LinksChangedOnTheWay("doc.tsy"), std::max(dir, doc));
+  EXPECT_EQ(files.LinksChangedOnTheWay("dir/up.tsy"), std::max(dir, up));  // ".." after a link
+  EXPECT_EQ(files.LinksChangedOnTheWay(machine.PathOf("whole.tsy")), std::max({dir, doc, whole}));
+  // A way that cannot be resolved trusts nothing.
+  ASSERT_EQ(::symlink("loop", machine.PathOf("loop").c_str()), 0);
+  EXPECT_EQ(files.LinksChangedOnTheWay("loop"), std::nullopt);
+  EXPECT_EQ(files.LinksChangedOnTheWay("dir/missing.tsy"), std::nullopt);
+}
+
+TEST_F(DosFilesTest, AnUnnamedFileShowsNowhereUntilItIsNamedAndThenNeverOverAnotherName) {
+  const auto handle = files.CreateUnnamed("doc.ndx");
+  if (!handle) GTEST_SKIP() << "this file system makes no unnamed files";
+  const auto names = [&] {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(machine.Directory())) {
+      found.push_back(entry.path().filename().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  const std::uint8_t bytes[] = {'i', 'n', 'd', 'e', 'x'};
+  ASSERT_TRUE(files.Write(*handle, bytes));
+  EXPECT_TRUE(names().empty());
+  machine.WriteFile("doc.ndx-taken", "someone's");
+  const std::vector<std::string> suffixes = {"-taken", "-mine"};
+  std::size_t next = 0;
+  files.SetSuffixSource([&] { return suffixes[std::min(next++, suffixes.size() - 1)]; });
+  std::string created;
+  ASSERT_TRUE(files.NameUnnamed(*handle, "doc.ndx", created));
+  EXPECT_EQ(created, "doc.ndx-mine");
+  EXPECT_TRUE(files.Close(*handle));
+  EXPECT_EQ(machine.ReadFile("doc.ndx-taken"), "someone's");
+  EXPECT_EQ(machine.ReadFile("doc.ndx-mine"), "index");
+  EXPECT_EQ(names(), (std::vector<std::string>{"doc.ndx-mine", "doc.ndx-taken"}));
+}
+
+TEST_F(DosFilesTest, RenameOverFileReplacesFilesAndLinksButNothingElse) {
+  machine.WriteFile("old", "old");
+  ASSERT_EQ(::symlink("old", machine.PathOf("link").c_str()), 0);
+  ASSERT_EQ(::mkfifo(machine.PathOf("fifo").c_str(), 0644), 0);
+  ASSERT_EQ(::mkdir(machine.PathOf("dir").c_str(), 0755), 0);
+  for (const char* target : {"old", "link", "missing"}) {
+    machine.WriteFile("new", target);
+    EXPECT_TRUE(files.RenameOverFile("new", target)) << target;
+    EXPECT_EQ(machine.ReadFile(target), target);
+  }
+  machine.WriteFile("new", "new");
+  for (const char* target : {"fifo", "dir"}) {
+    EXPECT_FALSE(files.RenameOverFile("new", target)) << target;
+    EXPECT_EQ(machine.ReadFile("new"), "new");
+  }
+  struct stat info {};
+  ASSERT_EQ(::lstat(machine.PathOf("fifo").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  ASSERT_EQ(::lstat(machine.PathOf("dir").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+}
+
 }  // namespace
 }  // namespace tessary::platform

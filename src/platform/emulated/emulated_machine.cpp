@@ -69,6 +69,11 @@ void EmulatedMachine::DeliverArrivedInput() {
   arrivals_.erase(arrivals_.begin(), due);
 }
 
+void EmulatedMachine::AttendDuringWork() {
+  ++attendances_;
+  if (onAttend_) onAttend_(*this, attendances_);
+}
+
 void EmulatedMachine::ArriveAtCheck(int n, ScriptedEvent event) {
   arrivals_.emplace(arrivalChecks_ + n, event);
 }

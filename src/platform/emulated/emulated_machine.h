@@ -65,6 +65,7 @@ class EmulatedMachine : public Machine {
   DosFiles& Files() override { return *files_; }
   void WaitForInput() override;
   void DeliverArrivedInput() override;
+  void AttendDuringWork() override;
   void Bell() override { ++bells_; }
   std::optional<std::string> Environment(std::string_view name) override;
   std::optional<std::string> ProgramFile() override { return programFile_; }
@@ -92,6 +93,10 @@ class EmulatedMachine : public Machine {
   // a test says when a key comes without any clock.
   void ArriveAtCheck(int n, ScriptedEvent event);
   int ArrivalChecks() const { return arrivalChecks_; }
+  // Runs at every AttendDuringWork, with the count of them so far (1 for the
+  // first): a test ends or inspects long work there, as a signal would.
+  void OnAttend(std::function<void(EmulatedMachine&, int)> hook) { onAttend_ = std::move(hook); }
+  int Attendances() const { return attendances_; }
   // Runs between waits: a test hook that sees the screen as the user would.
   void OnWait(std::function<void(EmulatedMachine&)> hook) { onWait_ = std::move(hook); }
 
@@ -149,6 +154,8 @@ class EmulatedMachine : public Machine {
   std::vector<RecordedLaunch> launches_;
   std::function<int(const RecordedLaunch&)> launchHook_;
   std::function<void(EmulatedMachine&)> onWait_;
+  std::function<void(EmulatedMachine&, int)> onAttend_;
+  int attendances_ = 0;
   std::size_t largestFreeBlock_;
   int waits_ = 0;
   int bells_ = 0;

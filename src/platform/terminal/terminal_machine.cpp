@@ -180,6 +180,16 @@ void TerminalMachine::DeliverArrivedInput() {
   DecodePending();
 }
 
+void TerminalMachine::AttendDuringWork() {
+  // Often enough that a signal or a typed Ctrl-Z acts within a tenth of a second;
+  // the look itself costs a few system calls.
+  constexpr std::int64_t kAttendIntervalMs = 10;
+  const std::int64_t now = ProgressPace::CoarseMonotonicMs();
+  if (now - attendedAtMs_ < kAttendIntervalMs) return;
+  attendedAtMs_ = now;
+  DeliverArrivedInput();
+}
+
 bool TerminalMachine::WaitForDocument(int fd) {
   for (;;) {
     HandleSignals();

@@ -40,6 +40,7 @@ class TerminalMachine : public Machine {
   DosFiles& Files() override;
   void WaitForInput() override;
   void DeliverArrivedInput() override;
+  void AttendDuringWork() override;
   void PresentIfDue() override;
   void PresentBeforeLongWork() override;
   void SetActiveWindow(int left, int top, int right, int bottom) override;
@@ -95,6 +96,7 @@ class TerminalMachine : public Machine {
   InputDecoder decoder_;
   std::vector<InputEvent> events_;
   ProgressPace pace_;
+  std::int64_t attendedAtMs_ = 0;  // when AttendDuringWork last looked
   AvailableMemory availableMemory_{ProgressPace::CoarseMonotonicMs};
   std::unique_ptr<InputStream> document_;
   Window window_;

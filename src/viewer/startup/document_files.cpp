@@ -39,10 +39,18 @@ void ReadInputDocument(ViewerState& state) {
   if (!outcome) StopUnableToOpen(console, kStandardInputTitle, outcome.error);
   // A pipe delivers its bytes slower than a pass over them in memory takes.
   state.documentEncoding = document::DocumentEncodingOf(state.DocumentFile);
+  const auto attend = [&state] { state.machine.AttendDuringWork(); };
+  // Too many pages for an index are found by a count before they are collected.
+  if (document::MostIndexBytes(state.DocumentFile.Size()) > document::kLargestFileSize &&
+      document::CountPages(state.DocumentFile, attend) * document::kPageRecordSize >
+          static_cast<std::uint64_t>(document::kLargestFileSize)) {
+    StopUnableToOpen(console, kStandardInputTitle, document::LoadError::TooManyPages);
+  }
   std::vector<std::uint8_t> records;
   try {
     records = document::CollectPageRecords(
-        state.DocumentFile, [&](std::uint32_t pages) { showCount(9, kInputPagesLabel, pages); });
+        state.DocumentFile, [&](std::uint32_t pages) { showCount(9, kInputPagesLabel, pages); },
+        attend);
   } catch (const std::bad_alloc&) {
     screen::RunTimeError(console, screen::kErrorHeapExhausted, kPlaceInputIndex);
   }
@@ -104,10 +112,12 @@ void LoadDocumentAndIndex(ViewerState& state) {
   LoadDocumentOrStop(state);
   // The index belongs to the document as the file system names it: one whose name
   // differs in letter case is another document's.
-  const std::string indexName = document::IndexFileName(
-      document::DocumentFileName(state.machine.Files(), state.documentPath));
-  const document::IndexOutcome outcome = document::EnsureIndex(
-      console, indexName, state.DocumentName.View(), state.DocumentFile, state.IndexFile);
+  const std::string documentFile =
+      document::DocumentFileName(state.machine.Files(), state.documentPath);
+  const std::string indexName = document::IndexFileName(documentFile);
+  const document::IndexOutcome outcome =
+      document::EnsureIndex(console, indexName, state.DocumentName.View(), state.DocumentFile,
+                            state.IndexFile, documentFile);
   if (!outcome.load) StopUnableToOpen(console, state.documentPath + ".ndx", outcome.load.error);
   state.indexInMemory = outcome.inMemory;
 }

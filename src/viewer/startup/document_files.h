@@ -41,13 +41,15 @@ bool SettleEncoding(ViewerState& state);
 bool DecideEncoding(ViewerState& state);
 
 // The document and its index as they stand on disk, the index checked against the
-// document and rebuilt (with its screen) when it does not fit. Stops as above when
-// either cannot be loaded.
+// document and rebuilt (with its screen) when it cannot be the document's, held in
+// memory when the rebuilt one cannot be saved. Stops as above when either cannot be
+// loaded, or at once, before anything is written, when the document has too many
+// pages for an index (one of 2 GiB or more).
 //
 // A document from standard input is read whole instead, its progress shown, and
 // gets an index in memory: no file is read or written. It stops with "Unable to
 // open standard input" when the input cannot be held (2 GiB or more, no memory, a
-// failed read).
+// failed read, too many pages).
 void LoadDocumentAndIndex(ViewerState& state);
 
 }  // namespace tessary::viewer
