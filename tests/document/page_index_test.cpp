@@ -10,6 +10,7 @@
 #include <csignal>
 #include <ctime>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -397,6 +398,26 @@ INSTANTIATE_TEST_SUITE_P(
                                    return index + RecordBytes("X", 0, 254);
                                  }()}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// The offsets are checked in every chunk of the index's memory, not the first
+// alone: a document large enough for the records leaves the offset the only fault.
+TEST_F(PageIndexTest, AnOffsetBeyondTheDocumentInALaterChunkIsFound) {
+  constexpr std::int32_t kDocumentSize = 8000;
+  std::string records;
+  for (int n = 0; n < 3000; ++n) records += RecordBytes("Main menu", 3, 41);
+  const auto fits = [&](const std::string& bytes) {
+    MemoryFile loaded;
+    const std::span<const std::uint8_t> view(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                             bytes.size());
+    EXPECT_TRUE(loaded.Load(machine, view, kPageRecordSize));
+    EXPECT_GT(loaded.ChunkCount(), 1u);
+    return RecordsFitDocument(loaded, kDocumentSize);
+  };
+  ASSERT_LE(static_cast<std::int64_t>(records.size() + kPageRecordSize),
+            MostIndexBytes(kDocumentSize));
+  EXPECT_TRUE(fits(records + RecordBytes("X", 0, kDocumentSize)));
+  EXPECT_FALSE(fits(records + RecordBytes("X", 0, kDocumentSize + 1)));
+}
 
 TEST_F(PageIndexTest, AnIndexPointingAtTheDocumentsEndIsKept) {
   LoadDocument(WorkedExample(true));
