@@ -13,6 +13,17 @@ if(CMAKE_STRIP)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/docs/tessary.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/tesshelp.tsy DESTINATION ${CMAKE_INSTALL_DATADIR}/tessary)
+# Tab completion for bash (bash-completion loads it on first use), and vim's file
+# type, syntax and :make support for documents.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/completion/tessary
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+foreach(vimFile ftdetect/tessary.vim syntax/tessary.vim compiler/tessary.vim)
+  get_filename_component(vimDirectory ${vimFile} DIRECTORY)
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/vim/${vimFile}
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles/${vimDirectory}
+          PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+endforeach()
 # The guide's index, built by the viewer's own index builder from the installed
 # guide once it is in place. Written after the guide (an installed file keeps its
 # source's modification time but changes status as it is copied), it is newer than

@@ -1,5 +1,6 @@
 # `make install` with PREFIX and DESTDIR puts the stripped binary, the man page, the
-# guide and its index under DESTDIR/PREFIX, and nothing else anywhere; the index is
+# guide and its index, the bash completion and the vim files under DESTDIR/PREFIX,
+# and nothing else anywhere; the index is
 # newer than the guide in every respect, so the guide opens without an index build.
 # The tree stays for the end-to-end test that runs the installed binary.
 # Run with -DSOURCE_DIR=<source tree> -DBUILD_DIR=<build tree> -DROOT=<scratch directory>
@@ -16,8 +17,13 @@ if(NOT result EQUAL 0)
 endif()
 file(GLOB_RECURSE installed RELATIVE "${ROOT}" "${ROOT}/*")
 list(SORT installed)
-set(expected opt/tessary/bin/tessary opt/tessary/share/man/man1/tessary.1
-             opt/tessary/share/tessary/tesshelp.ndx opt/tessary/share/tessary/tesshelp.tsy)
+set(expected opt/tessary/bin/tessary
+             opt/tessary/share/bash-completion/completions/tessary
+             opt/tessary/share/man/man1/tessary.1
+             opt/tessary/share/tessary/tesshelp.ndx opt/tessary/share/tessary/tesshelp.tsy
+             opt/tessary/share/vim/vimfiles/compiler/tessary.vim
+             opt/tessary/share/vim/vimfiles/ftdetect/tessary.vim
+             opt/tessary/share/vim/vimfiles/syntax/tessary.vim)
 if(NOT installed STREQUAL expected)
   message(FATAL_ERROR "installed: ${installed}\nexpected: ${expected}")
 endif()
