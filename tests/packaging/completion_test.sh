@@ -125,6 +125,12 @@ expect 'tessary --dump guide Key' Keys 'Key:\ colon'
 expect 'tessary --dump guide Key:' '\ colon'
 expect 'tessary --dump guide a=' b
 expect "tessary --dump 'my notes' " 'First\ page'
+# In a quote the words go in as they are (readline closes the quote).
+expect "tessary --dump guide 'Ma" 'Main menu'
+expect "tessary --dump guide 'Key: c" 'Key: colon'
+expect 'tessary --dump guide "Ma' 'Main menu'
+expect 'tessary --dump guide "\$(' '\$(touch pwned)'
+expect "tessary --dump guide '\$(" '$(touch pwned)'
 expect 'tessary --dump my\ notes.tsy F' 'First\ page'
 expect 'tessary --dump sub/deep ' Deep
 expect 'tessary --dump missing '
