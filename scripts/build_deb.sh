@@ -43,22 +43,22 @@ find "$stage" -type d -exec chmod 0755 {} +
 find "$stage" -type f -exec chmod 0644 {} +
 chmod 0755 "$binary"
 
-# The libraries the binary loads, or none for a static binary (whose lintian
-# override then says why it is one).
+# The libraries the binary loads, or none for a static binary. ncurses is linked in
+# wherever its static archive is installed, the overrides say why.
 control=$(mktemp -d)
 trap 'rm -rf "$control"' EXIT
 mkdir "$control/debian"
 printf 'Source: tessary\n\nPackage: tessary\nArchitecture: any\n' >"$control/debian/control"
 depends=$(cd "$control" && "$shlibdeps" -O -e"$binary" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
-rm -rf "$stage/usr/share/lintian"
-if readelf -d "$binary" | grep -q NEEDED; then
-  [ -n "$depends" ] || { echo "build_deb: dpkg-shlibdeps found no dependency" >&2; exit 1; }
-else
-  mkdir -p "$stage/usr/share/lintian/overrides"
-  cp "$debian/lintian-overrides" "$stage/usr/share/lintian/overrides/tessary"
-  chmod 0755 "$stage/usr/share/lintian" "$stage/usr/share/lintian/overrides"
-  chmod 0644 "$stage/usr/share/lintian/overrides/tessary"
+if readelf -d "$binary" | grep -q NEEDED && [ -z "$depends" ]; then
+  echo "build_deb: dpkg-shlibdeps found no dependency" >&2
+  exit 1
 fi
+overrides=$stage/usr/share/lintian/overrides
+mkdir -p "$overrides"
+cp "$debian/lintian-overrides" "$overrides/tessary"
+chmod 0755 "$stage/usr/share/lintian" "$overrides"
+chmod 0644 "$overrides/tessary"
 
 rm -rf "$stage/DEBIAN"
 mkdir -m 0755 "$stage/DEBIAN"

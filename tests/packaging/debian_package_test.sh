@@ -64,11 +64,9 @@ expected=$(
             vim/vimfiles/syntax/tessary.vim; do
             echo "-rw-r--r-- root/root ./usr/share/$file"
         done
-        if [[ $static == yes ]]; then
-            echo "drwxr-xr-x root/root ./usr/share/lintian/"
-            echo "drwxr-xr-x root/root ./usr/share/lintian/overrides/"
-            echo "-rw-r--r-- root/root ./usr/share/lintian/overrides/tessary"
-        fi
+        echo "drwxr-xr-x root/root ./usr/share/lintian/"
+        echo "drwxr-xr-x root/root ./usr/share/lintian/overrides/"
+        echo "-rw-r--r-- root/root ./usr/share/lintian/overrides/tessary"
     } | LC_ALL=C sort -k 3
 )
 [[ $listing == "$expected" ]] || fail "the package holds:
@@ -99,7 +97,8 @@ fi
 zcat "$unpacked/usr/share/man/man1/tessary.1.gz" | cmp -s - "$source/docs/tessary.1" ||
     fail "the man page is not docs/tessary.1"
 for file in tessary/tesshelp.tsy:docs/tesshelp.tsy bash-completion/completions/tessary:docs/completion/tessary \
-    vim/vimfiles/syntax/tessary.vim:docs/vim/syntax/tessary.vim doc/tessary/copyright:docs/debian/copyright; do
+    vim/vimfiles/syntax/tessary.vim:docs/vim/syntax/tessary.vim doc/tessary/copyright:docs/debian/copyright \
+    lintian/overrides/tessary:docs/debian/lintian-overrides; do
     cmp -s "$unpacked/usr/share/${file%%:*}" "$source/${file#*:}" || fail "${file%%:*} is not ${file#*:}"
 done
 readelf -S -W "$unpacked/usr/bin/tessary" | grep -qE '\.symtab|\.debug_|\.comment' &&
