@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 .PHONY: all configure test-configure build run test bench sanitize format format-check tidy clean install \
-  screenshot
+  screenshot deb
 
 all: build
 
@@ -54,6 +54,19 @@ test: test-configure
 install: configure
 	cmake --build $(BUILD) -j $(JOBS) --target tessary
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# BUILD/tessary_VERSION_ARCH.deb from `make install` into BUILD/deb-root, then
+# lintian on it; stops first with one line when dpkg-dev or lintian is missing.
+DPKG_SHLIBDEPS ?= dpkg-shlibdeps
+LINTIAN ?= lintian
+deb:
+	@missing=; \
+	command -v $(DPKG_SHLIBDEPS) >/dev/null || missing="dpkg-dev"; \
+	command -v $(LINTIAN) >/dev/null || missing="$${missing:+$$missing }lintian"; \
+	if [ -n "$$missing" ]; then echo "make deb needs $$missing: install $$missing"; exit 1; fi
+	rm -rf $(BUILD)/deb-root
+	$(MAKE) --no-print-directory install DESTDIR="$(abspath $(BUILD))/deb-root" PREFIX=/usr
+	DPKG_SHLIBDEPS="$(DPKG_SHLIBDEPS)" LINTIAN="$(LINTIAN)" scripts/build_deb.sh $(BUILD)/deb-root $(BUILD)
 
 # Tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:

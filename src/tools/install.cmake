@@ -1,12 +1,16 @@
-# `make install`: the binary, its man page and the bundled guide with its index,
-# under CMAKE_INSTALL_PREFIX (or --prefix) and DESTDIR.
+# `make install`: the binary, its man page, the bundled guide with its index, the
+# bash completion and the vim files, under CMAKE_INSTALL_PREFIX (or --prefix) and DESTDIR.
 include(GNUInstallDirs)
 # Everything installed is for every user whatever the installer's umask: the files
 # copied take their modes as install() gives them (0755 the binary, 0644 the rest),
 # the guide's index and the directories this installation makes are set below. The
 # directories missing are noted first; those that were there keep their modes.
 install(CODE "set(tessary_install_directories \"${CMAKE_INSTALL_BINDIR}\"
-                  \"${CMAKE_INSTALL_MANDIR}/man1\" \"${CMAKE_INSTALL_DATADIR}/tessary\")")
+                  \"${CMAKE_INSTALL_MANDIR}/man1\" \"${CMAKE_INSTALL_DATADIR}/tessary\"
+                  \"${CMAKE_INSTALL_DATADIR}/bash-completion/completions\"
+                  \"${CMAKE_INSTALL_DATADIR}/vim/vimfiles/ftdetect\"
+                  \"${CMAKE_INSTALL_DATADIR}/vim/vimfiles/syntax\"
+                  \"${CMAKE_INSTALL_DATADIR}/vim/vimfiles/compiler\")")
 install(CODE [[
   set(tessary_made_directories)
   foreach(directory IN LISTS tessary_install_directories)
@@ -32,6 +36,17 @@ if(CMAKE_STRIP)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/docs/tessary.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/tesshelp.tsy DESTINATION ${CMAKE_INSTALL_DATADIR}/tessary)
+# Tab completion for bash (bash-completion loads it on first use), and vim's file
+# type, syntax and :make support for documents.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/completion/tessary
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+foreach(vimFile ftdetect/tessary.vim syntax/tessary.vim compiler/tessary.vim)
+  get_filename_component(vimDirectory ${vimFile} DIRECTORY)
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/vim/${vimFile}
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles/${vimDirectory}
+          PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+endforeach()
 # The guide's index, built by the viewer's own index builder from the installed
 # guide once it is in place. Written after the guide (an installed file keeps its
 # source's modification time but changes status as it is copied), it is newer than

@@ -7,6 +7,7 @@
 #include "tools/export/html_export.h"
 #include "tools/export/index_export.h"
 #include "tools/export/page_dump.h"
+#include "tools/export/page_list.h"
 #include "viewer/viewer_state.h"
 
 namespace tessary::tools {
@@ -96,6 +97,8 @@ int RunTool(const ToolRequest& request, const ToolContext& context, std::ostream
         return RunHtml(context, operands[0], operands[1], err);
       case Tool::WriteIndex:
         return RunWriteIndex(context, operands[0], operands[1], err);
+      case Tool::ListPages:
+        return RunListPages(context, operands[0], out, err);
       case Tool::Help:
         out << kHelpText;
         return 0;

@@ -21,6 +21,8 @@ constexpr ToolOption kOptions[] = {
     {"--html", Tool::Html, 2, 2, "DOC DIR"},
     // The build's step that prepares the installed guide's index; not in --help.
     {"--write-index", Tool::WriteIndex, 2, 2, "DOC NDX"},
+    // What the shell's completion asks for the page names of a document; not in --help.
+    {"--list-pages", Tool::ListPages, 1, 1, "DOC"},
     {"--help", Tool::Help, 0, 0, ""},
     {"--version", Tool::Version, 0, 0, ""},
 };

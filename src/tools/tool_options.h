@@ -5,7 +5,7 @@
 
 namespace tessary::tools {
 
-enum class Tool { Viewer, Check, Dump, Html, WriteIndex, Help, Version, UsageError };
+enum class Tool { Viewer, Check, Dump, Html, WriteIndex, ListPages, Help, Version, UsageError };
 
 // What the command line asks for. Options beginning with "--" come first; the
 // viewer gets every argument as it stands when the first is not such an option,

@@ -1,5 +1,6 @@
 # `make install` with PREFIX and DESTDIR puts the stripped binary, the man page, the
-# guide and its index under DESTDIR/PREFIX, and nothing else anywhere; the index is
+# guide and its index, the bash completion and the vim files under DESTDIR/PREFIX,
+# and nothing else anywhere; the index is
 # newer than the guide in every respect, so the guide opens without an index build.
 # Run under umask 077, the files and the directories it makes are still for every
 # user; a directory that was there keeps its mode.
@@ -23,8 +24,13 @@ if(NOT result EQUAL 0)
 endif()
 file(GLOB_RECURSE installed RELATIVE "${ROOT}" "${ROOT}/*")
 list(SORT installed)
-set(expected opt/tessary/bin/tessary opt/tessary/share/man/man1/tessary.1
-             opt/tessary/share/tessary/tesshelp.ndx opt/tessary/share/tessary/tesshelp.tsy)
+set(expected opt/tessary/bin/tessary
+             opt/tessary/share/bash-completion/completions/tessary
+             opt/tessary/share/man/man1/tessary.1
+             opt/tessary/share/tessary/tesshelp.ndx opt/tessary/share/tessary/tesshelp.tsy
+             opt/tessary/share/vim/vimfiles/compiler/tessary.vim
+             opt/tessary/share/vim/vimfiles/ftdetect/tessary.vim
+             opt/tessary/share/vim/vimfiles/syntax/tessary.vim)
 if(NOT installed STREQUAL expected)
   message(FATAL_ERROR "installed: ${installed}\nexpected: ${expected}")
 endif()
@@ -32,7 +38,11 @@ endif()
 # Modes in octal: the directories made and the one that was there, then the files.
 set(modes)
 foreach(path opt/tessary/bin opt/tessary/share/man
-             opt/tessary/share/man/man1 opt/tessary/share/tessary ${installed})
+             opt/tessary/share/man/man1 opt/tessary/share/tessary
+             opt/tessary/share/bash-completion opt/tessary/share/bash-completion/completions
+             opt/tessary/share/vim opt/tessary/share/vim/vimfiles
+             opt/tessary/share/vim/vimfiles/compiler opt/tessary/share/vim/vimfiles/ftdetect
+             opt/tessary/share/vim/vimfiles/syntax ${installed})
   execute_process(COMMAND stat -c "%a" ${ROOT}/${path} RESULT_VARIABLE result
                   OUTPUT_VARIABLE mode OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(NOT result EQUAL 0)
@@ -43,8 +53,17 @@ endforeach()
 set(expectedModes
     "opt/tessary/bin 755"
     "opt/tessary/share/man 750" "opt/tessary/share/man/man1 755" "opt/tessary/share/tessary 755"
-    "opt/tessary/bin/tessary 755" "opt/tessary/share/man/man1/tessary.1 644"
-    "opt/tessary/share/tessary/tesshelp.ndx 644" "opt/tessary/share/tessary/tesshelp.tsy 644")
+    "opt/tessary/share/bash-completion 755" "opt/tessary/share/bash-completion/completions 755"
+    "opt/tessary/share/vim 755" "opt/tessary/share/vim/vimfiles 755"
+    "opt/tessary/share/vim/vimfiles/compiler 755" "opt/tessary/share/vim/vimfiles/ftdetect 755"
+    "opt/tessary/share/vim/vimfiles/syntax 755"
+    "opt/tessary/bin/tessary 755"
+    "opt/tessary/share/bash-completion/completions/tessary 644"
+    "opt/tessary/share/man/man1/tessary.1 644"
+    "opt/tessary/share/tessary/tesshelp.ndx 644" "opt/tessary/share/tessary/tesshelp.tsy 644"
+    "opt/tessary/share/vim/vimfiles/compiler/tessary.vim 644"
+    "opt/tessary/share/vim/vimfiles/ftdetect/tessary.vim 644"
+    "opt/tessary/share/vim/vimfiles/syntax/tessary.vim 644")
 if(NOT modes STREQUAL expectedModes)
   string(REPLACE ";" "\n  " modes "${modes}")
   string(REPLACE ";" "\n  " expectedModes "${expectedModes}")

@@ -43,6 +43,10 @@ TEST(ParseToolOptions, OptionsComeFirstAndEverythingElseGoesToTheViewer) {
        Tool::UsageError,
        {},
        "usage: tessary --write-index DOC NDX"},
+      {{"--list-pages", "guide"}, Tool::ListPages, {"guide"}, ""},
+      {{"--list-pages", "--", "--a"}, Tool::ListPages, {"--a"}, ""},
+      {{"--list-pages"}, Tool::UsageError, {}, "usage: tessary --list-pages DOC"},
+      {{"--list-pages", "a", "b"}, Tool::UsageError, {}, "usage: tessary --list-pages DOC"},
       {{"--help"}, Tool::Help, {}, ""},
       {{"-h"}, Tool::Help, {}, ""},
       {{"-h", "x"}, Tool::UsageError, {}, "--help takes no operand"},
@@ -162,6 +166,54 @@ TEST(RunTool, WriteIndexNeverWritesThroughAPlantedLink) {
   for (const std::string& entry : fixture.Entries()) {
     EXPECT_FALSE(entry.starts_with("built.ndx-")) << "a new index was left: " << entry;
   }
+}
+
+// The completion's question: each name once, in the document's order, as --dump
+// takes it; names that cannot be typed or would act on a terminal are left out;
+// the document is only read, and no index appears.
+TEST(RunTool, ListPagesNamesEachTypablePageOnceAndWritesNothing) {
+  struct ListCase {
+    const char* what;
+    std::string document;
+    std::string out;
+  };
+  const ListCase cases[] = {
+      {"pages in order, blanks kept, a repeated name once, the empty name left out",
+       "Preamble\r\n@Main menu\r\nx\r\n@Keys\r\n@\r\n@Main menu\r\n@ two  blanks \r\n\x1a",
+       "Main menu\nKeys\n two  blanks \n"},
+      {"a name cut to its first 40 bytes, and one of shell characters",
+       "@" + testing::Repeat("n", 45) + "\n@$(touch x) 'q' \"d\" *\nend\n",
+       testing::Repeat("n", 40) + "\n$(touch x) 'q' \"d\" *\n"},
+      {"code page 437: bytes beyond ASCII and controls left out",
+       "@Caf\x82\r\n@Bell\x07\r\n@Esc\x1b[2J\r\n@Plain\r\ntext\r\n", "Plain\n"},
+      {"UTF-8: characters kept, C1 and bidirectional controls left out",
+       "@Caf\xc3\xa9\n@C1 \xc2\x9b\n@RLO \xe2\x80\xae\n@\xe6\x97\xa5\xe6\x9c\xac\ntext\n",
+       "Caf\xc3\xa9\n\xe6\x97\xa5\xe6\x9c\xac\n"},
+      {"the last line a page line starts no page", "@Only\nline\n@Last", "Only\n"},
+  };
+  for (const ListCase& test : cases) {
+    SCOPED_TRACE(test.what);
+    testing::ToolFixture fixture;
+    fixture.WriteFile("doc.tsy", test.document);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunTool(ParseToolOptions({"--list-pages", "doc"}), fixture.Context(), out, err), 0);
+    EXPECT_EQ(out.str(), test.out);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(fixture.Entries(), std::vector<std::string>{"doc.tsy"});
+  }
+
+  testing::ToolFixture fixture;
+  fixture.WriteFile("empty.tsy", "no page here\n");
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunTool(ParseToolOptions({"--list-pages", "empty.tsy"}), fixture.Context(), out, err),
+            1);
+  EXPECT_EQ(out.str(), "");
+  const ToolRun missing = RunArguments({"--list-pages", "/nonexistent/doc"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "tessary: cannot read /nonexistent/doc: no such file\n");
 }
 
 }  // namespace
