@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "shared/terminal_text.h"
 #include "tools/check/document_check.h"
 #include "tools/export/html_export.h"
 #include "tools/export/index_export.h"
@@ -111,7 +112,9 @@ int RunTool(const ToolRequest& request, const ToolContext& context, std::ostream
     err << "tessary: out of memory\n";
     return 2;
   }
-  err << "tessary: " << request.error << "\nTry \"tessary --help\" for more information.\n";
+  // The error quotes the argument it is about as it was typed.
+  err << "tessary: " << text::OutsideText(err, request.error)
+      << "\nTry \"tessary --help\" for more information.\n";
   return 2;
 }
 

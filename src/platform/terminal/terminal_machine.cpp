@@ -16,6 +16,7 @@
 #include "platform/terminal/host/host_memory.h"
 #include "platform/terminal/host/signal_watch.h"
 #include "platform/terminal/input/piped_input.h"
+#include "shared/terminal_text.h"
 
 extern char** environ;
 
@@ -303,7 +304,15 @@ void TerminalMachine::Finish(int code, const std::string& report) {
     const std::string text = ScreenText(ScreenCells(video_), kScreenColumns);
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
-    if (!report.empty()) std::fprintf(stderr, "tessary: %s\n", report.c_str());
+    if (!report.empty()) {
+      // The report names a file: on a terminal its control bytes show as escapes.
+      const std::string line =
+          "tessary: " +
+          text::OutsideText(::isatty(2) ? text::MessageSink::Terminal : text::MessageSink::File,
+                            report) +
+          "\n";
+      std::fwrite(line.data(), 1, line.size(), stderr);
+    }
   }
   std::exit(code);
 }
