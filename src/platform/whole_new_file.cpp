@@ -19,8 +19,8 @@ bool WriteWholeNewFile(DosFiles& files, std::string_view name,
 }
 
 bool WriteWholeNewFile(DosFiles& files, std::string_view name, std::string_view bytes) {
-  return WriteWholeNewFile(
-      files, name, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  return WriteWholeNewFile(files, name,
+                           {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }
 
 }  // namespace tessary::platform

@@ -1,6 +1,7 @@
 #include "tools/check/document_check.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <sstream>
 #include <string>
@@ -310,6 +311,20 @@ TEST(CheckDocument, ExitStatusOfSeveralDocumentsIsTheWorstOfThem) {
   EXPECT_EQ(unreadable.err,
             "tessary: cannot read missing.tsy: no such file\n"
             "tessary: cannot read folder.tsy: it is a directory\n");
+}
+
+TEST(CheckDocument, AFifoOrADeviceIsNotARegularFileAndIsNeverWaitedOn) {
+  ToolFixture fixture;
+  // Opened for reading as it stands, a FIFO without a writer would wait for one.
+  ASSERT_EQ(::mkfifo(fixture.PathOf("pipe.tsy").c_str(), 0600), 0);
+  fixture.WriteFile("clean.tsy", Document({"@Home", "text"}));
+  const CheckRun run = Check(fixture, {"pipe.tsy", "/dev/zero", "clean.tsy", "/dev/null"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out.size(), 0u);
+  EXPECT_EQ(run.err,
+            "tessary: cannot read pipe.tsy: not a regular file\n"
+            "tessary: cannot read /dev/zero: not a regular file\n"
+            "tessary: cannot read /dev/null: not a regular file\n");
 }
 
 TEST(CheckDocument, NamesAreReadAsTheViewerReadsThem) {
