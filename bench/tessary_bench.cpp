@@ -4,7 +4,8 @@
 // documents, how fast it builds the page index and chooses the encoding, and its
 // peak memory. Prints one table with the goal beside each figure; asserts nothing.
 //
-//   tessary_bench path/to/tessary [idle|bytes|latency|documents|search|encoding|lookup|other]...
+//   tessary_bench path/to/tessary
+//       [idle|bytes|latency|documents|search|encoding|lookup|other|pipe|check]...
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "bench_documents.h"
+#include "check_speed.h"
 #include "encoding_speed.h"
 #include "figure_table.h"
 #include "index_speed.h"
@@ -913,6 +915,52 @@ void MeasurePipe(const Setup& setup, FigureTable& table) {
                        : std::string()));
 }
 
+// --- The document check ----------------------------------------------------------------
+
+constexpr std::uint32_t kCheckPages = 200000;
+constexpr int kCheckRuns = 3;
+
+// tessary --check of a document of many short pages, as its own process: the time
+// to its end and its peak resident memory, medians of a few runs.
+void MeasureCheck(const Setup& setup, FigureTable& table) {
+  table.Section("--check of " + std::to_string(kCheckPages) +
+                " pages, each linking to the next: time and peak resident (wait4's ru_maxrss), "
+                "medians of " +
+                std::to_string(kCheckRuns));
+  const std::string path = Path(setup, "chain.tsy");
+  if (!WriteChainDocument(path, kCheckPages)) {
+    table.Missing("--check", "document not written");
+    return;
+  }
+  std::error_code ignored;
+  const double documentMiB = static_cast<double>(std::filesystem::file_size(path, ignored)) / kMiB;
+  const double indexMiB = kCheckPages * 46.0 / kMiB;
+  std::vector<double> seconds;
+  std::vector<double> peaks;
+  int status = -1;
+  for (int run = 0; run < kCheckRuns; ++run) {
+    const std::optional<MeasuredRun> measured =
+        RunMeasured({setup.binary, "--check", "chain.tsy"}, setup.directory);
+    if (!measured) break;
+    status = measured->status;
+    seconds.push_back(measured->seconds);
+    peaks.push_back(static_cast<double>(measured->peakBytes) / kMiB);
+  }
+  std::filesystem::remove(path);
+  if (seconds.empty()) {
+    table.Missing("--check", "did not run");
+    return;
+  }
+  const double time = SpreadOf(seconds).median;
+  const double peak = SpreadOf(peaks).median;
+  const std::string what = "--check, " + Format(documentMiB, 1) + " MB document";
+  table.Add(Goal(
+      what, time, "s", 2, "< 3", time < 3.0,
+      "exit status " + std::to_string(status) + "; the index " + Format(indexMiB, 1) + " MiB"));
+  table.Add(Goal("  peak resident", peak, "MiB", 1, "< 256", peak < 256.0,
+                 Format(peak / (documentMiB + indexMiB), 1) + " x document and index"));
+}
+
 // Each adds its rows to the table; a new figure is one more function here.
 struct Measurement {
   const char* name;  // to run it alone: tessary_bench BINARY NAME...
@@ -922,6 +970,7 @@ const std::vector<Measurement> kMeasurements = {
     {"idle", MeasureIdle},           {"bytes", MeasureBytes},   {"latency", MeasureLatency},
     {"documents", MeasureDocuments}, {"search", MeasureSearch}, {"encoding", MeasureEncoding},
     {"lookup", MeasureLookup},       {"other", MeasureOther},   {"pipe", MeasurePipe},
+    {"check", MeasureCheck},
 };
 
 // The worked example is built before anything is measured, so that its index is
@@ -957,7 +1006,7 @@ int main(int argc, char** argv) {
   using namespace tessary::bench;
   if (argc < 2) {
     std::cerr << "usage: tessary_bench path/to/tessary "
-                 "[idle|bytes|latency|documents|search|encoding|lookup|other|pipe]...\n";
+                 "[idle|bytes|latency|documents|search|encoding|lookup|other|pipe|check]...\n";
     return 2;
   }
   const std::vector<std::string> only(argv + 2, argv + argc);

@@ -96,19 +96,29 @@ TEST_P(ToolMessageTest, ATerminalSeesEscapesAndAPipeTheBytes) {
 INSTANTIATE_TEST_SUITE_P(
     Tools, ToolMessageTest,
     testing::Values(
-        MessageCase{"CheckMessage", {"--check", "DIR/" + kName + ".tsy"}, 1,
+        MessageCase{"CheckMessage",
+                    {"--check", "DIR/" + kName + ".tsy"},
+                    1,
                     kShownName + ".tsy:3:5: error: page link \"Gone\" names no page",
                     "DIR/" + kName + ".tsy:3:5: error: page link \"Gone\" names no page"},
-        MessageCase{"CheckUnreadable", {"--check", "DIR/" + kName + ".x/y"}, 2,
+        MessageCase{"CheckUnreadable",
+                    {"--check", "DIR/" + kName + ".x/y"},
+                    2,
                     "/" + kShownName + ".x/y: no such file",
                     "tessary: cannot read DIR/" + kName + ".x/y: no such file"},
-        MessageCase{"DumpProgramPath", {"--dump", "DIR/" + kName + ".tsy"}, 0,
+        MessageCase{"DumpProgramPath",
+                    {"--dump", "DIR/" + kName + ".tsy"},
+                    0,
                     "/" + kShownBinName + "/prog.com)",
                     "[1] program \"prog\" (runs DIR/" + kBinName + "/prog.com)"},
-        MessageCase{"DumpNoSuchPage", {"--dump", "DIR/" + kName + ".tsy", "Other"}, 1,
+        MessageCase{"DumpNoSuchPage",
+                    {"--dump", "DIR/" + kName + ".tsy", "Other"},
+                    1,
                     kShownName + ".tsy: no page is named \"Other\"",
                     kName + ".tsy: no page is named \"Other\""},
-        MessageCase{"HtmlDirectory", {"--html", "DIR/" + kName + ".tsy", "DIR/taken/" + kName}, 2,
+        MessageCase{"HtmlDirectory",
+                    {"--html", "DIR/" + kName + ".tsy", "DIR/taken/" + kName},
+                    2,
                     "/taken/" + kShownName + ": ",
                     "tessary: cannot make the directory DIR/taken/" + kName + ": "},
         MessageCase{"WriteIndexTarget",
@@ -116,7 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     "/none/" + kShownName + ".ndx",
                     "tessary: cannot write DIR/none/" + kName + ".ndx\n"},
-        MessageCase{"UnknownOption", {"--" + kName}, 2,
+        MessageCase{"UnknownOption",
+                    {"--" + kName},
+                    2,
                     "tessary: unknown option \"--" + kShownName + "\"",
                     "tessary: unknown option \"--" + kName + "\""}),
     [](const testing::TestParamInfo<MessageCase>& each) { return std::string(each.param.name); });
@@ -139,8 +151,8 @@ TEST(ViewerMessageTest, TheLineThatNamesTheDocumentShowsItsControlBytesAsEscapes
   }
   {
     // The same run with standard error to a file: the name as it is.
-    PtyTerminal terminal({"/bin/sh", "-c", "exec \"$0\" \"$1\" 2>err.txt", kTessary, "none" + kName},
-                         options);
+    PtyTerminal terminal(
+        {"/bin/sh", "-c", "exec \"$0\" \"$1\" 2>err.txt", kTessary, "none" + kName}, options);
     const std::optional<ExitStatus> status = terminal.WaitExit();
     ASSERT_TRUE(status) << terminal.ScreenText();
     EXPECT_EQ(status->code, 1);

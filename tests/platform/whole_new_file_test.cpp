@@ -54,32 +54,33 @@ TEST_P(WholeNewFileTest, TheNameBecomesANewRegularFileAndNothingIsWrittenThrough
 
 INSTANTIATE_TEST_SUITE_P(
     Planted, WholeNewFileTest,
-    testing::Values(
-        StandingCase{"Nothing", [](EmulatedMachine&) {}, {"out.html", "victim"}},
-        StandingCase{"OldFile",
-                     [](EmulatedMachine& m) { m.WriteFile("out.html", "old and longer text"); },
-                     {"out.html", "victim"}},
-        StandingCase{"LinkToAFile",
-                     [](EmulatedMachine& m) {
-                       ASSERT_EQ(::symlink("victim", m.PathOf("out.html").c_str()), 0);
-                     },
-                     {"out.html", "victim"}},
-        StandingCase{"DanglingLink",
-                     [](EmulatedMachine& m) {
-                       ASSERT_EQ(::symlink("made", m.PathOf("out.html").c_str()), 0);
-                     },
-                     {"out.html", "victim"}},
-        // The first names the new file would take are planted too.
-        StandingCase{"TemporaryNamesPlanted",
-                     [](EmulatedMachine& m) {
-                       ASSERT_EQ(::symlink("victim", m.PathOf("out.html-a").c_str()), 0);
-                       m.WriteFile("out.html-b", "someone's");
-                       int next = 0;
-                       m.Files().SetSuffixSource([next]() mutable {
-                         return std::string("-") + static_cast<char>('a' + next++);
-                       });
-                     },
-                     {"out.html", "out.html-a", "out.html-b", "victim"}}),
+    testing::Values(StandingCase{"Nothing", [](EmulatedMachine&) {}, {"out.html", "victim"}},
+                    StandingCase{
+                        "OldFile",
+                        [](EmulatedMachine& m) { m.WriteFile("out.html", "old and longer text"); },
+                        {"out.html", "victim"}},
+                    StandingCase{"LinkToAFile",
+                                 [](EmulatedMachine& m) {
+                                   ASSERT_EQ(::symlink("victim", m.PathOf("out.html").c_str()), 0);
+                                 },
+                                 {"out.html", "victim"}},
+                    StandingCase{"DanglingLink",
+                                 [](EmulatedMachine& m) {
+                                   ASSERT_EQ(::symlink("made", m.PathOf("out.html").c_str()), 0);
+                                 },
+                                 {"out.html", "victim"}},
+                    // The first names the new file would take are planted too.
+                    StandingCase{"TemporaryNamesPlanted",
+                                 [](EmulatedMachine& m) {
+                                   ASSERT_EQ(::symlink("victim", m.PathOf("out.html-a").c_str()),
+                                             0);
+                                   m.WriteFile("out.html-b", "someone's");
+                                   int next = 0;
+                                   m.Files().SetSuffixSource([next]() mutable {
+                                     return std::string("-") + static_cast<char>('a' + next++);
+                                   });
+                                 },
+                                 {"out.html", "out.html-a", "out.html-b", "victim"}}),
     [](const testing::TestParamInfo<StandingCase>& each) { return std::string(each.param.name); });
 
 TEST(WholeNewFile, AFailedStepRemovesTheNewFileAndLeavesTheNameAsItWas) {

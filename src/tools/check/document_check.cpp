@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <utility>
 
 #include "document/document_format.h"
 #include "shared/terminal_text.h"
@@ -205,17 +206,17 @@ class Checker {
   // The pages that the links a reader can choose on a page's screens lead to.
   void KeepLinkedPages(std::uint32_t record, const std::vector<ScreenCapture>& screens) {
     const document::PageLookup& pages = viewer_.state.Pages;
-    std::vector<std::uint32_t>& targets = linkedPages_[record];
+    const auto first = static_cast<std::ptrdiff_t>(targets_.size());
     for (const ScreenCapture& screen : screens) {
       for (int n = 1; n <= screen.links.count; ++n) {
         const viewer::LinkRecord& link = screen.links[n];
         if (link.kind != viewer::LinkKind::Page) continue;
-        targets.push_back(ResolvePageLink(pages, link.text.View()).record.value_or(0));
+        targets_.push_back(ResolvePageLink(pages, link.text.View()).record.value_or(0));
       }
     }
-    std::sort(targets.begin(), targets.end());
-    targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
-    targets.shrink_to_fit();
+    std::sort(targets_.begin() + first, targets_.end());
+    targets_.erase(std::unique(targets_.begin() + first, targets_.end()), targets_.end());
+    linkedPages_[record] = {static_cast<std::size_t>(first), targets_.size()};
   }
 
   // Pages that no chain of page links from the home page reaches, following the
@@ -228,7 +229,9 @@ class Checker {
     while (!pending.empty()) {
       const std::uint32_t record = pending.front();
       pending.pop_front();
-      for (const std::uint32_t target : linkedPages_[record]) {
+      const auto [first, end] = linkedPages_[record];
+      for (std::size_t n = first; n < end; ++n) {
+        const std::uint32_t target = targets_[n];
         if (reached[target]) continue;
         reached[target] = true;
         pending.push_back(target);
@@ -251,8 +254,10 @@ class Checker {
   std::vector<Diagnostic>& diagnostics_;
   // Where each record's page is in the outline.
   std::vector<std::size_t> pageOfRecord_;
-  // By record: the pages the links on its screens at 25 rows lead to, each once.
-  std::vector<std::vector<std::uint32_t>> linkedPages_;
+  // By record: where in targets_ the pages lie that the links on its screens at 25
+  // rows lead to, each once.
+  std::vector<std::pair<std::size_t, std::size_t>> linkedPages_;
+  std::vector<std::uint32_t> targets_;
 };
 
 }  // namespace
