@@ -9,9 +9,9 @@ namespace tessary::bench {
 
 // One run of a program to its end, with its output thrown away.
 struct MeasuredRun {
-  double seconds = 0;          // from the start to the end
-  std::uint64_t peakBytes = 0; // the most it had resident (the kernel's ru_maxrss)
-  int status = -1;             // its exit code; -1 when a signal ended it
+  double seconds = 0;           // from the start to the end
+  std::uint64_t peakBytes = 0;  // the most it had resident (the kernel's ru_maxrss)
+  int status = -1;              // its exit code; -1 when a signal ended it
 };
 
 // Runs argv in the directory and waits for it; nullopt when it could not start.

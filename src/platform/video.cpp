@@ -52,9 +52,10 @@ void VideoState::BlankRectangle(int x1, int y1, int x2, int y2, std::uint8_t att
   y2 = std::min(y2, rows_ - 1);
   if (x1 > x2 || y1 > y2) return;
   // Row by row in place: a page screen clears its window at every draw.
-  const auto width = static_cast<std::size_t>(x2 - x1 + 1);
+  const auto left = static_cast<std::size_t>(x1);
+  const auto width = static_cast<std::size_t>(x2) - left + 1;
   for (int row = y1; row <= y2; ++row) {
-    const std::size_t first = static_cast<std::size_t>(row) * kScreenColumns + x1;
+    const std::size_t first = static_cast<std::size_t>(row) * kScreenColumns + left;
     for (std::size_t cell = first; cell < first + width; ++cell) {
       memory_[cell * 2] = ' ';
       memory_[cell * 2 + 1] = attribute;
