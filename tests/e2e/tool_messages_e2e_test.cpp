@@ -160,5 +160,21 @@ TEST(ViewerMessageTest, TheLineThatNamesTheDocumentShowsItsControlBytesAsEscapes
   }
 }
 
+// The terminal's type comes from the environment: a refusal shows it escaped too.
+TEST(ViewerMessageTest, ATerminalTypeThatCannotBeUsedIsNamedWithEscapes) {
+  TempDirectory directory;
+  directory.Write("doc.tsy", Document({"@Home", "text"}));
+  PtyOptions options;
+  options.directory = directory.Path();
+  options.term = "xx" + kName;
+  PtyTerminal terminal({kTessary, "doc"}, options);
+  const std::optional<ExitStatus> status = terminal.WaitExit();
+  ASSERT_TRUE(status) << terminal.ScreenText();
+  EXPECT_EQ(status->code, 1);
+  EXPECT_TRUE(terminal.Contains("tessary: cannot use the terminal type \"xx" + kShownName + "\""))
+      << terminal.ScreenText();
+  EXPECT_EQ(terminal.Output().find("\x1b]2;X"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tessary::e2e

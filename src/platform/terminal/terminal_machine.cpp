@@ -33,8 +33,17 @@ constexpr int kTextModeRows = 25;
 // The vector of the mouse driver that the terminal's mouse reporting stands for.
 constexpr MouseHardware::Vector kMouseDriverVector{0x0010, 0xC800, 0xEA};
 
+// A line on standard error. What it names (a file, the terminal's type) comes from
+// outside: on a terminal its control bytes show as escapes.
+void WriteReportLine(const std::string& report) {
+  const text::MessageSink sink =
+      ::isatty(STDERR_FILENO) != 0 ? text::MessageSink::Terminal : text::MessageSink::File;
+  const std::string line = "tessary: " + text::OutsideText(sink, report) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
 [[noreturn]] void Refuse(const std::string& reason) {
-  std::fprintf(stderr, "tessary: %s\n", reason.c_str());
+  WriteReportLine(reason);
   std::exit(1);
 }
 
@@ -304,15 +313,7 @@ void TerminalMachine::Finish(int code, const std::string& report) {
     const std::string text = ScreenText(ScreenCells(video_), kScreenColumns);
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
-    if (!report.empty()) {
-      // The report names a file: on a terminal its control bytes show as escapes.
-      const std::string line =
-          "tessary: " +
-          text::OutsideText(::isatty(2) ? text::MessageSink::Terminal : text::MessageSink::File,
-                            report) +
-          "\n";
-      std::fwrite(line.data(), 1, line.size(), stderr);
-    }
+    if (!report.empty()) WriteReportLine(report);
   }
   std::exit(code);
 }
