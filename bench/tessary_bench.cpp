@@ -4,7 +4,8 @@
 // documents, how fast it builds the page index and chooses the encoding, and its
 // peak memory. Prints one table with the goal beside each figure; asserts nothing.
 //
-//   tessary_bench path/to/tessary [idle|bytes|latency|documents|search|encoding|lookup|other]...
+//   tessary_bench path/to/tessary
+//       [idle|bytes|latency|documents|search|encoding|lookup|other|pipe|check]...
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "bench_documents.h"
+#include "check_speed.h"
 #include "encoding_speed.h"
 #include "figure_table.h"
 #include "index_speed.h"
@@ -918,7 +920,7 @@ void MeasurePipe(const Setup& setup, FigureTable& table) {
 // --- Author tools --------------------------------------------------------------------
 
 constexpr int kProgramLinks = 1000;
-constexpr int kCheckRuns = 5;
+constexpr int kProgramCheckRuns = 5;
 
 // Pages of ten program links, one a line, that many in all: every other one names
 // a program that PATH holds, the rest programs that no directory has, so that each
@@ -933,12 +935,12 @@ std::string ProgramLinksDocument(int links) {
   return text + "\x1a";
 }
 
-void MeasureCheck(const Setup& setup, FigureTable& table) {
-  table.Section("author tools, medians of " + std::to_string(kCheckRuns));
+void MeasureProgramLinksCheck(const Setup& setup, FigureTable& table) {
+  table.Section("author tools, medians of " + std::to_string(kProgramCheckRuns));
   const std::string path = Path(setup, "programs.tsy");
   WriteFile(path, ProgramLinksDocument(kProgramLinks));
   std::vector<double> runs;
-  for (int run = 0; run < kCheckRuns; ++run) {
+  for (int run = 0; run < kProgramCheckRuns; ++run) {
     if (const auto t = RunToExit({setup.binary, "--check", path}, Output::Pipe)) {
       runs.push_back(*t);
     }
@@ -959,16 +961,70 @@ void MeasureCheck(const Setup& setup, FigureTable& table) {
                  std::to_string(directories) + " PATH directories"));
 }
 
+constexpr std::uint32_t kCheckPages = 200000;
+constexpr int kCheckRuns = 3;
+
+// tessary --check of a document of many short pages, as its own process: the time
+// to its end and its peak resident memory, medians of a few runs.
+void MeasurePagesCheck(const Setup& setup, FigureTable& table) {
+  table.Section("--check of " + std::to_string(kCheckPages) +
+                " pages, each linking to the next: time and peak resident (wait4's ru_maxrss), "
+                "medians of " +
+                std::to_string(kCheckRuns));
+  const std::string path = Path(setup, "chain.tsy");
+  if (!WriteChainDocument(path, kCheckPages)) {
+    table.Missing("--check", "document not written");
+    return;
+  }
+  std::error_code ignored;
+  const double documentMiB = static_cast<double>(std::filesystem::file_size(path, ignored)) / kMiB;
+  const double indexMiB = kCheckPages * 46.0 / kMiB;
+  std::vector<double> seconds;
+  std::vector<double> peaks;
+  int status = -1;
+  for (int run = 0; run < kCheckRuns; ++run) {
+    const std::optional<MeasuredRun> measured =
+        RunMeasured({setup.binary, "--check", "chain.tsy"}, setup.directory);
+    if (!measured) break;
+    status = measured->status;
+    seconds.push_back(measured->seconds);
+    peaks.push_back(static_cast<double>(measured->peakBytes) / kMiB);
+  }
+  std::filesystem::remove(path);
+  if (seconds.empty()) {
+    table.Missing("--check", "did not run");
+    return;
+  }
+  const double time = SpreadOf(seconds).median;
+  const double peak = SpreadOf(peaks).median;
+  const std::string what = "--check, " + Format(documentMiB, 1) + " MB document";
+  table.Add(Goal(
+      what, time, "s", 2, "< 3", time < 3.0,
+      "exit status " + std::to_string(status) + "; the index " + Format(indexMiB, 1) + " MiB"));
+  table.Add(Goal("  peak resident", peak, "MiB", 1, "< 256", peak < 256.0,
+                 Format(peak / (documentMiB + indexMiB), 1) + " x document and index"));
+}
+
 // Each adds its rows to the table; a new figure is one more function here.
 struct Measurement {
   const char* name;  // to run it alone: tessary_bench BINARY NAME...
   std::function<void(const Setup&, FigureTable&)> measure;
 };
 const std::vector<Measurement> kMeasurements = {
-    {"idle", MeasureIdle},           {"bytes", MeasureBytes},   {"latency", MeasureLatency},
-    {"documents", MeasureDocuments}, {"search", MeasureSearch}, {"encoding", MeasureEncoding},
-    {"lookup", MeasureLookup},       {"other", MeasureOther},   {"pipe", MeasurePipe},
-    {"check", MeasureCheck},
+    {"idle", MeasureIdle},
+    {"bytes", MeasureBytes},
+    {"latency", MeasureLatency},
+    {"documents", MeasureDocuments},
+    {"search", MeasureSearch},
+    {"encoding", MeasureEncoding},
+    {"lookup", MeasureLookup},
+    {"other", MeasureOther},
+    {"pipe", MeasurePipe},
+    {"check",
+     [](const Setup& setup, FigureTable& table) {
+       MeasureProgramLinksCheck(setup, table);
+       MeasurePagesCheck(setup, table);
+     }},
 };
 
 // The worked example is built before anything is measured, so that its index is

@@ -1,4 +1,6 @@
 // tessary: a full-screen viewer for hypertext documents, and its author tools.
+#include <unistd.h>
+
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,6 +13,7 @@
 #include "platform/terminal/host/descriptor_stream.h"
 #include "platform/terminal/host/host_environment.h"
 #include "platform/terminal/terminal_machine.h"
+#include "shared/terminal_text.h"
 #include "tools/run_tool.h"
 #include "tools/tool_options.h"
 #include "viewer/program_driver.h"
@@ -31,6 +34,10 @@ int main(int argc, char** argv) {
     // As the standard error stream: unbuffered, and what was printed before it first.
     error.tie(&out);
     error.setf(std::ios::unitbuf);
+    // Names from outside are escaped in what goes to a terminal.
+    using tessary::text::MessageSink;
+    tessary::text::MarkMessageSink(out, ::isatty(1) ? MessageSink::Terminal : MessageSink::File);
+    tessary::text::MarkMessageSink(error, ::isatty(2) ? MessageSink::Terminal : MessageSink::File);
     const int status = tessary::tools::RunTool(request, context, out, error);
     out.flush();
     if (!out) {

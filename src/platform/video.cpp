@@ -50,9 +50,19 @@ void VideoState::BlankRectangle(int x1, int y1, int x2, int y2, std::uint8_t att
   y1 = std::max(y1, 0);
   x2 = std::min(x2, kScreenColumns - 1);
   y2 = std::min(y2, rows_ - 1);
+  if (x1 > x2 || y1 > y2) return;
+  // Row by row in place: a page screen clears its window at every draw.
+  const auto left = static_cast<std::size_t>(x1);
+  const auto width = static_cast<std::size_t>(x2) - left + 1;
   for (int row = y1; row <= y2; ++row) {
-    for (int column = x1; column <= x2; ++column) WriteCell(column, row, Cell{' ', attribute});
+    const std::size_t first = static_cast<std::size_t>(row) * kScreenColumns + left;
+    for (std::size_t cell = first; cell < first + width; ++cell) {
+      memory_[cell * 2] = ' ';
+      memory_[cell * 2 + 1] = attribute;
+    }
+    std::fill_n(extras_.begin() + static_cast<std::ptrdiff_t>(first), width, kNoExtraCharacter);
   }
+  ++generation_;
 }
 
 void VideoState::SetCursorPosition(int column, int row) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "shared/terminal_text.h"
 #include "tools/check/document_check.h"
 #include "tools/export/html_export.h"
 #include "tools/export/index_export.h"
@@ -53,6 +54,10 @@ write a document's index. DOC is a file name; ".tsy" may be left out.
   -h, --help         show this help and end
   --version          show the version and end
   --                 end the options: what follows goes to the viewer
+--html writes each file as a new one renamed onto its name: a link planted
+there is replaced, never written through. A file name or path in a message
+shows on a terminal with its control bytes and bytes that are no UTF-8 as \xHH
+and a backslash as \\; to a pipe or a file it is written as it is.
 
 --check errors (the viewer shows something else than the text says):
   a page link that names no page; a page that links cannot reach (a second page
@@ -114,7 +119,9 @@ int RunTool(const ToolRequest& request, const ToolContext& context, std::ostream
     err << "tessary: out of memory\n";
     return 2;
   }
-  err << "tessary: " << request.error << "\nTry \"tessary --help\" for more information.\n";
+  // The error quotes the argument it is about as it was typed.
+  err << "tessary: " << text::OutsideText(err, request.error)
+      << "\nTry \"tessary --help\" for more information.\n";
   return 2;
 }
 

@@ -37,7 +37,7 @@ int NextLinkNumber(const viewer::LinkTable& links) {
 }
 
 std::vector<ScreenCapture> WalkScreens(viewer::ViewerState& state, document::PageRecord page,
-                                       PageName heading) {
+                                       PageName heading, ScreenCells cells) {
   state.CurrentPageName = heading;
   state.History.Clear();
   std::vector<ScreenCapture> screens;
@@ -50,7 +50,7 @@ std::vector<ScreenCapture> WalkScreens(viewer::ViewerState& state, document::Pag
     screen.bytesShown = extent.bytesShown;
     screen.linesShown = extent.linesShown;
     viewer::ShowPage(state, page);
-    screen.rows = WindowCells(state);
+    if (cells == ScreenCells::Kept) screen.rows = WindowCells(state);
     screen.links = state.Links;
     screens.push_back(std::move(screen));
 

@@ -5,6 +5,7 @@
 
 #include "document/document_encoding.h"
 #include "document/page_index.h"
+#include "shared/terminal_text.h"
 #include "viewer/render/screen_layout.h"
 #include "viewer/render/viewer_screen.h"
 #include "viewer/startup/document_name.h"
@@ -24,10 +25,10 @@ std::string ContentsOf(const document::MemoryFile& file) {
   return bytes;
 }
 
-std::string ReasonNotRead(platform::DosFiles& files, const std::string& name) {
+std::string ReasonNotRead(platform::DosFiles& files, const std::string& name,
+                          document::LoadError error) {
   if (files.IsDirectory(name)) return "it is a directory";
-  if (!files.IsRegularFile(name)) return "no such file";
-  return "it cannot be read";
+  return std::string(document::DescribeLoadError(error));
 }
 
 }  // namespace
@@ -44,9 +45,10 @@ bool ToolViewer::Load(std::string_view name, std::string& reason) {
     const std::string viewerName = viewer::DocumentBaseName(files, name) + ".tsy";
     if (files.IsRegularFile(viewerName)) fileName_ = viewerName;
   }
-  if (!document::OpenDocument(state.machine, fileName_, state.DocumentFile,
-                              state.documentEncoding)) {
-    reason = ReasonNotRead(files, fileName_);
+  const document::LoadOutcome outcome =
+      document::OpenDocument(state.machine, fileName_, state.DocumentFile, state.documentEncoding);
+  if (!outcome) {
+    reason = ReasonNotRead(files, fileName_, outcome.error);
     return false;
   }
   bytes_ = ContentsOf(state.DocumentFile);
@@ -75,11 +77,13 @@ document::PageRecord ToolViewer::Page(std::uint32_t n) const {
 std::optional<int> LoadPagesOrSay(ToolViewer& viewer, std::string_view name, std::ostream& err) {
   std::string reason;
   if (!viewer.Load(name, reason)) {
-    err << "tessary: cannot read " << viewer.FileName() << ": " << reason << '\n';
+    err << "tessary: cannot read " << text::OutsideText(err, viewer.FileName()) << ": " << reason
+        << '\n';
     return 2;
   }
   if (viewer.PageCount() == 0) {
-    err << "tessary: " << viewer.FileName() << ": the document has no page\n";
+    err << "tessary: " << text::OutsideText(err, viewer.FileName())
+        << ": the document has no page\n";
     return 1;
   }
   return std::nullopt;

@@ -1,6 +1,10 @@
 #include "tools/export/html_export.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <regex>
 #include <sstream>
@@ -156,6 +160,88 @@ TEST(HtmlExport, FailuresAndTheirExitStatuses) {
   EXPECT_FALSE(fixture.Exists("out"));
   EXPECT_EQ(Export(fixture, "absent", "out").status, 2);
   EXPECT_FALSE(fixture.Exists("doc.ndx"));
+}
+
+bool IsRegularNotLink(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+TEST(HtmlExport, NamesPlantedInTheDirectoryAreReplacedNeverWrittenThrough) {
+  ToolFixture fixture;
+  fixture.WriteDocument("doc.tsy", {"@Home", "See <Second>.", "@Second", "x"});
+  fixture.WriteFile("home/bashrc", "secret");
+  fixture.WriteFile("home/notes", "notes");
+  fixture.WriteFile("site/.keep", "");
+  const std::string site = fixture.PathOf("site");
+  // A link to a file, a link to a file that does not exist yet, a hard link.
+  ASSERT_EQ(::symlink("../home/bashrc", (site + "/index.html").c_str()), 0);
+  ASSERT_EQ(::symlink("../home/profile", (site + "/tessary.css").c_str()), 0);
+  ASSERT_EQ(::link(fixture.PathOf("home/notes").c_str(), (site + "/page-1-second.html").c_str()),
+            0);
+
+  const HtmlRun run = Export(fixture, "doc", "site");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(fixture.ReadFile("home/bashrc"), "secret");
+  EXPECT_EQ(fixture.ReadFile("home/notes"), "notes");
+  EXPECT_EQ(fixture.Entries(),
+            (Lines{"doc.tsy", "home", "home/bashrc", "home/notes", "site", "site/.keep",
+                   "site/index.html", "site/page-1-second.html", "site/tessary.css"}))
+      << "the dangling link's target is never made, and no temporary file is left";
+  for (const char* name : {"site/index.html", "site/page-1-second.html", "site/tessary.css"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(IsRegularNotLink(fixture.PathOf(name)));
+  }
+  EXPECT_EQ(fixture.ReadFile("site/index.html").rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_NE(fixture.ReadFile("site/tessary.css").find("background"), std::string::npos);
+}
+
+TEST(HtmlExport, AFileThatCannotBeWrittenIsNamedAndLeavesNoTemporaryFile) {
+  ToolFixture fixture;
+  fixture.WriteDocument("doc.tsy", {"@Home", "See <Second>.", "@Second", "x"});
+  // A directory where the second page goes: the new file cannot take its name.
+  fixture.WriteFile("site/page-1-second.html/inside", "kept");
+  const HtmlRun run = Export(fixture, "doc", "site");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "tessary: cannot write site/page-1-second.html\n");
+  EXPECT_EQ(fixture.Entries(),
+            (Lines{"doc.tsy", "site", "site/index.html", "site/page-1-second.html",
+                   "site/page-1-second.html/inside"}));
+}
+
+TEST(HtmlExport, AWriteCutShortByTheFileSizeLimitFailsAndLeavesTheOldPage) {
+  ToolFixture fixture;
+  fixture.WriteDocument("doc.tsy", {"@Home", testing::Repeat("long text ", 7)});
+  fixture.WriteFile("site/index.html", "old page");
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  // In a child, so that the limit ends with it: the write fails as on a full disk.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipe[0]);
+    const rlimit limit{64, 64};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const HtmlRun run = Export(fixture, "doc", "site");
+    const ssize_t ignored = ::write(pipe[1], run.err.data(), run.err.size());
+    static_cast<void>(ignored);
+    ::_exit(run.status);
+  }
+  ::close(pipe[1]);
+  std::string err;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) {
+    err.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(pipe[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(err, "tessary: cannot write site/index.html\n");
+  EXPECT_EQ(fixture.ReadFile("site/index.html"), "old page");
+  EXPECT_EQ(fixture.Entries(), (Lines{"doc.tsy", "site", "site/index.html"}));
 }
 
 }  // namespace

@@ -132,6 +132,42 @@ TEST(DumpPage, ShowsCodePage437AsUtf8) {
             "\xE2\x8C\x82\n");
 }
 
+// Whatever control bytes a page holds, in either encoding, the dump carries none
+// to the terminal it is printed on: NUL and ESC included.
+TEST(DumpPage, NoControlByteOfTheDocumentReachesTheOutput) {
+  std::string controls;
+  for (int byte = 0; byte < 0x20; ++byte) {
+    if (byte != '\n' && byte != '\r' && byte != 0x1A) controls += static_cast<char>(byte);
+  }
+  controls += "\x7F";
+  const struct {
+    const char* name;
+    std::string bytes;
+  } documents[] = {
+      {"code page 437", "@Home\r\n" + controls + "\r\n\x1b]2;X\a <\x1b[2J>\r\n\x1A"},
+      {"UTF-8", "\xEF\xBB\xBF@Home\r\n\xC3\xA9" + controls +
+                    "\r\n\xC2\x9B"
+                    "2J \xC2\x85 <\x1b[2J\xC2\x9D>\r\n\x1A"},
+  };
+  for (const auto& document : documents) {
+    SCOPED_TRACE(document.name);
+    ToolFixture fixture;
+    fixture.WriteFile("doc.tsy", document.bytes);
+    const DumpRun run = Dump(fixture, "doc.tsy");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_NE(run.out.find("Links:"), std::string::npos) << run.out;
+    for (std::size_t at = 0; at < run.out.size(); ++at) {
+      const auto byte = static_cast<unsigned char>(run.out[at]);
+      EXPECT_TRUE(byte >= 0x20 || byte == '\n') << "control byte " << int{byte} << " at " << at;
+      EXPECT_NE(byte, 0x7F) << "at " << at;
+      const bool c1 = byte == 0xC2 && at + 1 < run.out.size() &&
+                      static_cast<unsigned char>(run.out[at + 1]) >= 0x80 &&
+                      static_cast<unsigned char>(run.out[at + 1]) <= 0x9F;
+      EXPECT_FALSE(c1) << "C1 control at " << at;
+    }
+  }
+}
+
 // The characters of a UTF-8 document, laid out by their cells; the byte-order
 // mark is no text, so its first line is the home page's page line.
 TEST(DumpPage, WritesTheCharactersOfAUtf8Document) {

@@ -17,6 +17,7 @@
 #include "platform/terminal/host/host_memory.h"
 #include "platform/terminal/host/signal_watch.h"
 #include "platform/terminal/input/piped_input.h"
+#include "shared/terminal_text.h"
 
 extern char** environ;
 
@@ -33,8 +34,17 @@ constexpr int kTextModeRows = 25;
 // The vector of the mouse driver that the terminal's mouse reporting stands for.
 constexpr MouseHardware::Vector kMouseDriverVector{0x0010, 0xC800, 0xEA};
 
+// A line on standard error. What it names (a file, the terminal's type) comes from
+// outside: on a terminal its control bytes show as escapes.
+void WriteReportLine(const std::string& report) {
+  const text::MessageSink sink =
+      ::isatty(STDERR_FILENO) != 0 ? text::MessageSink::Terminal : text::MessageSink::File;
+  const std::string line = "tessary: " + text::OutsideText(sink, report) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
 [[noreturn]] void Refuse(const std::string& reason) {
-  std::fprintf(stderr, "tessary: %s\n", reason.c_str());
+  WriteReportLine(reason);
   std::exit(1);
 }
 
@@ -344,7 +354,7 @@ void TerminalMachine::Finish(int code, const std::string& report) {
     }
     if (!report.empty()) {
       const TerminalStopsHeld held;
-      std::fprintf(stderr, "tessary: %s\n", report.c_str());
+      WriteReportLine(report);
     }
   }
   std::exit(code);

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <deque>
-#include <map>
-#include <set>
+#include <utility>
 
 #include "document/document_format.h"
+#include "shared/terminal_text.h"
 #include "tools/check/document_outline.h"
 #include "tools/check/line_check.h"
 #include "tools/link_targets.h"
@@ -31,7 +31,13 @@ class Checker {
         viewer_(viewer),
         encoding_(viewer.state.documentEncoding),
         outline_(OutlineDocument(viewer)),
-        diagnostics_(diagnostics) {}
+        diagnostics_(diagnostics),
+        pageOfRecord_(viewer.PageCount(), 0),
+        linkedPages_(viewer.PageCount()) {
+    for (std::size_t n = 0; n < outline_.pages.size(); ++n) {
+      pageOfRecord_[outline_.pages[n].record] = n;
+    }
+  }
 
   void Run() {
     if (!CheckHasPages()) return;
@@ -101,10 +107,7 @@ class Checker {
   }
 
   const DocumentPage& PageOf(std::uint32_t record) const {
-    const auto found =
-        std::find_if(outline_.pages.begin(), outline_.pages.end(),
-                     [&](const DocumentPage& page) { return page.record == record; });
-    return found != outline_.pages.end() ? *found : outline_.pages.front();
+    return outline_.pages[pageOfRecord_[record]];
   }
 
   // The line that starts at a document offset.
@@ -128,8 +131,9 @@ class Checker {
   }
 
   void CheckScreens() {
-    std::set<std::uint32_t> crowded;
-    std::set<std::uint32_t> cutShort;
+    // By record: reported once, at the first size that shows the fault.
+    std::vector<bool> crowded(linkedPages_.size(), false);
+    std::vector<bool> cutShort(linkedPages_.size(), false);
     for (const int rows : kScreenRows) {
       ToolViewer sized(context_, rows);
       ToolViewer& viewer = rows == viewer_.state.ScreenRows ? viewer_ : sized;
@@ -137,13 +141,13 @@ class Checker {
       if (&viewer == &sized && !sized.Load(viewer_.FileName(), ignored)) return;
       for (const DocumentPage& page : outline_.pages) {
         const std::vector<ScreenCapture> screens =
-            WalkScreens(viewer.state, page.index, page.index.name);
-        if (rows == kScreenRows.front()) firstScreens_[page.record] = screens;
-        if (!crowded.contains(page.record) && CheckLinkCount(page, screens, rows)) {
-          crowded.insert(page.record);
+            WalkScreens(viewer.state, page.index, page.index.name, ScreenCells::Dropped);
+        if (rows == kScreenRows.front()) KeepLinkedPages(page.record, screens);
+        if (!crowded[page.record] && CheckLinkCount(page, screens, rows)) {
+          crowded[page.record] = true;
         }
-        if (!cutShort.contains(page.record) && CheckLinesShown(page, screens, rows)) {
-          cutShort.insert(page.record);
+        if (!cutShort[page.record] && CheckLinesShown(page, screens, rows)) {
+          cutShort[page.record] = true;
         }
       }
     }
@@ -199,26 +203,42 @@ class Checker {
     return true;
   }
 
+  // The pages that the links a reader can choose on a page's screens lead to.
+  void KeepLinkedPages(std::uint32_t record, const std::vector<ScreenCapture>& screens) {
+    const document::PageLookup& pages = viewer_.state.Pages;
+    const auto first = static_cast<std::ptrdiff_t>(targets_.size());
+    for (const ScreenCapture& screen : screens) {
+      for (int n = 1; n <= screen.links.count; ++n) {
+        const viewer::LinkRecord& link = screen.links[n];
+        if (link.kind != viewer::LinkKind::Page) continue;
+        targets_.push_back(ResolvePageLink(pages, link.text.View()).record.value_or(0));
+      }
+    }
+    std::sort(targets_.begin() + first, targets_.end());
+    targets_.erase(std::unique(targets_.begin() + first, targets_.end()), targets_.end());
+    linkedPages_[record] = {static_cast<std::size_t>(first), targets_.size()};
+  }
+
   // Pages that no chain of page links from the home page reaches, following the
   // links the viewer lets the reader choose.
   void CheckReachable() {
     const document::PageLookup& pages = viewer_.state.Pages;
-    std::set<std::uint32_t> reached = {0};
+    std::vector<bool> reached(linkedPages_.size(), false);
     std::deque<std::uint32_t> pending = {0};
+    reached[0] = true;
     while (!pending.empty()) {
       const std::uint32_t record = pending.front();
       pending.pop_front();
-      for (const ScreenCapture& screen : firstScreens_[record]) {
-        for (int n = 1; n <= screen.links.count; ++n) {
-          const viewer::LinkRecord& link = screen.links[n];
-          if (link.kind != viewer::LinkKind::Page) continue;
-          const std::uint32_t target = ResolvePageLink(pages, link.text.View()).record.value_or(0);
-          if (reached.insert(target).second) pending.push_back(target);
-        }
+      const auto [first, end] = linkedPages_[record];
+      for (std::size_t n = first; n < end; ++n) {
+        const std::uint32_t target = targets_[n];
+        if (reached[target]) continue;
+        reached[target] = true;
+        pending.push_back(target);
       }
     }
     for (const DocumentPage& page : outline_.pages) {
-      if (reached.contains(page.record)) continue;
+      if (reached[page.record]) continue;
       const auto first = pages.Find(page.index.name.View());
       if (first && *first != page.record) continue;  // reported as a duplicate
       Add(page.pageLine, 1, Severity::Warning,
@@ -232,8 +252,12 @@ class Checker {
   text::TextEncoding encoding_;
   DocumentOutline outline_;
   std::vector<Diagnostic>& diagnostics_;
-  // The screens of each page at 25 rows, by record.
-  std::map<std::uint32_t, std::vector<ScreenCapture>> firstScreens_;
+  // Where each record's page is in the outline.
+  std::vector<std::size_t> pageOfRecord_;
+  // By record: where in targets_ the pages lie that the links on its screens at 25
+  // rows lead to, each once.
+  std::vector<std::pair<std::size_t, std::size_t>> linkedPages_;
+  std::vector<std::uint32_t> targets_;
 };
 
 }  // namespace
@@ -256,12 +280,14 @@ int RunCheck(const ToolContext& context, const std::vector<std::string>& names, 
   for (const std::string& name : names) {
     const CheckReport report = CheckDocument(context, name);
     if (!report.readable) {
-      err << "tessary: cannot read " << report.fileName << ": " << report.reason << '\n';
+      err << "tessary: cannot read " << text::OutsideText(err, report.fileName) << ": "
+          << report.reason << '\n';
       unreadable = true;
       continue;
     }
+    const std::string shownName = text::OutsideText(out, report.fileName);
     for (const Diagnostic& diagnostic : report.diagnostics) {
-      out << FormatDiagnostic(report.fileName, diagnostic) << '\n';
+      out << FormatDiagnostic(shownName, diagnostic) << '\n';
     }
     errors = errors || HasErrors(report.diagnostics);
   }

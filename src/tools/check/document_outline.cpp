@@ -1,6 +1,6 @@
 #include "tools/check/document_outline.h"
 
-#include <unordered_map>
+#include <algorithm>
 
 #include "document/document_encoding.h"
 #include "document/document_format.h"
@@ -21,9 +21,9 @@ void ReadRawLine(std::string_view bytes, text::TextEncoding encoding, DocumentLi
   const auto last = static_cast<std::uint8_t>(before > 0 ? bytes[end - 1] : 0);
   std::string_view raw = bytes.substr(start, static_cast<std::size_t>(document::LineTextLength(
                                                  static_cast<std::int64_t>(before), last)));
-  line.rawLength = raw.size();
-  line.rawBytes = raw.size();
-  line.rawCells = viewer::CellCount(encoding, raw);
+  line.rawLength = static_cast<std::uint32_t>(raw.size());
+  line.rawBytes = static_cast<std::uint32_t>(raw.size());
+  line.rawCells = static_cast<std::uint32_t>(viewer::CellCount(encoding, raw));
   line.endOfFileLine = before == 0 && end + 1 == bytes.size() &&
                        static_cast<std::uint8_t>(bytes[end]) == document::kEndOfFileMark;
   if (encoding != text::TextEncoding::Utf8) return;
@@ -42,22 +42,33 @@ DocumentOutline OutlineDocument(ToolViewer& viewer) {
   DocumentOutline outline;
   document::MemoryFile& file = viewer.state.DocumentFile;
   const std::string_view bytes = viewer.Bytes();
-  std::unordered_map<std::int32_t, std::size_t> lineAt;
+  // Each line ends at a line feed or an end-of-file mark: room for them all at once,
+  // so that the outline of a large document is never copied while it grows.
+  outline.lines.reserve(static_cast<std::size_t>(
+      std::count_if(
+          bytes.begin(), bytes.end(),
+          [](char byte) { return document::IsLineEnd(static_cast<std::uint8_t>(byte)); }) +
+      1));
   const text::TextEncoding encoding = viewer.state.documentEncoding;
   TextLine asRead;
+  std::string utf8Line;
   document::LineCursor cursor(file, document::FirstLineOffset(file));
   while (!cursor.AtEnd()) {
     DocumentLine line;
     line.number = static_cast<int>(outline.lines.size()) + 1;
     line.start = cursor.Position();
     cursor.ReadLine(asRead);
+    std::string_view text = asRead.View();
     if (encoding == text::TextEncoding::Utf8) {
-      document::ReadUtf8Line(file, line.start, line.text);
-    } else {
-      line.text = asRead.View();
+      document::ReadUtf8Line(file, line.start, utf8Line);
+      text = utf8Line;
     }
+    // The text read is the start of the line's bytes; should it ever differ, the
+    // outline keeps a copy.
+    const std::string_view inPlace =
+        bytes.substr(std::min(static_cast<std::size_t>(line.start), bytes.size()), text.size());
+    line.text = inPlace == text ? inPlace : outline.ownTexts.emplace_back(text);
     ReadRawLine(bytes, encoding, line);
-    lineAt.emplace(line.start, outline.lines.size());
     if (!outline.firstPageLine && document::IsPageLine(line.text)) {
       outline.firstPageLine = outline.lines.size();
     }
@@ -69,15 +80,21 @@ DocumentOutline OutlineDocument(ToolViewer& viewer) {
   }
 
   const std::size_t lineCount = outline.lines.size();
+  outline.pages.reserve(viewer.PageCount());
   for (std::uint32_t n = 0; n < viewer.PageCount(); ++n) {
     DocumentPage page;
     page.record = n;
     page.index = viewer.Page(n);
     // A record's text begins right after its page line, so its offset is the start
-    // of the line after that page line.
-    const auto found = lineAt.find(page.index.textOffset);
-    if (found == lineAt.end() || found->second == 0) continue;
-    page.firstText = found->second;
+    // of the line after that page line. The lines are in offset order.
+    const auto found = std::lower_bound(
+        outline.lines.begin(), outline.lines.end(), page.index.textOffset,
+        [](const DocumentLine& line, std::int32_t offset) { return line.start < offset; });
+    if (found == outline.lines.end() || found->start != page.index.textOffset ||
+        found == outline.lines.begin()) {
+      continue;
+    }
+    page.firstText = static_cast<std::size_t>(found - outline.lines.begin());
     page.pageLine = page.firstText - 1;
     page.endText = page.firstText;
     while (page.endText < lineCount && !document::IsPageLine(outline.lines[page.endText].text)) {

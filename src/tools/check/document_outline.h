@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,13 +19,16 @@ namespace tessary::tools {
 struct DocumentLine {
   int number = 0;          // 1-based, counting the lines the reader delivers
   std::int32_t start = 0;  // document offset of its first byte
-  // As read: at most 80 characters (bytes in a code page 437 document).
-  std::string text;
-  std::size_t rawLength = 0;  // characters before its line end, however many
-  std::size_t rawBytes = 0;   // the bytes they take
-  std::size_t rawCells = 0;   // the cells they take on one row
+  // As read: at most 80 characters (bytes in a code page 437 document). It views
+  // the document's bytes (or the outline's own copy), which outlive the outline's
+  // use: an outline of a large document holds no copy of each line.
+  std::string_view text;
+  // A line is shorter than the document's 2 GiB.
+  std::uint32_t rawLength = 0;  // characters before its line end, however many
+  std::uint32_t rawBytes = 0;   // the bytes they take
+  std::uint32_t rawCells = 0;   // the cells they take on one row
   // In a UTF-8 document, the 1-based column of its first ill-formed sequence.
-  std::optional<std::size_t> invalidColumn;
+  std::optional<std::uint32_t> invalidColumn;
   // The empty line that a final end-of-file mark forms.
   bool endOfFileLine = false;
 };
@@ -42,7 +46,10 @@ struct DocumentPage {
 };
 
 struct DocumentOutline {
+  // Views the loaded document's bytes: the outline is used while its ToolViewer lives.
   std::vector<DocumentLine> lines;
+  // The text of a line that is not as it stands in the document's bytes.
+  std::deque<std::string> ownTexts;
   std::vector<DocumentPage> pages;  // in record order
   // A page line that is the document's last line: it starts no page.
   std::optional<std::size_t> lastPageLine;

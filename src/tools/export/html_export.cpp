@@ -1,10 +1,11 @@
 #include "tools/export/html_export.h"
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "document/document_format.h"
+#include "platform/whole_new_file.h"
+#include "shared/terminal_text.h"
 #include "tools/check/document_outline.h"
 #include "tools/export/html_text.h"
 #include "tools/link_targets.h"
@@ -76,13 +77,6 @@ std::string PageHtml(ToolViewer& viewer, const DocumentOutline& outline, const D
   return html + "</main>\n</body>\n</html>\n";
 }
 
-bool WriteFile(const std::filesystem::path& path, const std::string& content) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
-  out.close();
-  return !out.fail();
-}
-
 }  // namespace
 
 std::vector<SiteFile> BuildSite(ToolViewer& viewer) {
@@ -107,14 +101,16 @@ int RunHtml(const ToolContext& context, std::string_view name, std::string_view 
   std::error_code error;
   std::filesystem::create_directories(site, error);
   if (error || !std::filesystem::is_directory(site)) {
-    err << "tessary: cannot make the directory " << directory << ": "
+    err << "tessary: cannot make the directory " << text::OutsideText(err, directory) << ": "
         << (error ? error.message() : "a file has that name") << '\n';
     return 2;
   }
+  // The directory may be shared: each file is a new one of ours, renamed into place,
+  // so that nothing planted at its name is written through.
   for (const SiteFile& file : BuildSite(viewer)) {
-    if (!WriteFile(site / file.name, file.content)) {
-      err << "tessary: cannot write " << (std::filesystem::path(directory) / file.name).string()
-          << '\n';
+    const std::string path = (std::filesystem::path(directory) / file.name).string();
+    if (!platform::WriteWholeNewFile(viewer.machine.Files(), path, file.content)) {
+      err << "tessary: cannot write " << text::OutsideText(err, path) << '\n';
       return 2;
     }
   }

@@ -22,7 +22,8 @@ struct SiteFile {
 std::vector<SiteFile> BuildSite(ToolViewer& viewer);
 
 // --html: writes the site into the directory, made when missing; files of the same
-// names are replaced. Returns 0; 1 when the document has no page; 2 when it cannot
+// names are replaced, each by a new file renamed into place (a link of that name
+// is replaced, never written through). Returns 0; 1 when the document has no page; 2 when it cannot
 // be read or a file cannot be written.
 int RunHtml(const ToolContext& context, std::string_view name, std::string_view directory,
             std::ostream& err);

@@ -5,6 +5,7 @@
 
 #include "document/new_index_file.h"
 #include "document/page_record.h"
+#include "shared/terminal_text.h"
 #include "tools/tool_viewer.h"
 
 namespace tessary::tools {
@@ -14,7 +15,8 @@ int RunWriteIndex(const ToolContext& context, const std::string& document,
   ToolViewer viewer(context, 25);
   std::string reason;
   if (!viewer.Load(document, reason)) {
-    err << "tessary: cannot read " << viewer.FileName() << ": " << reason << '\n';
+    err << "tessary: cannot read " << text::OutsideText(err, viewer.FileName()) << ": " << reason
+        << '\n';
     return 2;
   }
   std::vector<std::uint8_t> records;
@@ -27,7 +29,7 @@ int RunWriteIndex(const ToolContext& context, const std::string& document,
   document::NewIndexFile file(viewer.machine.Files(), indexFile);
   file.Write(records);
   if (!file.Commit(viewer.state.DocumentFile.Times())) {
-    err << "tessary: cannot write " << indexFile << '\n';
+    err << "tessary: cannot write " << text::OutsideText(err, indexFile) << '\n';
     return 2;
   }
   return 0;

@@ -46,15 +46,18 @@ std::string DescribePageLink(ToolViewer& viewer, const viewer::LinkRecord& link)
   return line;
 }
 
-std::string DescribeProgramLink(ToolViewer& viewer, const viewer::LinkRecord& link) {
+std::string DescribeProgramLink(ToolViewer& viewer, const viewer::LinkRecord& link,
+                                text::MessageSink sink) {
   const ProgramLinkTarget target = ResolveProgramLink(viewer.machine, link.text.View());
   std::string line = "program " + Quoted(viewer.state.documentEncoding, link.text.View());
   if (target.holdsNul) return line + " (runs nothing: its name holds a NUL byte)";
   if (target.command) {
     line += " (runs";
-    for (const std::string& argument : target.command->arguments) line += ' ' + argument;
+    for (const std::string& argument : target.command->arguments) {
+      line += ' ' + text::OutsideText(sink, argument);
+    }
   } else if (!target.found.empty()) {
-    line += " (finds " + target.found + ", which would not start";
+    line += " (finds " + text::OutsideText(sink, target.found) + ", which would not start";
   } else {
     line += " (not found";
   }
@@ -64,10 +67,11 @@ std::string DescribeProgramLink(ToolViewer& viewer, const viewer::LinkRecord& li
   return line + ')';
 }
 
-std::string DescribeLink(ToolViewer& viewer, const viewer::LinkRecord& link, std::size_t screen) {
+std::string DescribeLink(ToolViewer& viewer, const viewer::LinkRecord& link, std::size_t screen,
+                         text::MessageSink sink) {
   switch (link.kind) {
     case viewer::LinkKind::Program:
-      return DescribeProgramLink(viewer, link);
+      return DescribeProgramLink(viewer, link, sink);
     case viewer::LinkKind::Page:
       return DescribePageLink(viewer, link);
     case viewer::LinkKind::NextScreen:
@@ -80,7 +84,8 @@ std::string DescribeLink(ToolViewer& viewer, const viewer::LinkRecord& link, std
 
 }  // namespace
 
-std::string DumpPage(ToolViewer& viewer, std::uint32_t record, PageName heading) {
+std::string DumpPage(ToolViewer& viewer, std::uint32_t record, PageName heading,
+                     text::MessageSink sink) {
   const std::vector<ScreenCapture> screens =
       WalkScreens(viewer.state, viewer.Page(record), heading);
   std::string text;
@@ -99,7 +104,7 @@ std::string DumpPage(ToolViewer& viewer, std::uint32_t record, PageName heading)
     while (!rows.empty() && rows.back().empty()) rows.pop_back();
     for (const std::string& row : rows) text += row + '\n';
     for (int n = 1; n <= screen.links.count; ++n) {
-      links.push_back(DescribeLink(viewer, screen.links[n], s + 1));
+      links.push_back(DescribeLink(viewer, screen.links[n], s + 1, sink));
     }
   }
   if (!links.empty()) {
@@ -116,17 +121,17 @@ int RunDump(const ToolContext& context, std::string_view name,
   ToolViewer viewer(context, 25);
   if (const std::optional<int> status = LoadPagesOrSay(viewer, name, err)) return *status;
   if (!page) {
-    out << DumpPage(viewer, 0, viewer.state.HomePageName);
+    out << DumpPage(viewer, 0, viewer.state.HomePageName, text::MessageSinkOf(out));
     return 0;
   }
   const PageName heading(*page);
   const PageLinkTarget target = ResolvePageLink(viewer.state.Pages, heading.View());
   if (!target.record) {
-    err << "tessary: " << viewer.FileName() << ": no page is named "
+    err << "tessary: " << text::OutsideText(err, viewer.FileName()) << ": no page is named "
         << Quoted(viewer.state.documentEncoding, heading.View()) << '\n';
     return 1;
   }
-  out << DumpPage(viewer, *target.record, heading);
+  out << DumpPage(viewer, *target.record, heading, text::MessageSinkOf(out));
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "shared/terminal_text.h"
 #include "tools/tool_viewer.h"
 
 namespace tessary::tools {
@@ -17,8 +18,11 @@ namespace tessary::tools {
 // screen", each followed by where it leads in parentheses.
 //
 // The page is the one a link with the text `heading` leads to (the home page when
-// none is given). Precondition: the document has a page.
-std::string DumpPage(ToolViewer& viewer, std::uint32_t record, PageName heading);
+// none is given). The paths and command words of program links are written for
+// the sink the text goes to (escaped for a terminal). Precondition: the document
+// has a page.
+std::string DumpPage(ToolViewer& viewer, std::uint32_t record, PageName heading,
+                     text::MessageSink sink = text::MessageSink::File);
 
 // --dump: returns 0; 1 when the document has no page or no page of that name can
 // be shown; 2 when it cannot be read.
