@@ -1,5 +1,7 @@
 #include "tools/tool_viewer.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -25,6 +27,11 @@ std::string ContentsOf(const document::MemoryFile& file) {
   return bytes;
 }
 
+bool Exists(const platform::DosFiles& files, const std::string& name) {
+  struct stat info {};
+  return ::stat(files.Resolve(name).c_str(), &info) == 0;
+}
+
 std::string ReasonNotRead(platform::DosFiles& files, const std::string& name,
                           document::LoadError error) {
   if (files.IsDirectory(name)) return "it is a directory";
@@ -41,9 +48,11 @@ ToolViewer::ToolViewer(const ToolContext& context, int rows) : machine(context, 
 bool ToolViewer::Load(std::string_view name, std::string& reason) {
   platform::DosFiles& files = machine.Files();
   fileName_ = std::string(name);
-  if (!files.IsRegularFile(fileName_)) {
+  // The name as the viewer completes it, when the name itself is nothing: a FIFO or
+  // a device there is then reported as what it is, not as missing.
+  if (!Exists(files, fileName_)) {
     const std::string viewerName = viewer::DocumentBaseName(files, name) + ".tsy";
-    if (files.IsRegularFile(viewerName)) fileName_ = viewerName;
+    if (Exists(files, viewerName)) fileName_ = viewerName;
   }
   const document::LoadOutcome outcome =
       document::OpenDocument(state.machine, fileName_, state.DocumentFile, state.documentEncoding);

@@ -363,11 +363,13 @@ TEST(CheckDocument, AFifoOrADeviceIsNotARegularFileAndIsNeverWaitedOn) {
   // Opened for reading as it stands, a FIFO without a writer would wait for one.
   ASSERT_EQ(::mkfifo(fixture.PathOf("pipe.tsy").c_str(), 0600), 0);
   fixture.WriteFile("clean.tsy", Document({"@Home", "text"}));
-  const CheckRun run = Check(fixture, {"pipe.tsy", "/dev/zero", "clean.tsy", "/dev/null"});
+  // Named without ".tsy" as well: the name completed is the FIFO, not a missing file.
+  const CheckRun run = Check(fixture, {"pipe.tsy", "pipe", "/dev/zero", "clean.tsy", "/dev/null"});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out.size(), 0u);
   EXPECT_EQ(run.err,
             "tessary: cannot read pipe.tsy: not a regular file\n"
+            "tessary: cannot read pipe: not a regular file\n"
             "tessary: cannot read /dev/zero: not a regular file\n"
             "tessary: cannot read /dev/null: not a regular file\n");
 }
