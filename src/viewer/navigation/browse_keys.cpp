@@ -4,6 +4,7 @@
 
 #include "viewer/render/page_render.h"
 #include "viewer/search/page_search.h"
+#include "viewer/search/search_mark.h"
 #include "viewer/search/search_prompt.h"
 
 namespace tessary::viewer {
@@ -83,14 +84,6 @@ void SearchAgain(ViewerState& state, LinkSelection& loop) {
   }
 }
 
-bool OnCoveredLink(const ViewerState& state, const MarkedCell& marked) {
-  for (int n = 1; n <= state.Links.count; ++n) {
-    const LinkRecord& link = state.Links[n];
-    if (link.overdrawn && LinkCovers(state.console, link, marked.column, marked.row)) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 void ActOnOtherKey(ViewerState& state, LinkSelection& loop, screen::KeyCode key) {
@@ -120,35 +113,6 @@ bool TakeEnhancedKey(ViewerState& state, LinkSelection& loop) {
 
 void RecordVisit(ViewerState& state, const document::PageRecord& shown) {
   state.Visits.Leave(Shown(state, shown));
-}
-
-void ShowSearchMark(ViewerState& state, const document::PageRecord& shown) {
-  SearchState& search = state.Search;
-  if (search.pendingMark.empty()) return;
-  platform::VideoState& video = state.machine.Video();
-  if (search.pendingScreen == shown.textOffset) {
-    for (const MarkedCell& marked : search.pendingMark) {
-      // Not where a link drawn again over the text that covered it stands now. (The
-      // cells found are those the text showed in once drawn, and the generated
-      // links stand on the window's last row, which page text never keeps.)
-      if (OnCoveredLink(state, marked)) continue;
-      platform::Cell cell = video.ReadCell(marked.column - 1, marked.row - 1);
-      search.drawnMark.push_back(SavedCell{marked.column, marked.row, cell});
-      cell.attribute = state.Colours.selected;  // the character, and any beside it, stay
-      video.WriteCell(marked.column - 1, marked.row - 1, cell);
-    }
-  }
-  search.pendingMark.clear();
-}
-
-void EndSearchFeedback(ViewerState& state) {
-  SearchState& search = state.Search;
-  platform::VideoState& video = state.machine.Video();
-  for (const SavedCell& saved : search.drawnMark) {
-    video.WriteCell(saved.column - 1, saved.row - 1, saved.cell);
-  }
-  search.drawnMark.clear();
-  RestoreKeyRow(state);
 }
 
 }  // namespace tessary::viewer
