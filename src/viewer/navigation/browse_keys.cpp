@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/pc_keys.h"
 #include "viewer/render/page_render.h"
 #include "viewer/search/page_search.h"
 #include "viewer/search/search_mark.h"
@@ -10,13 +11,6 @@
 namespace tessary::viewer {
 
 namespace {
-
-constexpr screen::KeyCode kBackspace = 0x08;
-constexpr screen::KeyCode kSearchKey = '/';
-constexpr screen::KeyCode kSearchAgainKey = 'n';
-// Scan codes of the enhanced keyboard's Alt-Left and Alt-Right (character 0).
-constexpr std::uint8_t kAltLeftScan = 0x9B;
-constexpr std::uint8_t kAltRightScan = 0x9D;
 
 constexpr std::string_view kNotFound = "Not found: ";
 
@@ -88,13 +82,13 @@ void SearchAgain(ViewerState& state, LinkSelection& loop) {
 
 void ActOnOtherKey(ViewerState& state, LinkSelection& loop, screen::KeyCode key) {
   switch (key) {
-    case kBackspace:
+    case screen::keys::Backspace:
       GoBack(state, loop);
       return;
-    case kSearchKey:
+    case screen::keys::Search:
       SearchFromPrompt(state, loop);
       return;
-    case kSearchAgainKey:
+    case screen::keys::SearchAgain:
       SearchAgain(state, loop);
       return;
     default:
@@ -106,8 +100,8 @@ bool TakeEnhancedKey(ViewerState& state, LinkSelection& loop) {
   const std::optional<platform::Keystroke> key = state.machine.Keyboard().TakeEnhanced();
   if (!key) return false;
   EndSearchFeedback(state);
-  if (key->character == 0 && key->scan == kAltLeftScan) GoBack(state, loop);
-  if (key->character == 0 && key->scan == kAltRightScan) GoForward(state, loop);
+  if (platform::IsKey(*key, platform::pc_keys::AltLeft)) GoBack(state, loop);
+  if (platform::IsKey(*key, platform::pc_keys::AltRight)) GoForward(state, loop);
   return true;
 }
 

@@ -29,14 +29,13 @@ void RequestEnd(LinkSelection& loop) {
 void ActOnKey(ViewerState& state, LinkSelection& loop, screen::KeyCode key) {
   const int count = state.Links.count;
   int selection = loop.selection;
+  if (screen::IsLeaveKey(key)) {
+    RequestEnd(loop);
+    return;
+  }
   switch (key) {
     case keys::Enter:
       FollowLink(state, loop);
-      return;
-    case keys::Esc:
-    case 'q':  // as in every terminal program
-    case 'Q':
-      RequestEnd(loop);
       return;
     case keys::F1:
       ShowHelp(state, loop.page);

@@ -30,8 +30,7 @@ bool BuildIndex(screen::TextConsole& console, std::string_view indexName,
 // document::LoadOrBuildIndex with BuildIndex's screen for an index built.
 document::IndexOutcome EnsureIndex(screen::TextConsole& console, std::string_view indexName,
                                    std::string_view shownName, document::MemoryFile& document,
-                                   document::MemoryFile& index,
-                                   std::string_view documentFile = {},
+                                   document::MemoryFile& index, std::string_view documentFile = {},
                                    std::int64_t mostIndexBytes = document::kLargestFileSize);
 
 }  // namespace tessary::viewer
