@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Fails when the folders of a source tree include each other round a loop.
 
-Usage: check_includes.py SOURCE_ROOT [--forbid FROM=TO]...
+Usage: check_includes.py SOURCE_ROOT [--forbid FROM=TO]... [--rules FILE]
 
 Includes are written relative to SOURCE_ROOT ("viewer/render/page_render.h"). At every
 folder of the tree its children are the units: each sub-folder with everything under
@@ -13,7 +13,8 @@ include each other freely.
 
 --forbid FROM=TO (both paths relative to SOURCE_ROOT) also fails every include from a
 file under FROM of a file under TO, for layers that must stay apart though no loop
-joins them.
+joins them. --rules FILE reads such rules from a file, "FROM TO" a line ("#" starts
+a comment).
 """
 
 import argparse
@@ -136,8 +137,18 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("root")
     parser.add_argument("--forbid", action="append", default=[], metavar="FROM=TO")
+    parser.add_argument("--rules", metavar="FILE")
     arguments = parser.parse_args()
     rules = []
+    if arguments.rules:
+        with open(arguments.rules, encoding="utf-8") as lines:
+            for number, line in enumerate(lines, 1):
+                words = line.split("#")[0].split()
+                if not words:
+                    continue
+                if len(words) != 2:
+                    parser.error("%s:%d wants FROM TO" % (arguments.rules, number))
+                rules.append((words[0], words[1]))
     for rule in arguments.forbid:
         source, separator, target = rule.partition("=")
         if not separator or not source or not target:
