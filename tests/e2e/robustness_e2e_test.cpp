@@ -126,9 +126,7 @@ TEST(HostileDocumentTest, ControlSequencesReachTheTerminalOnlyAsGlyphs) {
   lines.push_back("second page");
   // The name is shown too: on the way in, in the frame, and in the closing screen.
   const std::string name = "evil\x1b]2;NAME-TITLE\x07";
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  scratch.Write(name + ".tsy", text + '\x1a');
+  scratch.Write(name + ".tsy", Document(lines));
 
   PtyOptions options;
   options.directory = scratch.Path();
@@ -210,8 +208,7 @@ class TypingTest : public testing::TestWithParam<unsigned> {};
 TEST_P(TypingTest, AnyKeysAndMouseBytesNeverCrashTheViewer) {
   TempDirectory scratch;
   scratch.Write("doc.tsy", Document({"@Home", "<Second> <Third> <Nowhere>", "@Second", "two <Home>",
-                                     "@Third", "three"},
-                                    true));
+                                     "@Third", "three"}));
   PtyOptions options;
   options.directory = scratch.Path();
   // No command interpreter, so F10 in the noise starts no child: a Ctrl-Z typed
@@ -248,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, TypingTest, testing::Values(1u, 2u, 3u, 4u),
 // runs and then sleeps.
 constexpr int kPages = 3;
 std::string ThreePages() {
-  return Document({"@Home", "<Second> <Third>", "@Second", "two", "@Third", "three"}, true);
+  return Document({"@Home", "<Second> <Third>", "@Second", "two", "@Third", "three"});
 }
 
 enum class Moment { Viewing, IndexKeyWait, ChildRunning };

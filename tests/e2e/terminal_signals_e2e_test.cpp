@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "probe_e2e_support.h"
-#include "temp_directory.h"
+#include "support/temp_directory.h"
 
 namespace tessary::e2e {
 namespace {
+
+using test_support::TempDirectory;
 
 std::string SignalName(int signal) {
   if (signal == SIGRTMAX) return "RTMAX";

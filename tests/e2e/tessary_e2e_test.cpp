@@ -37,7 +37,8 @@ class ViewerTest : public testing::Test {
         "manual.tsy",
         Document({"Preamble, never shown.", "@Main menu", "Welcome to the test document.",
                   "  <Second page>   <Third>", "@Second page", "This is the second page.", "@Third",
-                  "Third page text."}));
+                  "Third page text."},
+                 EndMark::Absent));
     PtyOptions options;
     options.directory = directory_.Path();
     terminal_ =

@@ -41,7 +41,8 @@ std::string InDirectory(const TempDirectory& directory, const std::string& argum
 class ToolMessageTest : public testing::TestWithParam<MessageCase> {
  protected:
   void SetUp() override {
-    directory_.Write(kName + ".tsy", Document({"@Home", "Run |prog|.", "See <Gone>."}));
+    directory_.Write(kName + ".tsy",
+                     Document({"@Home", "Run |prog|.", "See <Gone>."}, EndMark::Absent));
     std::filesystem::create_directory(directory_.PathOf(kBinName));
     directory_.Write(kBinName + "/prog.com", "");
     ::chmod(directory_.PathOf(kBinName + "/prog.com").c_str(), 0755);
@@ -163,7 +164,7 @@ TEST(ViewerMessageTest, TheLineThatNamesTheDocumentShowsItsControlBytesAsEscapes
 // The terminal's type comes from the environment: a refusal shows it escaped too.
 TEST(ViewerMessageTest, ATerminalTypeThatCannotBeUsedIsNamedWithEscapes) {
   TempDirectory directory;
-  directory.Write("doc.tsy", Document({"@Home", "text"}));
+  directory.Write("doc.tsy", Document({"@Home", "text"}, EndMark::Absent));
   PtyOptions options;
   options.directory = directory.Path();
   options.term = "xx" + kName;

@@ -16,9 +16,9 @@ namespace {
 // A home page of 30 lines: its first screen shows lines 1 to 18 and "Next" at
 // columns 37 to 40 of the bottom link row.
 std::string LongHomePage() {
-  std::string text = Document({"@Home"});
+  std::string text = Document({"@Home"}, EndMark::Absent);
   for (int line = 1; line <= 30; ++line) text += "Line " + std::to_string(line) + "\r\n";
-  return text + Document({"@Other", "x"});
+  return text + Document({"@Other", "x"}, EndMark::Absent);
 }
 
 constexpr int kNextColumn = 37;

@@ -95,8 +95,8 @@ TEST(PageIndexE2ETest, AnIndexIsKeptWhileFreshAndRebuiltWhenTheDocumentChanged) 
 
   // A newer text copied in with the index's own modification time (cp -p, tar,
   // rsync -t): its status changed after the index was written, so it is built again.
-  const std::string changed =
-      WorkedExample().insert(WorkedExample().size() - 1, Document({"@Extra", "One more page."}));
+  const std::string changed = WorkedExample().insert(
+      WorkedExample().size() - 1, Document({"@Extra", "One more page."}, EndMark::Absent));
   const fs::path document = directory.PathOf("example.tsy");
   const fs::path index = directory.PathOf("example.ndx");
   directory.Write("example.tsy", changed);
@@ -208,7 +208,8 @@ INSTANTIATE_TEST_SUITE_P(Names, ViewerScreenE2ETest, testing::Values("example", 
 TEST(LinkSelectionE2ETest, ArrowsAndPagingKeysMoveTheHighlightByTheKeyTable) {
   TempDirectory directory;
   directory.Write("menu.tsy", Document({"@Menu", "  <Alpha>    <Bravo>", "  <Charlie>  <Delta>",
-                                        "  <Echo>", "@Alpha", "A."}));
+                                        "  <Echo>", "@Alpha", "A."},
+                                       EndMark::Absent));
   ViewerRun run(directory, {"menu"});
   ASSERT_TRUE(run.PassIndexScreen());
   ASSERT_TRUE(run.WaitForHeading("Menu"));
@@ -342,14 +343,14 @@ TEST(LinkSelectionE2ETest, AKeyAfterAPauseIsAnsweredInOneUpdate) {
 // A home page that leads to a page of 40 numbered lines: three screens, with a
 // link back home in the text of the second.
 std::string LongDocument() {
-  std::string text = Document({"@Contents", "Read the <Long page>."});
+  std::string text = Document({"@Contents", "Read the <Long page>."}, EndMark::Absent);
   text += "@Long page\r\n";
   for (int line = 1; line <= 40; ++line) {
     text += "Line " + std::to_string(line);
     if (line == 20) text += " leads back to the <Contents>.";
     text += "\r\n";
   }
-  return text + Document({"@After", "Not part of the long page."});
+  return text + Document({"@After", "Not part of the long page."}, EndMark::Absent);
 }
 
 TEST(LinkSelectionE2ETest, NextAndPreviousWalkALongPageAndComeBackToTheSameScreens) {

@@ -26,10 +26,10 @@ constexpr std::uint8_t kPickerInterior = 0x10;
 // The three documents of a picker test, written out of order; the name beside them
 // is not a document.
 void WriteThreeDocuments(const TempDirectory& directory) {
-  directory.Write("charlie.tsy", Document({"@Charlie page", "Third."}));
-  directory.Write("alpha.tsy", Document({"@Alpha page", "First."}));
-  directory.Write("notes.txt", Document({"@Not a document"}));
-  directory.Write("bravo.tsy", Document({"@Bravo page", "Second."}));
+  directory.Write("charlie.tsy", Document({"@Charlie page", "Third."}, EndMark::Absent));
+  directory.Write("alpha.tsy", Document({"@Alpha page", "First."}, EndMark::Absent));
+  directory.Write("notes.txt", Document({"@Not a document"}, EndMark::Absent));
+  directory.Write("bravo.tsy", Document({"@Bravo page", "Second."}, EndMark::Absent));
 }
 
 struct PickerEntry {

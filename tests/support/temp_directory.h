@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tessary::e2e {
+namespace tessary::test_support {
 
 // A directory of its own for one test, removed afterwards.
 class TempDirectory {
@@ -25,4 +25,4 @@ class TempDirectory {
   std::string path_;
 };
 
-}  // namespace tessary::e2e
+}  // namespace tessary::test_support
