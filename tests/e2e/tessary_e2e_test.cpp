@@ -30,7 +30,7 @@ TEST(TessaryE2ETest, MissingDocumentStopsWithTheMessageReadableAfterExit) {
   ExpectRestored(terminal);
 }
 
-class ViewerTest : public testing::Test {
+class TessaryViewerE2ETest : public testing::Test {
  protected:
   void SetUp() override {
     directory_.Write(
@@ -54,7 +54,7 @@ class ViewerTest : public testing::Test {
   std::unique_ptr<PtyTerminal> terminal_;
 };
 
-TEST_F(ViewerTest, FollowsLinksWithKeysAndTheMouseAndEndsWithEsc) {
+TEST_F(TessaryViewerE2ETest, FollowsLinksWithKeysAndTheMouseAndEndsWithEsc) {
   EXPECT_TRUE(T().AlternateScreen());
   EXPECT_FALSE(T().CursorVisible()) << "the viewer hides the cursor";
 

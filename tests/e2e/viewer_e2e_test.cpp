@@ -50,7 +50,7 @@ void ExpectIndexScreen(const PtyTerminal& terminal, const std::string& name, int
   EXPECT_EQ(terminal.Text(20, 11, 24), "Press a key to continue ") << terminal.ScreenText();
 }
 
-TEST(PageIndexE2ETest, TheWorkedExampleGivesItsIndexByteForByte) {
+TEST(ViewerPageIndexE2ETest, TheWorkedExampleGivesItsIndexByteForByte) {
   TempDirectory directory;
   directory.Write("example.tsy", WorkedExample());
   ASSERT_EQ(directory.Read("example.tsy").size(), 253u);
@@ -73,7 +73,7 @@ TEST(PageIndexE2ETest, TheWorkedExampleGivesItsIndexByteForByte) {
   run.Quit();
 }
 
-TEST(PageIndexE2ETest, AnIndexIsKeptWhileFreshAndRebuiltWhenTheDocumentChanged) {
+TEST(ViewerPageIndexE2ETest, AnIndexIsKeptWhileFreshAndRebuiltWhenTheDocumentChanged) {
   TempDirectory directory;
   directory.Write("example.tsy", WorkedExample());
   {
@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Names, ViewerScreenE2ETest, testing::Values("example", 
                            return name.param;
                          });
 
-TEST(LinkSelectionE2ETest, ArrowsAndPagingKeysMoveTheHighlightByTheKeyTable) {
+TEST(ViewerLinkSelectionE2ETest, ArrowsAndPagingKeysMoveTheHighlightByTheKeyTable) {
   TempDirectory directory;
   directory.Write("menu.tsy", Document({"@Menu", "  <Alpha>    <Bravo>", "  <Charlie>  <Delta>",
                                         "  <Echo>", "@Alpha", "A."},
@@ -264,7 +264,7 @@ TEST(LinkSelectionE2ETest, ArrowsAndPagingKeysMoveTheHighlightByTheKeyTable) {
   run.Quit();
 }
 
-TEST(LinkSelectionE2ETest, EnterFollowsPageLinksAndTheHomeLinkComesBack) {
+TEST(ViewerLinkSelectionE2ETest, EnterFollowsPageLinksAndTheHomeLinkComesBack) {
   TempDirectory directory;
   directory.Write("example.tsy", WorkedExample());
   ViewerRun run(directory, {"example"});
@@ -303,7 +303,7 @@ TEST(LinkSelectionE2ETest, EnterFollowsPageLinksAndTheHomeLinkComesBack) {
 // shows the half-drawn state between (no link highlighted, a page half cleared).
 // Every update ends with the attributes turned off, and on this screen, all of it in
 // colours, nowhere else.
-TEST(LinkSelectionE2ETest, AKeyAfterAPauseIsAnsweredInOneUpdate) {
+TEST(ViewerLinkSelectionE2ETest, AKeyAfterAPauseIsAnsweredInOneUpdate) {
   const auto updatesSince = [](const PtyTerminal& terminal, std::size_t from) {
     constexpr std::string_view kUpdateEnd = "\x1b[m";
     int updates = 0;
@@ -353,7 +353,7 @@ std::string LongDocument() {
   return text + Document({"@After", "Not part of the long page."}, EndMark::Absent);
 }
 
-TEST(LinkSelectionE2ETest, NextAndPreviousWalkALongPageAndComeBackToTheSameScreens) {
+TEST(ViewerLinkSelectionE2ETest, NextAndPreviousWalkALongPageAndComeBackToTheSameScreens) {
   TempDirectory directory;
   directory.Write("long.tsy", LongDocument());
   ViewerRun run(directory, {"long"});
@@ -452,7 +452,7 @@ void ExpectPageLines(const PtyTerminal& terminal, const std::vector<std::string>
   }
 }
 
-TEST(GuideE2ETest, EveryHomeLinkLeadsToItsPageAndTheLongPageWalksBothWays) {
+TEST(ViewerGuideE2ETest, EveryHomeLinkLeadsToItsPageAndTheLongPageWalksBothWays) {
   TempDirectory directory;
   std::ifstream guide(TESSHELP_DOCUMENT, std::ios::binary);
   ASSERT_TRUE(guide) << TESSHELP_DOCUMENT;
