@@ -166,6 +166,7 @@ TEST_P(ReadLineTest, DeliversEachLineAndMovesJustPastItsEnd) {
 const std::string kLong100(100, 'x');
 const std::string kLong300(300, 'y');
 const std::string kFiller(59994, 'p');
+const std::string kMark = "\x1A";  // the end-of-file mark
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ReadLineTest,
@@ -189,28 +190,13 @@ INSTANTIATE_TEST_SUITE_P(
         // mark the position is one past the size, as the index counts on.
         LineCase{"MarkAlone", "\x1A", 0, {{"", 2}}, 2},
         LineCase{"LfThenMark", "ab\n\x1A", 0, {{"ab", 3}, {"", 2}}, 5},
-        LineCase{"MarkAtLineStart",
-                 "\x1A"
-                 "ab\n",
-                 0,
-                 {{"", 2}, {"b", 2}},
-                 4},
+        LineCase{"MarkAtLineStart", kMark + "ab\n", 0, {{"", 2}, {"b", 2}}, 4},
         // A document ending in CR LF and the mark: the mark is one more, empty line,
         // after which the position is one past the size.
         LineCase{"CrLfThenMark", "abc\r\n\x1A", 0, {{"abc", 5}, {"", 2}}, 7},
         // A mark inside a line ends it; the byte before it stays, not being a CR.
-        LineCase{"MarkInsideLine",
-                 "ab\x1A"
-                 "cd\r\n",
-                 0,
-                 {{"ab", 3}, {"cd", 4}},
-                 7},
-        LineCase{"MarkAfterText",
-                 "ab\x1A"
-                 "cd\n",
-                 0,
-                 {{"ab", 3}, {"cd", 3}},
-                 6},
+        LineCase{"MarkInsideLine", "ab" + kMark + "cd\r\n", 0, {{"ab", 3}, {"cd", 4}}, 7},
+        LineCase{"MarkAfterText", "ab" + kMark + "cd\n", 0, {{"ab", 3}, {"cd", 3}}, 6},
         // No terminator: the line ends with the data, and a final CR is dropped.
         LineCase{"NoTerminator", "one\r\ntwo", 0, {{"one", 5}, {"two", 3}}, 8},
         LineCase{"NoTerminatorAfterCr", "two\r", 0, {{"two", 4}}, 4},

@@ -11,8 +11,6 @@ class TempDirectory {
  public:
   TempDirectory();
   ~TempDirectory();
-  TempDirectory(const TempDirectory&) = delete;
-  TempDirectory& operator=(const TempDirectory&) = delete;
 
   void Write(const std::string& name, std::string_view bytes) const;
   std::string Read(const std::string& name) const;
@@ -20,6 +18,10 @@ class TempDirectory {
   std::vector<std::string> Names() const;
   std::string PathOf(const std::string& name) const { return path_ + "/" + name; }
   const std::string& Path() const { return path_; }
+
+  // One owner removes it.
+  TempDirectory(const TempDirectory&) = delete;
+  TempDirectory& operator=(const TempDirectory&) = delete;
 
  private:
   std::string path_;

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace tessary::viewer {
 namespace {
 
 TEST(DocumentNameTest, WithoutExtensionCutsAtTheLastDotOfTheLastComponentOnly) {
-  const struct {
-    const char* name;
-    const char* base;
-  } cases[] = {
+  // Each name and what is left of it.
+  const std::pair<const char*, const char*> cases[] = {
       {"MANUAL.TXT", "MANUAL"},
       {"guide", "guide"},
       {"guide.tsy.bak", "guide.tsy"},
@@ -24,7 +24,7 @@ TEST(DocumentNameTest, WithoutExtensionCutsAtTheLastDotOfTheLastComponentOnly) {
       {"docs/.hidden", "docs/"},
       {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(WithoutExtension(c.name), c.base) << c.name;
+  for (const auto& [name, base] : cases) EXPECT_EQ(WithoutExtension(name), base) << name;
 }
 
 }  // namespace
