@@ -19,10 +19,10 @@
 
 #include "document/page_index.h"
 #include "document/page_record.h"
-#include "open_or_stop.h"
 #include "platform/emulated/emulated_machine.h"
 #include "viewer/launch/launch_command.h"
 #include "viewer/launch/program_search.h"
+#include "viewer/open_or_stop.h"
 #include "viewer/render/page_render.h"
 #include "viewer/render/viewer_screen.h"
 #include "viewer/startup/document_files.h"
