@@ -25,6 +25,9 @@ struct LoadedCase {
   std::string bytes;
   TextEncoding encoding;
   std::int32_t firstLine;
+  // Builds the bytes in their place for a large case, inside the test that reads it:
+  // a parameter table is set up in every test process, before its first case.
+  std::string (*build)() = nullptr;
 };
 
 // A document large enough to be read by several threads, parts of whole 2 MiB
@@ -44,7 +47,11 @@ std::string AcrossEveryPart(std::string_view broken = {}) {
 // The case's bytes, written as doc.tsy.
 class LoadedDocument : public ::testing::TestWithParam<LoadedCase> {
  protected:
-  void SetUp() override { machine.WriteFile("doc.tsy", GetParam().bytes); }
+  void SetUp() override {
+    bytes = GetParam().build != nullptr ? GetParam().build() : GetParam().bytes;
+    machine.WriteFile("doc.tsy", bytes);
+  }
+  std::string bytes;
   EmulatedMachine machine;
   MemoryFile file;
 };
@@ -53,7 +60,7 @@ TEST_P(LoadedDocument, IsReadInTheEncodingItsBytesDecide) {
   const LoadedCase& c = GetParam();
   TextEncoding encoding = TextEncoding::Cp437;
   ASSERT_TRUE(OpenDocument(machine, "doc.tsy", file, encoding));
-  EXPECT_EQ(file.Size(), static_cast<std::int32_t>(c.bytes.size()));
+  EXPECT_EQ(file.Size(), static_cast<std::int32_t>(bytes.size()));
   EXPECT_EQ(encoding, c.encoding);
   EXPECT_EQ(DocumentEncodingOf(file), c.encoding) << "decided over the loaded chunks";
   EXPECT_EQ(FirstLineOffset(file), c.firstLine);
@@ -69,8 +76,13 @@ INSTANTIATE_TEST_SUITE_P(
         LoadedCase{"MarkAlone", "\xEF\xBB\xBF", TextEncoding::Utf8, 3},
         LoadedCase{"PartOfAMark", "\xEF\xBB@Home", TextEncoding::Cp437, 0},
         LoadedCase{"Empty", "", TextEncoding::Cp437, 0},
-        LoadedCase{"LargeAcrossEveryPart", AcrossEveryPart(), TextEncoding::Utf8, 0},
-        LoadedCase{"LargeBrokenAtItsEnd", AcrossEveryPart("\xE2\x82"), TextEncoding::Cp437, 0}),
+        LoadedCase{
+            "LargeAcrossEveryPart", {}, TextEncoding::Utf8, 0, [] { return AcrossEveryPart(); }},
+        LoadedCase{"LargeBrokenAtItsEnd",
+                   {},
+                   TextEncoding::Cp437,
+                   0,
+                   [] { return AcrossEveryPart("\xE2\x82"); }}),
     [](const auto& each) { return std::string(each.param.name); });
 
 // The viewer's load leaves a small document undecided, to be decided after its first
@@ -81,8 +93,8 @@ TEST_P(LoadedDocument, DecidedLaterIsDecidedAlike) {
   TextEncoding encoding = TextEncoding::Utf8;
   bool undecided = false;
   ASSERT_TRUE(OpenDocumentDecidingLater(machine, "doc.tsy", file, encoding, undecided));
-  EXPECT_EQ(file.Size(), static_cast<std::int32_t>(c.bytes.size()));
-  EXPECT_EQ(undecided, static_cast<std::int64_t>(c.bytes.size()) < kLongReadBytes);
+  EXPECT_EQ(file.Size(), static_cast<std::int32_t>(bytes.size()));
+  EXPECT_EQ(undecided, static_cast<std::int64_t>(bytes.size()) < kLongReadBytes);
   if (undecided) {
     EXPECT_EQ(encoding, TextEncoding::Cp437) << "until decided";
     EXPECT_EQ(DocumentEncodingOf(file), c.encoding);

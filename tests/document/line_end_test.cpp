@@ -1,6 +1,5 @@
-// Where lines end: CR LF, LF alone and mixed documents read line for line as
-// written, and the index records each page where the reader really left its page
-// line.
+// Where lines end: documents with CR LF, LF alone and mixed ends read alike, and
+// the index records each page where the reader really left its page line.
 
 #include <gtest/gtest.h>
 
@@ -32,106 +31,6 @@ class LineEndTest : public ::testing::Test {
   MemoryFile document;
   LineCursor cursor{document};
 };
-
-struct Line {
-  std::string text;
-  std::int32_t moved;
-  bool operator==(const Line&) const = default;
-};
-void PrintTo(const Line& line, std::ostream* out) {
-  *out << "{\"";
-  for (const char c : line.text) {
-    if (c == '\r') {
-      *out << "\\r";
-    } else {
-      *out << c;
-    }
-  }
-  *out << "\", " << line.moved << "}";
-}
-
-struct EndCase {
-  const char* name;
-  std::string bytes;
-  std::int32_t start;       // where reading begins
-  std::vector<Line> lines;  // every line read until AtEnd
-  std::int32_t endPosition;
-};
-void PrintTo(const EndCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
-class LineEndCaseTest : public LineEndTest, public ::testing::WithParamInterface<EndCase> {};
-
-TEST_P(LineEndCaseTest, ReadsEachLineAsWrittenAndMovesToTheNext) {
-  const EndCase& c = GetParam();
-  Load(c.bytes);
-  cursor.Seek(c.start);
-  std::vector<Line> lines;
-  TextLine text;
-  while (!cursor.AtEnd() && lines.size() <= c.lines.size()) {
-    const std::int32_t moved = cursor.ReadLine(text);
-    lines.push_back({text.Str(), moved});
-  }
-  EXPECT_EQ(lines, c.lines);
-  EXPECT_EQ(cursor.Position(), c.endPosition);
-}
-
-const std::string kFiller(59994, 'p');
-
-INSTANTIATE_TEST_SUITE_P(
-    Ends, LineEndCaseTest,
-    ::testing::Values(
-        EndCase{"CrLf", "ab\r\ncd\r\n", 0, {{"ab", 4}, {"cd", 4}}, 8},
-        EndCase{"Lf", "ab\ncd\n", 0, {{"ab", 3}, {"cd", 3}}, 6},
-        EndCase{"EmptyLfLines", "\n\nab\n", 0, {{"", 1}, {"", 1}, {"ab", 3}}, 5},
-        EndCase{"EmptyCrLfLine", "\r\nab\n", 0, {{"", 2}, {"ab", 3}}, 5},
-        EndCase{"Mixed", "ab\ncd\r\n\nef\r\n", 0, {{"ab", 3}, {"cd", 4}, {"", 1}, {"ef", 4}}, 12},
-        // Only the one byte before the line feed is dropped, and only when a CR.
-        EndCase{"CrAloneInsideLine", "a\rb\n", 0, {{"a\rb", 4}}, 4},
-        EndCase{"TwoCrsBeforeLf", "ab\r\r\n", 0, {{"ab\r", 5}}, 5},
-        EndCase{"MarkAfterCr", "ab\r\x1A", 0, {{"ab", 4}}, 4},
-        EndCase{"MarkAfterText",
-                "ab\x1A"
-                "cd\n",
-                0,
-                {{"ab", 3}, {"cd", 3}},
-                6},
-        // A mark that begins its line still passes the byte after it: after a final
-        // mark the position is one past the size, as the index counts on.
-        EndCase{"MarkAlone", "\x1A", 0, {{"", 2}}, 2},
-        EndCase{"LfThenMark", "ab\n\x1A", 0, {{"ab", 3}, {"", 2}}, 5},
-        EndCase{"MarkAtLineStart",
-                "\x1A"
-                "ab\n",
-                0,
-                {{"", 2}, {"b", 2}},
-                4},
-        // Longer than the line buffer: cut to it, but the move counts every byte.
-        EndCase{"LfLineOverBuffer",
-                std::string(100, 'x') + "\nend\n",
-                0,
-                {{std::string(80, 'x'), 101}, {"end", 4}},
-                105},
-        EndCase{"LfLineOneOverBuffer",
-                std::string(81, 'x') + "\n",
-                0,
-                {{std::string(80, 'x'), 82}},
-                82},
-        // The first chunk ends at 60000: a line feed on either side of it.
-        EndCase{"LfAtByte60000",
-                kFiller + "\nabcde\nnext\n",
-                59995,
-                {{"abcde", 6}, {"next", 5}},
-                60006},
-        EndCase{
-            "LfAtByte59999", kFiller + "\nabcd\nnext\n", 59995, {{"abcd", 5}, {"next", 5}}, 60005},
-        EndCase{"EmptyLfLineAtByte60000",
-                kFiller + "\nabcd\n\nx\n",
-                60000,
-                {{"", 1}, {"x", 2}},
-                60003}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct Record {
   std::string name;

@@ -123,12 +123,21 @@ struct Line {
   bool operator==(const Line&) const = default;
 };
 void PrintTo(const Line& line, std::ostream* out) {
-  *out << "{\"" << line.text << "\", " << line.moved << "}";
+  *out << "{\"";
+  for (const char c : line.text) {
+    if (c == '\r') {
+      *out << "\\r";
+    } else {
+      *out << c;
+    }
+  }
+  *out << "\", " << line.moved << "}";
 }
 
 struct LineCase {
   const char* name;
   std::string bytes;
+  std::int32_t start;       // where reading begins
   std::vector<Line> lines;  // every line read until AtEnd
   std::int32_t endPosition;
 };
@@ -141,6 +150,7 @@ class ReadLineTest : public MemoryFileTest, public ::testing::WithParamInterface
 TEST_P(ReadLineTest, DeliversEachLineAndMovesJustPastItsEnd) {
   const LineCase& c = GetParam();
   ASSERT_TRUE(OpenBytes(c.bytes));
+  cursor.Seek(c.start);
   std::vector<Line> lines;
   TextLine text;
   while (!cursor.AtEnd() && lines.size() < c.lines.size() + 1) {
@@ -155,35 +165,70 @@ TEST_P(ReadLineTest, DeliversEachLineAndMovesJustPastItsEnd) {
 
 const std::string kLong100(100, 'x');
 const std::string kLong300(300, 'y');
+const std::string kFiller(59994, 'p');
+const std::string kMark = "\x1A";  // the end-of-file mark
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ReadLineTest,
     ::testing::Values(
-        LineCase{"CrLf", "abc\r\n", {{"abc", 5}}, 5},
+        LineCase{"CrLf", "abc\r\n", 0, {{"abc", 5}}, 5},
+        LineCase{"TwoCrLfLines", "ab\r\ncd\r\n", 0, {{"ab", 4}, {"cd", 4}}, 8},
         // Only a CR before the line feed is dropped: a bare LF keeps the line whole.
-        LineCase{"BareLf", "abc\n", {{"abc", 4}}, 4},
+        LineCase{"BareLf", "abc\n", 0, {{"abc", 4}}, 4},
+        LineCase{"TwoLfLines", "ab\ncd\n", 0, {{"ab", 3}, {"cd", 3}}, 6},
         // An empty bare-LF line moves by 1, so the next line keeps its first byte.
-        LineCase{"EmptyBareLf", "\nxyz\r\n", {{"", 1}, {"xyz", 5}}, 6},
-        LineCase{"EndOfFileMark", "ab\x1A", {{"ab", 3}}, 3},
-        LineCase{"MarkAtPosition", "\x1A", {{"", 2}}, 2},
+        LineCase{"EmptyBareLf", "\nxyz\r\n", 0, {{"", 1}, {"xyz", 5}}, 6},
+        LineCase{"EmptyLfLines", "\n\nab\n", 0, {{"", 1}, {"", 1}, {"ab", 3}}, 5},
+        LineCase{"EmptyCrLfLine", "\r\nab\n", 0, {{"", 2}, {"ab", 3}}, 5},
+        LineCase{"Mixed", "ab\ncd\r\n\nef\r\n", 0, {{"ab", 3}, {"cd", 4}, {"", 1}, {"ef", 4}}, 12},
+        // Only the one byte before the line feed is dropped, and only when a CR.
+        LineCase{"CrAloneInsideLine", "a\rb\n", 0, {{"a\rb", 4}}, 4},
+        LineCase{"TwoCrsBeforeLf", "ab\r\r\n", 0, {{"ab\r", 5}}, 5},
+        LineCase{"EndOfFileMark", "ab\x1A", 0, {{"ab", 3}}, 3},
+        LineCase{"MarkAfterCr", "ab\r\x1A", 0, {{"ab", 4}}, 4},
+        // A mark that begins its line still passes the byte after it: after a final
+        // mark the position is one past the size, as the index counts on.
+        LineCase{"MarkAlone", "\x1A", 0, {{"", 2}}, 2},
+        LineCase{"LfThenMark", "ab\n\x1A", 0, {{"ab", 3}, {"", 2}}, 5},
+        LineCase{"MarkAtLineStart", kMark + "ab\n", 0, {{"", 2}, {"b", 2}}, 4},
         // A document ending in CR LF and the mark: the mark is one more, empty line,
         // after which the position is one past the size.
-        LineCase{"CrLfThenMark", "abc\r\n\x1A", {{"abc", 5}, {"", 2}}, 7},
+        LineCase{"CrLfThenMark", "abc\r\n\x1A", 0, {{"abc", 5}, {"", 2}}, 7},
         // A mark inside a line ends it; the byte before it stays, not being a CR.
-        LineCase{"MarkInsideLine",
-                 "ab\x1A"
-                 "cd\r\n",
-                 {{"ab", 3}, {"cd", 4}},
-                 7},
+        LineCase{"MarkInsideLine", "ab" + kMark + "cd\r\n", 0, {{"ab", 3}, {"cd", 4}}, 7},
+        LineCase{"MarkAfterText", "ab" + kMark + "cd\n", 0, {{"ab", 3}, {"cd", 3}}, 6},
         // No terminator: the line ends with the data, and a final CR is dropped.
-        LineCase{"NoTerminator", "one\r\ntwo", {{"one", 5}, {"two", 3}}, 8},
-        LineCase{"NoTerminatorAfterCr", "two\r", {{"two", 4}}, 4},
+        LineCase{"NoTerminator", "one\r\ntwo", 0, {{"one", 5}, {"two", 3}}, 8},
+        LineCase{"NoTerminatorAfterCr", "two\r", 0, {{"two", 4}}, 4},
         // Longer than the destination: cut to 80, but the move counts every byte.
         LineCase{
-            "Line100", kLong100 + "\r\nend\r\n", {{std::string(80, 'x'), 102}, {"end", 5}}, 107},
+            "Line100", kLong100 + "\r\nend\r\n", 0, {{std::string(80, 'x'), 102}, {"end", 5}}, 107},
         LineCase{
-            "Line300", kLong300 + "\r\nend\r\n", {{std::string(80, 'y'), 302}, {"end", 5}}, 307},
-        LineCase{"Line300NoTerminator", kLong300, {{std::string(80, 'y'), 300}}, 300}),
+            "Line300", kLong300 + "\r\nend\r\n", 0, {{std::string(80, 'y'), 302}, {"end", 5}}, 307},
+        LineCase{"Line300NoTerminator", kLong300, 0, {{std::string(80, 'y'), 300}}, 300},
+        LineCase{"LfLineOverBuffer",
+                 std::string(100, 'x') + "\nend\n",
+                 0,
+                 {{std::string(80, 'x'), 101}, {"end", 4}},
+                 105},
+        LineCase{"LfLineOneOverBuffer",
+                 std::string(81, 'x') + "\n",
+                 0,
+                 {{std::string(80, 'x'), 82}},
+                 82},
+        // The first chunk ends at 60000: a line feed on either side of it.
+        LineCase{"LfAtByte60000",
+                 kFiller + "\nabcde\nnext\n",
+                 59995,
+                 {{"abcde", 6}, {"next", 5}},
+                 60006},
+        LineCase{
+            "LfAtByte59999", kFiller + "\nabcd\nnext\n", 59995, {{"abcd", 5}, {"next", 5}}, 60005},
+        LineCase{"EmptyLfLineAtByte60000",
+                 kFiller + "\nabcd\n\nx\n",
+                 60000,
+                 {{"", 1}, {"x", 2}},
+                 60003}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(MemoryFileTest, ALineCrossingTheChunkBoundaryComesBackWhole) {

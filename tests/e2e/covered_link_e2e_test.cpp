@@ -26,7 +26,8 @@ void LeftClick(PtyTerminal& terminal, int column, int row) {
 TEST(CoveredLinkE2ETest, TheLinkShowsAsItselfAndOnlyItsCellsRunIt) {
   TempDirectory directory;
   directory.Write("doc.tsy",
-                  Document({"@home", "|fdlist|\b\b\b\b\b\bJust text, no link here.", "<home>"}));
+                  Document({"@home", "|fdlist|\b\b\b\b\b\bJust text, no link here.", "<home>"},
+                           EndMark::Absent));
   const std::string marker = directory.PathOf("fdlist-ran");
   directory.Write("fdlist", "#!/bin/sh\necho ran >> '" + marker + "'\n");
   ::chmod(directory.PathOf("fdlist").c_str(), 0755);
@@ -58,7 +59,8 @@ TEST(CoveredLinkE2ETest, TheLinkShowsAsItselfAndOnlyItsCellsRunIt) {
 TEST(CoveredLinkE2ETest, AClickFollowsTheLinkTheCellShows) {
   TempDirectory directory;
   directory.Write("doc.tsy",
-                  Document({"@home", "<sh>\r<show-help>", "@sh", "short", "@show-help", "long"}));
+                  Document({"@home", "<sh>\r<show-help>", "@sh", "short", "@show-help", "long"},
+                           EndMark::Absent));
   ViewerRun run(directory, {"doc"});
   ASSERT_TRUE(run.PassIndexScreen());
   ASSERT_TRUE(run.WaitForHeading("home"));

@@ -16,7 +16,8 @@ TEST(DocumentPathE2ETest, ADocumentAlongTessarypathOpensFromAnotherDirectory) {
   TempDirectory library;
   TempDirectory other;  // also on the path, without the document
   TempDirectory here;
-  library.Write("notes.tsy", Document({"@Kept notes", "Found along the document path."}));
+  library.Write("notes.tsy",
+                Document({"@Kept notes", "Found along the document path."}, EndMark::Absent));
   PtyOptions options;
   options.directory = here.Path();
   options.environment = {{"TESSARYPATH", ":" + other.Path() + "::" + library.Path()}};
@@ -43,8 +44,8 @@ TEST(DocumentPathE2ETest, ADocumentAlongTessarypathOpensFromAnotherDirectory) {
 TEST(DocumentPathE2ETest, TheCurrentDirectoryComesFirstAndANameWithASlashIsNotLookedUp) {
   TempDirectory library;
   TempDirectory here;
-  library.Write("notes.tsy", Document({"@Library copy", "From the path."}));
-  here.Write("notes.tsy", Document({"@Local copy", "From here."}));
+  library.Write("notes.tsy", Document({"@Library copy", "From the path."}, EndMark::Absent));
+  here.Write("notes.tsy", Document({"@Local copy", "From here."}, EndMark::Absent));
   PtyOptions options;
   options.directory = here.Path();
   options.environment = {{"TESSARYPATH", library.Path()}};

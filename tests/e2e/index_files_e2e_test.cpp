@@ -88,9 +88,9 @@ void PrintTo(const FifoCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class FifoTest : public testing::TestWithParam<FifoCase> {};
+class IndexFilesFifoE2ETest : public testing::TestWithParam<FifoCase> {};
 
-TEST_P(FifoTest, EndsAtOnceWithUnableToOpenAndExitStatus1) {
+TEST_P(IndexFilesFifoE2ETest, EndsAtOnceWithUnableToOpenAndExitStatus1) {
   TempDirectory scratch;
   scratch.Write("doc.tsy", Pages(3));
   fs::remove(scratch.PathOf(GetParam().fifo));
@@ -107,7 +107,7 @@ TEST_P(FifoTest, EndsAtOnceWithUnableToOpenAndExitStatus1) {
   EXPECT_EQ(fs::status(scratch.PathOf(GetParam().fifo)).type(), fs::file_type::fifo);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, FifoTest,
+INSTANTIATE_TEST_SUITE_P(Files, IndexFilesFifoE2ETest,
                          testing::Values(FifoCase{"Document", "doc.tsy", "Unable to open doc.tsy",
                                                   "tessary: doc.tsy: not a regular file"}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
@@ -115,9 +115,9 @@ INSTANTIATE_TEST_SUITE_P(Files, FifoTest,
 // Whoever can write the directory can put a FIFO or a directory at the index's
 // name: the document is still shown, from an index in memory, and what was put
 // there stays as it is.
-class NotAFileIndexTest : public testing::TestWithParam<fs::file_type> {};
+class IndexFilesNotAFileE2ETest : public testing::TestWithParam<fs::file_type> {};
 
-TEST_P(NotAFileIndexTest, ShowsTheDocumentFromAnIndexInMemory) {
+TEST_P(IndexFilesNotAFileE2ETest, ShowsTheDocumentFromAnIndexInMemory) {
   TempDirectory scratch;
   scratch.Write("doc.tsy", Pages(3));
   if (GetParam() == fs::file_type::fifo) {
@@ -144,7 +144,7 @@ TEST_P(NotAFileIndexTest, ShowsTheDocumentFromAnIndexInMemory) {
   EXPECT_TRUE(LeftNewIndexes(scratch, "doc.ndx").empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, NotAFileIndexTest,
+INSTANTIATE_TEST_SUITE_P(Kinds, IndexFilesNotAFileE2ETest,
                          testing::Values(fs::file_type::fifo, fs::file_type::directory),
                          [](const auto& testCase) {
                            return testCase.param == fs::file_type::fifo ? std::string("Fifo")

@@ -92,9 +92,9 @@ bool StopInTheBuild(PtyTerminal& terminal, const TempDirectory& directory) {
 // index once whole).
 constexpr std::size_t kPagesOfLongBuild = 4'000'000;
 
-class TerminationInTheBuildTest : public testing::TestWithParam<int> {};
+class IndexTrustTerminationE2ETest : public testing::TestWithParam<int> {};
 
-TEST_P(TerminationInTheBuildTest, EndsAtOnceRestoredAndLeavesNoIndexNorNewFile) {
+TEST_P(IndexTrustTerminationE2ETest, EndsAtOnceRestoredAndLeavesNoIndexNorNewFile) {
   TempDirectory scratch;
   WriteTinyPages(scratch.PathOf("doc.tsy"), kPagesOfLongBuild);
   PtyOptions options;
@@ -114,7 +114,7 @@ TEST_P(TerminationInTheBuildTest, EndsAtOnceRestoredAndLeavesNoIndexNorNewFile) 
   EXPECT_EQ(scratch.Names(), std::vector<std::string>{"doc.tsy"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TerminationInTheBuildTest,
+INSTANTIATE_TEST_SUITE_P(Signals, IndexTrustTerminationE2ETest,
                          testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const testing::TestParamInfo<int>& signal) {
                            return std::string(sigabbrev_np(signal.param));

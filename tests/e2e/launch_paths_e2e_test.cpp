@@ -75,7 +75,7 @@ class LaunchPathsE2ETest : public testing::Test {
 // document's directory, where the viewer runs.
 TEST_F(LaunchPathsE2ETest, ARelativeShellIsLookedUpOnPathNeverInTheCurrentDirectory) {
   fs::create_directories(PathOf("docs"));
-  directory_.Write("docs/doc.tsy", Document({"@home", "Press F10"}));
+  directory_.Write("docs/doc.tsy", Document({"@home", "Press F10"}, EndMark::Absent));
   WriteScript("docs/bash", "planted-ran");
   WriteScript("bin/bash", "path-ran");
   Start("docs", "doc",
@@ -98,7 +98,8 @@ TEST_F(LaunchPathsE2ETest, ProgramsRunFromLongPathsAndADottedDirectoryIsNoBatchF
       std::string(40, 'd') + "/" + std::string(40, 'e') + "/" + std::string(40, 'f');
   fs::create_directories(PathOf(deep));
   ASSERT_GT(PathOf(deep).size(), 120u);
-  directory_.Write(deep + "/doc.tsy", Document({"@home", "Run |far| |near| |x.bat.d/tool|"}));
+  directory_.Write(deep + "/doc.tsy",
+                   Document({"@home", "Run |far| |near| |x.bat.d/tool|"}, EndMark::Absent));
   WriteScript("programs/far", "far-ran");
   WriteScript(deep + "/near", "near-ran");
   WriteScript(deep + "/x.bat.d/tool", "tool-ran");
@@ -134,7 +135,7 @@ TEST_F(LaunchPathsE2ETest, APlantedBatchFileInASharedDirectoryLeavesTheLinkToThe
   const std::string system = fs::exists("/usr/bin/date") ? "/usr/bin" : "/bin";
   ASSERT_TRUE(fs::exists(system + "/date"));
   fs::create_directories(PathOf("shared"));
-  directory_.Write("shared/doc.tsy", Document({"@home", "Run |date| now"}));
+  directory_.Write("shared/doc.tsy", Document({"@home", "Run |date| now"}, EndMark::Absent));
   WriteScript("shared/DATE.BAT", "batch-ran");
   WriteScript("shared/date", "planted-ran");
   for (const char* planted : {"shared/DATE.BAT", "shared/date"}) {

@@ -113,7 +113,7 @@ bool HoldsStringControl(const std::string& output) {
   return false;
 }
 
-TEST(HostileDocumentTest, ControlSequencesReachTheTerminalOnlyAsGlyphs) {
+TEST(RobustnessHostileDocumentE2ETest, ControlSequencesReachTheTerminalOnlyAsGlyphs) {
   TempDirectory scratch;
   std::vector<std::string> lines = {"@Home \x1b]0;HEADING-TITLE\x07 page"};
   std::string links;
@@ -126,9 +126,7 @@ TEST(HostileDocumentTest, ControlSequencesReachTheTerminalOnlyAsGlyphs) {
   lines.push_back("second page");
   // The name is shown too: on the way in, in the frame, and in the closing screen.
   const std::string name = "evil\x1b]2;NAME-TITLE\x07";
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  scratch.Write(name + ".tsy", text + '\x1a');
+  scratch.Write(name + ".tsy", Document(lines));
 
   PtyOptions options;
   options.directory = scratch.Path();
@@ -205,13 +203,12 @@ std::string TypedNoise(unsigned seed, std::size_t pieces) {
   return bytes;
 }
 
-class TypingTest : public testing::TestWithParam<unsigned> {};
+class RobustnessTypingE2ETest : public testing::TestWithParam<unsigned> {};
 
-TEST_P(TypingTest, AnyKeysAndMouseBytesNeverCrashTheViewer) {
+TEST_P(RobustnessTypingE2ETest, AnyKeysAndMouseBytesNeverCrashTheViewer) {
   TempDirectory scratch;
   scratch.Write("doc.tsy", Document({"@Home", "<Second> <Third> <Nowhere>", "@Second", "two <Home>",
-                                     "@Third", "three"},
-                                    true));
+                                     "@Third", "three"}));
   PtyOptions options;
   options.directory = scratch.Path();
   // No command interpreter, so F10 in the noise starts no child: a Ctrl-Z typed
@@ -237,7 +234,7 @@ TEST_P(TypingTest, AnyKeysAndMouseBytesNeverCrashTheViewer) {
   EXPECT_EQ(terminal.MouseMode(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, TypingTest, testing::Values(1u, 2u, 3u, 4u),
+INSTANTIATE_TEST_SUITE_P(Seeds, RobustnessTypingE2ETest, testing::Values(1u, 2u, 3u, 4u),
                          [](const testing::TestParamInfo<unsigned>& seed) {
                            return "Seed" + std::to_string(seed.param);
                          });
@@ -248,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, TypingTest, testing::Values(1u, 2u, 3u, 4u),
 // runs and then sleeps.
 constexpr int kPages = 3;
 std::string ThreePages() {
-  return Document({"@Home", "<Second> <Third>", "@Second", "two", "@Third", "three"}, true);
+  return Document({"@Home", "<Second> <Third>", "@Second", "two", "@Third", "three"});
 }
 
 enum class Moment { Viewing, IndexKeyWait, ChildRunning };
@@ -264,9 +261,9 @@ std::string NameOf(const testing::TestParamInfo<SignalCase>& signalCase) {
          kMoments[static_cast<int>(signalCase.param.moment)];
 }
 
-class SignalTest : public testing::TestWithParam<SignalCase> {};
+class RobustnessSignalE2ETest : public testing::TestWithParam<SignalCase> {};
 
-TEST_P(SignalTest, LeavesTheTerminalsModesAndNoPartialIndex) {
+TEST_P(RobustnessSignalE2ETest, LeavesTheTerminalsModesAndNoPartialIndex) {
   const SignalCase c = GetParam();
   TempDirectory scratch;
   scratch.Write("doc.tsy", ThreePages());
@@ -310,7 +307,7 @@ TEST_P(SignalTest, LeavesTheTerminalsModesAndNoPartialIndex) {
   EXPECT_EQ(scratch.Read("doc.ndx").size(), 46u * kPages) << "the index is not complete";
 }
 
-INSTANTIATE_TEST_SUITE_P(AtEveryMoment, SignalTest,
+INSTANTIATE_TEST_SUITE_P(AtEveryMoment, RobustnessSignalE2ETest,
                          testing::Values(SignalCase{SIGTERM, Moment::Viewing},
                                          SignalCase{SIGHUP, Moment::Viewing},
                                          SignalCase{SIGINT, Moment::Viewing},
@@ -407,9 +404,9 @@ class ClosablePty {
   std::string output_;
 };
 
-class ClosedTerminalTest : public testing::TestWithParam<bool> {};
+class RobustnessClosedTerminalE2ETest : public testing::TestWithParam<bool> {};
 
-TEST_P(ClosedTerminalTest, EndsTheViewerInsteadOfSpinning) {
+TEST_P(RobustnessClosedTerminalE2ETest, EndsTheViewerInsteadOfSpinning) {
   TempDirectory scratch;
   scratch.Write("doc.tsy", ThreePages());
   ClosablePty pty(scratch.Path(), GetParam());
@@ -427,7 +424,8 @@ std::string HangUpName(const testing::TestParamInfo<bool>& hangUp) {
   return hangUp.param ? "Ignored" : "Delivered";
 }
 
-INSTANTIATE_TEST_SUITE_P(HangUp, ClosedTerminalTest, testing::Values(false, true), HangUpName);
+INSTANTIATE_TEST_SUITE_P(HangUp, RobustnessClosedTerminalE2ETest, testing::Values(false, true),
+                         HangUpName);
 
 // --- Resizing ---
 
@@ -448,7 +446,7 @@ std::vector<std::string> ScreenCells(const PtyTerminal& terminal, int left, int 
   return rows;
 }
 
-TEST(ResizeTest, InTheMiddleOfAScreenRedrawsItWhole) {
+TEST(RobustnessResizeE2ETest, InTheMiddleOfAScreenRedrawsItWhole) {
   TempDirectory scratch;
   scratch.Write("doc.tsy", ThreePages());
   PtyOptions options;

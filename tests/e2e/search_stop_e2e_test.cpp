@@ -66,9 +66,10 @@ TEST_F(SearchStopE2ETest, EscStopsASearchAndLeavesTheScreenAsItWas) {
 
 // The signals that end the viewer at any other moment end it during a search too,
 // with the terminal restored.
-class SearchSignalE2ETest : public SearchStopE2ETest, public testing::WithParamInterface<int> {};
+class SearchStopSignalE2ETest : public SearchStopE2ETest,
+                                public testing::WithParamInterface<int> {};
 
-TEST_P(SearchSignalE2ETest, EndsTheViewerWhileItSearches) {
+TEST_P(SearchStopSignalE2ETest, EndsTheViewerWhileItSearches) {
   // Every byte begins a near miss of the text sought ("aaab"), so the search takes
   // long enough (most of a second here) to be caught at work.
   Start(LargeDocument(std::string(70, 'a'), 24));
@@ -93,7 +94,7 @@ TEST_P(SearchSignalE2ETest, EndsTheViewerWhileItSearches) {
   EXPECT_EQ(T().Output().find("Not found"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SearchSignalE2ETest, testing::Values(SIGTERM, SIGHUP),
+INSTANTIATE_TEST_SUITE_P(Signals, SearchStopSignalE2ETest, testing::Values(SIGTERM, SIGHUP),
                          [](const testing::TestParamInfo<int>& signal) {
                            return std::string(sigabbrev_np(signal.param));
                          });

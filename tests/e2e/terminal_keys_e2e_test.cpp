@@ -145,7 +145,7 @@ std::string Wheel(bool down, int column, int row) {
 
 // --- Terminal sizes ---
 
-TEST(TerminalSizesE2ETest, A24RowTerminalShowsTheViewerOnItsRows) {
+TEST(TerminalKeysSizesE2ETest, A24RowTerminalShowsTheViewerOnItsRows) {
   TempDirectory directory;
   WriteLong(directory, 30);
   ViewerRun run(directory, {"long"}, Rows(24));
@@ -160,7 +160,7 @@ TEST(TerminalSizesE2ETest, A24RowTerminalShowsTheViewerOnItsRows) {
   run.EndAtClosingNotice();
 }
 
-TEST(TerminalSizesE2ETest, A43RowTerminalShows43RowsWithTheSwitchAnd25Without) {
+TEST(TerminalKeysSizesE2ETest, A43RowTerminalShows43RowsWithTheSwitchAnd25Without) {
   TempDirectory directory;
   WriteLong(directory, 50);
   {
@@ -183,7 +183,7 @@ TEST(TerminalSizesE2ETest, A43RowTerminalShows43RowsWithTheSwitchAnd25Without) {
   }
 }
 
-TEST(TerminalSizesE2ETest, BelowTwentyFourRowsTheNoticeNamesTheSizeNeeded) {
+TEST(TerminalKeysSizesE2ETest, BelowTwentyFourRowsTheNoticeNamesTheSizeNeeded) {
   TempDirectory directory;
   WriteLong(directory, 3);
   ViewerRun run(directory, {"long"}, Rows(23));
@@ -288,9 +288,9 @@ struct EndedInTheBackground {
   int signal;
 };
 
-class StoppedViewerE2ETest : public testing::TestWithParam<EndedInTheBackground> {};
+class TerminalKeysStoppedViewerE2ETest : public testing::TestWithParam<EndedInTheBackground> {};
 
-TEST_P(StoppedViewerE2ETest, EndsWhenToldAndContinued) {
+TEST_P(TerminalKeysStoppedViewerE2ETest, EndsWhenToldAndContinued) {
   const EndedInTheBackground& c = GetParam();
   TempDirectory directory;
   WriteLong(directory, 30);
@@ -327,7 +327,7 @@ TEST_P(StoppedViewerE2ETest, EndsWhenToldAndContinued) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    TerminalKeysE2ETest, StoppedViewerE2ETest,
+    TerminalKeysE2ETest, TerminalKeysStoppedViewerE2ETest,
     testing::Values(EndedInTheBackground{"CtrlZThenTerm", true, false, SIGTERM},
                     EndedInTheBackground{"CtrlZThenHangUp", true, false, SIGHUP},
                     EndedInTheBackground{"CtrlZThenInterrupt", true, false, SIGINT},

@@ -11,7 +11,10 @@
 namespace tessary::e2e {
 namespace {
 
-TEST_F(ProbeTest, DrawsGlyphsAndColoursInTheAlternateScreen) {
+// The probe in a terminal, as every case of this file starts it.
+class TerminalMachineE2ETest : public ProbeFixture {};
+
+TEST_F(TerminalMachineE2ETest, DrawsGlyphsAndColoursInTheAlternateScreen) {
   Start();
   EXPECT_TRUE(T().AlternateScreen());
   EXPECT_EQ(T().MouseMode(), 3) << "button and any-motion tracking";
@@ -49,7 +52,7 @@ TEST_F(ProbeTest, DrawsGlyphsAndColoursInTheAlternateScreen) {
 
 // Cells with extra characters reach the terminal as those characters, a wide one
 // over two cells; the controls among them arrive as U+FFFD, never raw.
-TEST_F(ProbeTest, ExtraCharactersReachTheTerminalAsThemselves) {
+TEST_F(TerminalMachineE2ETest, ExtraCharactersReachTheTerminalAsThemselves) {
   Start();
   Key("u");
   EXPECT_EQ(T().Text(1, 17, 9), "Z\u00FCrich \u0150 ") << T().ScreenText();
@@ -68,7 +71,7 @@ TEST_F(ProbeTest, ExtraCharactersReachTheTerminalAsThemselves) {
       << "the screen printed at exit keeps them: " << T().ScreenText();
 }
 
-TEST_F(ProbeTest, KeysArriveAsBiosKeystrokes) {
+TEST_F(TerminalMachineE2ETest, KeysArriveAsBiosKeystrokes) {
   Start();
   struct KeyCase {
     const char* bytes;
@@ -91,7 +94,7 @@ TEST_F(ProbeTest, KeysArriveAsBiosKeystrokes) {
   EXPECT_TRUE(T().Contains("keys " + std::to_string(keys_)));
 }
 
-TEST_F(ProbeTest, EscFollowedLaterByAKeyIsTwoKeys) {
+TEST_F(TerminalMachineE2ETest, EscFollowedLaterByAKeyIsTwoKeys) {
   Start();
   Key("\x1b");
   EXPECT_EQ(T().Text(1, 10, 9), "key 1B 01");
@@ -99,7 +102,7 @@ TEST_F(ProbeTest, EscFollowedLaterByAKeyIsTwoKeys) {
   EXPECT_EQ(T().Text(1, 10, 9), "key 5B 1A");
 }
 
-TEST_F(ProbeTest, ExitRestoresTheTerminalAndLeavesTheScreenReadable) {
+TEST_F(TerminalMachineE2ETest, ExitRestoresTheTerminalAndLeavesTheScreenReadable) {
   Start();
   T().Type("q");
   const std::optional<ExitStatus> status = T().WaitExit();
@@ -111,7 +114,7 @@ TEST_F(ProbeTest, ExitRestoresTheTerminalAndLeavesTheScreenReadable) {
   EXPECT_EQ(T().Row(8), "");
 }
 
-TEST_F(ProbeTest, ExitCodeIsPassedOn) {
+TEST_F(TerminalMachineE2ETest, ExitCodeIsPassedOn) {
   Start();
   T().Type("x");
   const std::optional<ExitStatus> status = T().WaitExit();
@@ -120,7 +123,7 @@ TEST_F(ProbeTest, ExitCodeIsPassedOn) {
   ExpectRestored(T());
 }
 
-TEST_F(ProbeTest, AnExitAroundTheMachineStillRestoresTheTerminal) {
+TEST_F(TerminalMachineE2ETest, AnExitAroundTheMachineStillRestoresTheTerminal) {
   Start();
   T().Type("d");
   const std::optional<ExitStatus> status = T().WaitExit();
@@ -129,7 +132,7 @@ TEST_F(ProbeTest, AnExitAroundTheMachineStillRestoresTheTerminal) {
   ExpectRestored(T());
 }
 
-TEST_F(ProbeTest, RunTimeErrorEndsWithItsNumber) {
+TEST_F(TerminalMachineE2ETest, RunTimeErrorEndsWithItsNumber) {
   Start();
   T().Type("r");
   const std::optional<ExitStatus> status = T().WaitExit();
@@ -139,7 +142,7 @@ TEST_F(ProbeTest, RunTimeErrorEndsWithItsNumber) {
   ExpectRestored(T());
 }
 
-TEST_F(ProbeTest, CtrlCIsCtrlBreak) {
+TEST_F(TerminalMachineE2ETest, CtrlCIsCtrlBreak) {
   Start();
   T().Type("\x03");
   const std::optional<ExitStatus> status = T().WaitExit();
@@ -150,9 +153,10 @@ TEST_F(ProbeTest, CtrlCIsCtrlBreak) {
   ExpectRestored(T());
 }
 
-class TerminationTest : public ProbeTest, public testing::WithParamInterface<int> {};
+class TerminalMachineTerminationE2ETest : public ProbeFixture,
+                                          public testing::WithParamInterface<int> {};
 
-TEST_P(TerminationTest, RestoresPrintsTheScreenAndExitsWith128PlusTheSignal) {
+TEST_P(TerminalMachineTerminationE2ETest, RestoresPrintsTheScreenAndExitsWith128PlusTheSignal) {
   Start();
   T().Signal(GetParam());
   const std::optional<ExitStatus> status = T().WaitExit();
@@ -163,13 +167,13 @@ TEST_P(TerminationTest, RestoresPrintsTheScreenAndExitsWith128PlusTheSignal) {
   ExpectScreenPrinted(T());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TerminationTest,
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalMachineTerminationE2ETest,
                          testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT),
                          [](const testing::TestParamInfo<int>& signal) {
                            return std::string(sigabbrev_np(signal.param));
                          });
 
-TEST_F(ProbeTest, CrashRestoresTheTerminalAndDiesOfTheSignal) {
+TEST_F(TerminalMachineE2ETest, CrashRestoresTheTerminalAndDiesOfTheSignal) {
   struct CrashCase {
     const char* key;  // null: the signal comes from outside
     int signal;
@@ -197,7 +201,7 @@ TEST_F(ProbeTest, CrashRestoresTheTerminalAndDiesOfTheSignal) {
   }
 }
 
-TEST_F(ProbeTest, ResizeCentresTheScreenAndATooSmallTerminalShowsANotice) {
+TEST_F(TerminalMachineE2ETest, ResizeCentresTheScreenAndATooSmallTerminalShowsANotice) {
   Start();
   T().Resize(100, 31);
   ASSERT_TRUE(T().WaitUntil([&] { return T().Text(30, 10, 26) == "Unable to open missing.tsy"; }))
@@ -216,7 +220,7 @@ TEST_F(ProbeTest, ResizeCentresTheScreenAndATooSmallTerminalShowsANotice) {
   Quit();
 }
 
-TEST_F(ProbeTest, MouseReportsMoveThePointerAndCountPresses) {
+TEST_F(TerminalMachineE2ETest, MouseReportsMoveThePointerAndCountPresses) {
   Start();
   T().MouseClick(0, 10, 5);
   ASSERT_TRUE(T().WaitForText("mouse 72 32 buttons 0 presses 1 0 0")) << T().ScreenText();
@@ -235,7 +239,7 @@ TEST_F(ProbeTest, MouseReportsMoveThePointerAndCountPresses) {
   ASSERT_TRUE(T().WaitForText("mouse 8 8 buttons 0")) << T().ScreenText();
 }
 
-TEST_F(ProbeTest, SoftwarePointerIsDrawnOverTheCellUnderIt) {
+TEST_F(TerminalMachineE2ETest, SoftwarePointerIsDrawnOverTheCellUnderIt) {
   Start();
   Key("p");
   T().MouseMove(5, 6);
@@ -248,7 +252,7 @@ TEST_F(ProbeTest, SoftwarePointerIsDrawnOverTheCellUnderIt) {
   EXPECT_EQ(T().Cell(5, 6).background, 16);
 }
 
-TEST_F(ProbeTest, ChildGetsANormalTerminalAndTheScreenComesBack) {
+TEST_F(TerminalMachineE2ETest, ChildGetsANormalTerminalAndTheScreenComesBack) {
   Start({}, {"/bin/sh", "-c",
              "if stty -a | tr ' ;' '\\n\\n' | grep -qx icanon; then printf child-cooked; else "
              "printf child-raw; fi; sleep 0.5; exit 7"});
@@ -266,7 +270,7 @@ TEST_F(ProbeTest, ChildGetsANormalTerminalAndTheScreenComesBack) {
   EXPECT_EQ(T().Text(5, 3, 6), "Yellow");
 }
 
-TEST_F(ProbeTest, CtrlCTypedToAChildEndsTheChildOnly) {
+TEST_F(TerminalMachineE2ETest, CtrlCTypedToAChildEndsTheChildOnly) {
   Start({}, {"/bin/sleep", "5"});
   T().Type("e");
   // Once the child has the terminal in its normal modes, Ctrl-C is a signal.
@@ -279,14 +283,14 @@ TEST_F(ProbeTest, CtrlCTypedToAChildEndsTheChildOnly) {
   Quit();
 }
 
-TEST_F(ProbeTest, AProgramThatCannotStartGivesMinusOne) {
+TEST_F(TerminalMachineE2ETest, AProgramThatCannotStartGivesMinusOne) {
   Start({}, {"/nonexistent/program"});
   T().Type("e");
   ASSERT_TRUE(T().WaitForText("child exit -1")) << T().ScreenText();
   EXPECT_TRUE(T().AlternateScreen());
 }
 
-TEST_F(ProbeTest, StopFromOutsideRestoresAndContinueRedraws) {
+TEST_F(TerminalMachineE2ETest, StopFromOutsideRestoresAndContinueRedraws) {
   Start();
   T().Signal(SIGTSTP);
   ASSERT_TRUE(T().WaitStopped());
@@ -299,13 +303,13 @@ TEST_F(ProbeTest, StopFromOutsideRestoresAndContinueRedraws) {
   Quit();
 }
 
-TEST_F(ProbeTest, BellRingsTheTerminalBell) {
+TEST_F(TerminalMachineE2ETest, BellRingsTheTerminalBell) {
   Start();
   Key("b");
   EXPECT_EQ(T().Bells(), 1);
 }
 
-TEST_F(ProbeTest, ChangingOneLineSendsLittleAndTheScreenDiffersOnlyThere) {
+TEST_F(TerminalMachineE2ETest, ChangingOneLineSendsLittleAndTheScreenDiffersOnlyThere) {
   Start();
   const std::size_t before = T().Output().size();
   Key("z");
@@ -316,7 +320,7 @@ TEST_F(ProbeTest, ChangingOneLineSendsLittleAndTheScreenDiffersOnlyThere) {
   EXPECT_EQ(T().Row(25).size(), 80u);
 }
 
-TEST_F(ProbeTest, TallTerminalStartsWithFiftyRows) {
+TEST_F(TerminalMachineE2ETest, TallTerminalStartsWithFiftyRows) {
   PtyOptions options;
   options.rows = 60;
   Start(options);
@@ -326,7 +330,7 @@ TEST_F(ProbeTest, TallTerminalStartsWithFiftyRows) {
 
 // The BIOS answers follow the terminal's rows: 24 rows of text modes in a 24-row
 // terminal, an EGA (display 04h) whose 8x8 font gives 43 rows from 43 to 49 rows.
-TEST_F(ProbeTest, TheTerminalsRowsGiveTheModesRowsAndTheAdapter) {
+TEST_F(TerminalMachineE2ETest, TheTerminalsRowsGiveTheModesRowsAndTheAdapter) {
   const struct {
     int terminalRows;
     int reportRow;  // the probe's second row, on a screen centred in the terminal
@@ -349,7 +353,7 @@ TEST_F(ProbeTest, TheTerminalsRowsGiveTheModesRowsAndTheAdapter) {
   }
 }
 
-TEST_F(ProbeTest, NoColourGivesAMonochromeDisplay) {
+TEST_F(TerminalMachineE2ETest, NoColourGivesAMonochromeDisplay) {
   PtyOptions options;
   options.environment = {{"NO_COLOR", "1"}};
   Start(options);
@@ -361,7 +365,7 @@ TEST_F(ProbeTest, NoColourGivesAMonochromeDisplay) {
   EXPECT_TRUE(T().Cell(25, 3).blink);
 }
 
-TEST_F(ProbeTest, EightColourTerminalShowsBrightColoursBold) {
+TEST_F(TerminalMachineE2ETest, EightColourTerminalShowsBrightColoursBold) {
   PtyOptions options;
   options.term = "xterm";
   Start(options);
@@ -371,7 +375,7 @@ TEST_F(ProbeTest, EightColourTerminalShowsBrightColoursBold) {
   EXPECT_EQ(yellow.background, 4);
 }
 
-TEST_F(ProbeTest, TerminalWithoutMouseReportingHasNoDriver) {
+TEST_F(TerminalMachineE2ETest, TerminalWithoutMouseReportingHasNoDriver) {
   PtyOptions options;
   options.term = "ansi";
   Start(options);
@@ -379,7 +383,7 @@ TEST_F(ProbeTest, TerminalWithoutMouseReportingHasNoDriver) {
   EXPECT_EQ(T().MouseMode(), 0);
 }
 
-TEST(ProbeTerminalTypeTest, RefusesATerminalThatCannotPlaceTheCursor) {
+TEST(TerminalMachineTerminalTypeE2ETest, RefusesATerminalThatCannotPlaceTheCursor) {
   PtyOptions options;
   options.term = "dumb";
   PtyTerminal terminal(ProbeCommand(), options);
@@ -391,7 +395,7 @@ TEST(ProbeTerminalTypeTest, RefusesATerminalThatCannotPlaceTheCursor) {
   EXPECT_TRUE(PtyTerminal::SameModes(terminal.Modes(), terminal.InitialModes()));
 }
 
-TEST(ProbeDetachedTest, RefusesToRunWithoutATerminal) {
+TEST(TerminalMachineDetachedE2ETest, RefusesToRunWithoutATerminal) {
   const DetachedRun run = RunDetached({kProbe});
   EXPECT_EQ(run.status.code, 1);
   EXPECT_NE(run.error.find("must be a terminal"), std::string::npos) << run.error;

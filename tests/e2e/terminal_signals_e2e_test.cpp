@@ -14,10 +14,15 @@
 #include <vector>
 
 #include "probe_e2e_support.h"
-#include "temp_directory.h"
+#include "support/temp_directory.h"
 
 namespace tessary::e2e {
 namespace {
+
+// The probe in a terminal, as every case of this file starts it.
+class TerminalSignalsE2ETest : public ProbeFixture {};
+
+using test_support::TempDirectory;
 
 std::string SignalName(int signal) {
   if (signal == SIGRTMAX) return "RTMAX";
@@ -41,9 +46,9 @@ long StatusField(pid_t pid, const std::string& name) {
 
 // --- Fatal signals ---
 
-class FatalSignalTest : public ProbeTest, public testing::WithParamInterface<int> {};
+class TerminalSignalsFatalE2ETest : public ProbeFixture, public testing::WithParamInterface<int> {};
 
-TEST_P(FatalSignalTest, RestoresTheTerminalCleansUpAndDiesOfIt) {
+TEST_P(TerminalSignalsFatalE2ETest, RestoresTheTerminalCleansUpAndDiesOfIt) {
   const TempDirectory scratch;
   PtyOptions options;
   options.directory = scratch.Path();
@@ -60,7 +65,7 @@ TEST_P(FatalSignalTest, RestoresTheTerminalCleansUpAndDiesOfIt) {
   EXPECT_FALSE(std::filesystem::exists(file)) << "the registered file outlived the process";
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, FatalSignalTest,
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignalsFatalE2ETest,
                          testing::Values(SIGPIPE, SIGXFSZ, SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM,
                                          SIGTRAP, SIGSYS, SIGPWR, SIGVTALRM, SIGPROF, SIGIO,
                                          SIGRTMIN + 1, SIGRTMAX),
@@ -68,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, FatalSignalTest,
                            return SignalName(signal.param);
                          });
 
-TEST_F(ProbeTest, ACrashRemovesTheCleanupFileToo) {
+TEST_F(TerminalSignalsE2ETest, ACrashRemovesTheCleanupFileToo) {
   const TempDirectory scratch;
   PtyOptions options;
   options.directory = scratch.Path();
@@ -82,9 +87,10 @@ TEST_F(ProbeTest, ACrashRemovesTheCleanupFileToo) {
 
 // --- Signals ignored at start, as nohup leaves SIGHUP ---
 
-class IgnoredSignalTest : public ProbeTest, public testing::WithParamInterface<int> {};
+class TerminalSignalsIgnoredE2ETest : public ProbeFixture,
+                                      public testing::WithParamInterface<int> {};
 
-TEST_P(IgnoredSignalTest, StaysIgnoredByTheProgramAndItsChildren) {
+TEST_P(TerminalSignalsIgnoredE2ETest, StaysIgnoredByTheProgramAndItsChildren) {
   PtyOptions options;
   options.ignoredSignals = {GetParam()};
   // The child sends itself the signal; had it been put back to its default
@@ -104,7 +110,7 @@ TEST_P(IgnoredSignalTest, StaysIgnoredByTheProgramAndItsChildren) {
 
 // SIGHUP is one the viewer watches, the others end it by default (a real-time one
 // among them): each is set up on its own path.
-INSTANTIATE_TEST_SUITE_P(Signals, IgnoredSignalTest,
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignalsIgnoredE2ETest,
                          testing::Values(SIGHUP, SIGUSR1, SIGPIPE, SIGRTMIN + 1),
                          [](const testing::TestParamInfo<int>& signal) {
                            return SignalName(signal.param);
@@ -112,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, IgnoredSignalTest,
 
 // --- A stop from outside ---
 
-TEST_F(ProbeTest, ContinuedAfterAStopItCouldNotSeeItTakesTheTerminalBack) {
+TEST_F(TerminalSignalsE2ETest, ContinuedAfterAStopItCouldNotSeeItTakesTheTerminalBack) {
   Start();
   ASSERT_EQ(T().MouseMode(), 3);
   const termios raw = T().Modes();
@@ -138,7 +144,7 @@ TEST_F(ProbeTest, ContinuedAfterAStopItCouldNotSeeItTakesTheTerminalBack) {
 
 // --- Modes a child leaves on ---
 
-TEST_F(ProbeTest, ModesAChildLeavesOnAreTurnedOffAfterItAndAtTheEnd) {
+TEST_F(TerminalSignalsE2ETest, ModesAChildLeavesOnAreTurnedOffAfterItAndAtTheEnd) {
   // Bracketed paste, application cursor keys and keypad, two mouse modes.
   Start({}, {"/bin/sh", "-c", "printf '\\033[?2004h\\033[?1h\\033=\\033[?1002h\\033[?1005h'"});
   T().Type("e");
@@ -157,7 +163,7 @@ TEST_F(ProbeTest, ModesAChildLeavesOnAreTurnedOffAfterItAndAtTheEnd) {
 
 // --- Sizes no terminal has ---
 
-TEST(ProbeSizeTest, AnAbsurdSizeAtStartOrLaterLeavesItRunningAndSmall) {
+TEST(TerminalSignalsSizeE2ETest, AnAbsurdSizeAtStartOrLaterLeavesItRunningAndSmall) {
   PtyOptions options;
   options.reportedSize = std::pair{20000, 20000};
   PtyTerminal terminal(ProbeCommand(), options);
@@ -190,7 +196,7 @@ TEST(ProbeSizeTest, AnAbsurdSizeAtStartOrLaterLeavesItRunningAndSmall) {
 
 // --- Long work between two waits ---
 
-TEST_F(ProbeTest, SlowWorkShowsItsProgressBeforeItEnds) {
+TEST_F(TerminalSignalsE2ETest, SlowWorkShowsItsProgressBeforeItEnds) {
   Start();
   const std::size_t before = T().Output().size();
   Key("w");
@@ -215,7 +221,7 @@ long WakeUpsShown(const PtyTerminal& terminal) {
   return std::stol(row.substr(8));
 }
 
-TEST_F(ProbeTest, TheInputWaitWakesOnlyForInput) {
+TEST_F(TerminalSignalsE2ETest, TheInputWaitWakesOnlyForInput) {
   Start();
   ASSERT_NE(T().MouseMode(), 0) << "mouse reporting is on, motion included";
   Key("z");

@@ -30,14 +30,15 @@ TEST(TessaryE2ETest, MissingDocumentStopsWithTheMessageReadableAfterExit) {
   ExpectRestored(terminal);
 }
 
-class ViewerTest : public testing::Test {
+class TessaryViewerE2ETest : public testing::Test {
  protected:
   void SetUp() override {
     directory_.Write(
         "manual.tsy",
         Document({"Preamble, never shown.", "@Main menu", "Welcome to the test document.",
                   "  <Second page>   <Third>", "@Second page", "This is the second page.", "@Third",
-                  "Third page text."}));
+                  "Third page text."},
+                 EndMark::Absent));
     PtyOptions options;
     options.directory = directory_.Path();
     terminal_ =
@@ -53,7 +54,7 @@ class ViewerTest : public testing::Test {
   std::unique_ptr<PtyTerminal> terminal_;
 };
 
-TEST_F(ViewerTest, FollowsLinksWithKeysAndTheMouseAndEndsWithEsc) {
+TEST_F(TessaryViewerE2ETest, FollowsLinksWithKeysAndTheMouseAndEndsWithEsc) {
   EXPECT_TRUE(T().AlternateScreen());
   EXPECT_FALSE(T().CursorVisible()) << "the viewer hides the cursor";
 

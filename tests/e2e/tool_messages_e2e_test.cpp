@@ -38,10 +38,11 @@ std::string InDirectory(const TempDirectory& directory, const std::string& argum
   return argument.rfind("DIR/", 0) == 0 ? directory.PathOf(argument.substr(4)) : argument;
 }
 
-class ToolMessageTest : public testing::TestWithParam<MessageCase> {
+class ToolMessagesE2ETest : public testing::TestWithParam<MessageCase> {
  protected:
   void SetUp() override {
-    directory_.Write(kName + ".tsy", Document({"@Home", "Run |prog|.", "See <Gone>."}));
+    directory_.Write(kName + ".tsy",
+                     Document({"@Home", "Run |prog|.", "See <Gone>."}, EndMark::Absent));
     std::filesystem::create_directory(directory_.PathOf(kBinName));
     directory_.Write(kBinName + "/prog.com", "");
     ::chmod(directory_.PathOf(kBinName + "/prog.com").c_str(), 0755);
@@ -63,7 +64,7 @@ class ToolMessageTest : public testing::TestWithParam<MessageCase> {
   TempDirectory directory_;
 };
 
-TEST_P(ToolMessageTest, ATerminalSeesEscapesAndAPipeTheBytes) {
+TEST_P(ToolMessagesE2ETest, ATerminalSeesEscapesAndAPipeTheBytes) {
   const MessageCase& c = GetParam();
   {
     PtyOptions options;
@@ -94,7 +95,7 @@ TEST_P(ToolMessageTest, ATerminalSeesEscapesAndAPipeTheBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Tools, ToolMessageTest,
+    Tools, ToolMessagesE2ETest,
     testing::Values(
         MessageCase{"CheckMessage",
                     {"--check", "DIR/" + kName + ".tsy"},
@@ -135,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The viewer's line on standard error, once it gave the terminal back: escaped on
 // the terminal, as it is in a file.
-TEST(ViewerMessageTest, TheLineThatNamesTheDocumentShowsItsControlBytesAsEscapes) {
+TEST(ToolMessagesViewerE2ETest, TheLineThatNamesTheDocumentShowsItsControlBytesAsEscapes) {
   TempDirectory directory;
   PtyOptions options;
   options.directory = directory.Path();
@@ -161,9 +162,9 @@ TEST(ViewerMessageTest, TheLineThatNamesTheDocumentShowsItsControlBytesAsEscapes
 }
 
 // The terminal's type comes from the environment: a refusal shows it escaped too.
-TEST(ViewerMessageTest, ATerminalTypeThatCannotBeUsedIsNamedWithEscapes) {
+TEST(ToolMessagesViewerE2ETest, ATerminalTypeThatCannotBeUsedIsNamedWithEscapes) {
   TempDirectory directory;
-  directory.Write("doc.tsy", Document({"@Home", "text"}));
+  directory.Write("doc.tsy", Document({"@Home", "text"}, EndMark::Absent));
   PtyOptions options;
   options.directory = directory.Path();
   options.term = "xx" + kName;

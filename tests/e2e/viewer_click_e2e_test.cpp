@@ -16,9 +16,9 @@ namespace {
 // A home page of 30 lines: its first screen shows lines 1 to 18 and "Next" at
 // columns 37 to 40 of the bottom link row.
 std::string LongHomePage() {
-  std::string text = Document({"@Home"});
+  std::string text = Document({"@Home"}, EndMark::Absent);
   for (int line = 1; line <= 30; ++line) text += "Line " + std::to_string(line) + "\r\n";
-  return text + Document({"@Other", "x"});
+  return text + Document({"@Other", "x"}, EndMark::Absent);
 }
 
 constexpr int kNextColumn = 37;
@@ -35,9 +35,9 @@ void PrintTo(const OutsideClickCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class OutsideClickE2ETest : public testing::TestWithParam<OutsideClickCase> {};
+class ViewerClickOutsideE2ETest : public testing::TestWithParam<OutsideClickCase> {};
 
-TEST_P(OutsideClickE2ETest, AClickOutsideTheTextWindowFollowsNothing) {
+TEST_P(ViewerClickOutsideE2ETest, AClickOutsideTheTextWindowFollowsNothing) {
   const OutsideClickCase c = GetParam();
   TempDirectory directory;
   directory.Write("long.tsy", LongHomePage());
@@ -81,7 +81,7 @@ TEST_P(OutsideClickE2ETest, AClickOutsideTheTextWindowFollowsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cells, OutsideClickE2ETest,
+    Cells, ViewerClickOutsideE2ETest,
     testing::Values(OutsideClickCase{"OnNext", 80, 25, kNextColumn + 1, kBottomLinkRow, true},
                     OutsideClickCase{"KeySummaryRow", 80, 25, kNextColumn + 1, 25, false},
                     OutsideClickCase{"BottomFrame", 80, 25, kNextColumn + 1, 24, false},
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      false}),
     [](const testing::TestParamInfo<OutsideClickCase>& c) { return c.param.name; });
 
-TEST(OutsideClickE2ETest, AClickOnTheFrameDoesNotEndTheHelpScreen) {
+TEST(ViewerClickOutsideE2ETest, AClickOnTheFrameDoesNotEndTheHelpScreen) {
   TempDirectory directory;
   directory.Write("long.tsy", LongHomePage());
   ViewerRun run(directory, {"long"});

@@ -50,7 +50,7 @@ void ExpectIndexScreen(const PtyTerminal& terminal, const std::string& name, int
   EXPECT_EQ(terminal.Text(20, 11, 24), "Press a key to continue ") << terminal.ScreenText();
 }
 
-TEST(PageIndexE2ETest, TheWorkedExampleGivesItsIndexByteForByte) {
+TEST(ViewerPageIndexE2ETest, TheWorkedExampleGivesItsIndexByteForByte) {
   TempDirectory directory;
   directory.Write("example.tsy", WorkedExample());
   ASSERT_EQ(directory.Read("example.tsy").size(), 253u);
@@ -73,7 +73,7 @@ TEST(PageIndexE2ETest, TheWorkedExampleGivesItsIndexByteForByte) {
   run.Quit();
 }
 
-TEST(PageIndexE2ETest, AnIndexIsKeptWhileFreshAndRebuiltWhenTheDocumentChanged) {
+TEST(ViewerPageIndexE2ETest, AnIndexIsKeptWhileFreshAndRebuiltWhenTheDocumentChanged) {
   TempDirectory directory;
   directory.Write("example.tsy", WorkedExample());
   {
@@ -95,8 +95,8 @@ TEST(PageIndexE2ETest, AnIndexIsKeptWhileFreshAndRebuiltWhenTheDocumentChanged) 
 
   // A newer text copied in with the index's own modification time (cp -p, tar,
   // rsync -t): its status changed after the index was written, so it is built again.
-  const std::string changed =
-      WorkedExample().insert(WorkedExample().size() - 1, Document({"@Extra", "One more page."}));
+  const std::string changed = WorkedExample().insert(
+      WorkedExample().size() - 1, Document({"@Extra", "One more page."}, EndMark::Absent));
   const fs::path document = directory.PathOf("example.tsy");
   const fs::path index = directory.PathOf("example.ndx");
   directory.Write("example.tsy", changed);
@@ -205,10 +205,11 @@ INSTANTIATE_TEST_SUITE_P(Names, ViewerScreenE2ETest, testing::Values("example", 
                            return name.param;
                          });
 
-TEST(LinkSelectionE2ETest, ArrowsAndPagingKeysMoveTheHighlightByTheKeyTable) {
+TEST(ViewerLinkSelectionE2ETest, ArrowsAndPagingKeysMoveTheHighlightByTheKeyTable) {
   TempDirectory directory;
   directory.Write("menu.tsy", Document({"@Menu", "  <Alpha>    <Bravo>", "  <Charlie>  <Delta>",
-                                        "  <Echo>", "@Alpha", "A."}));
+                                        "  <Echo>", "@Alpha", "A."},
+                                       EndMark::Absent));
   ViewerRun run(directory, {"menu"});
   ASSERT_TRUE(run.PassIndexScreen());
   ASSERT_TRUE(run.WaitForHeading("Menu"));
@@ -263,7 +264,7 @@ TEST(LinkSelectionE2ETest, ArrowsAndPagingKeysMoveTheHighlightByTheKeyTable) {
   run.Quit();
 }
 
-TEST(LinkSelectionE2ETest, EnterFollowsPageLinksAndTheHomeLinkComesBack) {
+TEST(ViewerLinkSelectionE2ETest, EnterFollowsPageLinksAndTheHomeLinkComesBack) {
   TempDirectory directory;
   directory.Write("example.tsy", WorkedExample());
   ViewerRun run(directory, {"example"});
@@ -302,7 +303,7 @@ TEST(LinkSelectionE2ETest, EnterFollowsPageLinksAndTheHomeLinkComesBack) {
 // shows the half-drawn state between (no link highlighted, a page half cleared).
 // Every update ends with the attributes turned off, and on this screen, all of it in
 // colours, nowhere else.
-TEST(LinkSelectionE2ETest, AKeyAfterAPauseIsAnsweredInOneUpdate) {
+TEST(ViewerLinkSelectionE2ETest, AKeyAfterAPauseIsAnsweredInOneUpdate) {
   const auto updatesSince = [](const PtyTerminal& terminal, std::size_t from) {
     constexpr std::string_view kUpdateEnd = "\x1b[m";
     int updates = 0;
@@ -342,17 +343,17 @@ TEST(LinkSelectionE2ETest, AKeyAfterAPauseIsAnsweredInOneUpdate) {
 // A home page that leads to a page of 40 numbered lines: three screens, with a
 // link back home in the text of the second.
 std::string LongDocument() {
-  std::string text = Document({"@Contents", "Read the <Long page>."});
+  std::string text = Document({"@Contents", "Read the <Long page>."}, EndMark::Absent);
   text += "@Long page\r\n";
   for (int line = 1; line <= 40; ++line) {
     text += "Line " + std::to_string(line);
     if (line == 20) text += " leads back to the <Contents>.";
     text += "\r\n";
   }
-  return text + Document({"@After", "Not part of the long page."});
+  return text + Document({"@After", "Not part of the long page."}, EndMark::Absent);
 }
 
-TEST(LinkSelectionE2ETest, NextAndPreviousWalkALongPageAndComeBackToTheSameScreens) {
+TEST(ViewerLinkSelectionE2ETest, NextAndPreviousWalkALongPageAndComeBackToTheSameScreens) {
   TempDirectory directory;
   directory.Write("long.tsy", LongDocument());
   ViewerRun run(directory, {"long"});
@@ -451,7 +452,7 @@ void ExpectPageLines(const PtyTerminal& terminal, const std::vector<std::string>
   }
 }
 
-TEST(GuideE2ETest, EveryHomeLinkLeadsToItsPageAndTheLongPageWalksBothWays) {
+TEST(ViewerGuideE2ETest, EveryHomeLinkLeadsToItsPageAndTheLongPageWalksBothWays) {
   TempDirectory directory;
   std::ifstream guide(TESSHELP_DOCUMENT, std::ios::binary);
   ASSERT_TRUE(guide) << TESSHELP_DOCUMENT;

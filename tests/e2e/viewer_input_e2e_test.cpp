@@ -26,10 +26,10 @@ constexpr std::uint8_t kPickerInterior = 0x10;
 // The three documents of a picker test, written out of order; the name beside them
 // is not a document.
 void WriteThreeDocuments(const TempDirectory& directory) {
-  directory.Write("charlie.tsy", Document({"@Charlie page", "Third."}));
-  directory.Write("alpha.tsy", Document({"@Alpha page", "First."}));
-  directory.Write("notes.txt", Document({"@Not a document"}));
-  directory.Write("bravo.tsy", Document({"@Bravo page", "Second."}));
+  directory.Write("charlie.tsy", Document({"@Charlie page", "Third."}, EndMark::Absent));
+  directory.Write("alpha.tsy", Document({"@Alpha page", "First."}, EndMark::Absent));
+  directory.Write("notes.txt", Document({"@Not a document"}, EndMark::Absent));
+  directory.Write("bravo.tsy", Document({"@Bravo page", "Second."}, EndMark::Absent));
 }
 
 struct PickerEntry {
@@ -72,7 +72,7 @@ void ExpectPickerWindow(const PtyTerminal& terminal) {
   EXPECT_EQ(terminal.Text(63, 10, 18), std::string(18, ' '));
 }
 
-TEST(FilePickerE2ETest, ListsTheDocumentsInOrderAndOpensTheOneChosen) {
+TEST(ViewerInputFilePickerE2ETest, ListsTheDocumentsInOrderAndOpensTheOneChosen) {
   TempDirectory directory;
   WriteThreeDocuments(directory);
   ViewerRun run(directory, {});
@@ -123,7 +123,7 @@ TEST(FilePickerE2ETest, ListsTheDocumentsInOrderAndOpensTheOneChosen) {
   run.Quit();
 }
 
-TEST(FilePickerE2ETest, EscOpensNoDocumentAndTheMessageStaysReadable) {
+TEST(ViewerInputFilePickerE2ETest, EscOpensNoDocumentAndTheMessageStaysReadable) {
   TempDirectory directory;
   WriteThreeDocuments(directory);
   ViewerRun run(directory, {});
@@ -149,7 +149,7 @@ std::string ExampleDocument() {
 constexpr int kKeysColumn = 23;  // "Keys", four cells on row 5
 constexpr int kKeysRow = 5;
 
-class ExampleTest : public testing::Test {
+class ViewerInputE2ETest : public testing::Test {
  protected:
   void SetUp() override {
     directory_.Write("example.tsy", ExampleDocument());
@@ -205,9 +205,10 @@ void PrintTo(const ClickCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class MouseClickE2ETest : public ExampleTest, public testing::WithParamInterface<ClickCase> {};
+class ViewerInputMouseClickE2ETest : public ViewerInputE2ETest,
+                                     public testing::WithParamInterface<ClickCase> {};
 
-TEST_P(MouseClickE2ETest, ALeftClickFollowsTheLinkUnderItOrJustBeforeIt) {
+TEST_P(ViewerInputMouseClickE2ETest, ALeftClickFollowsTheLinkUnderItOrJustBeforeIt) {
   Click(kLeftButton, kKeysColumn + GetParam().offset, kKeysRow);
   if (GetParam().follows) {
     ASSERT_TRUE(Run().WaitForHeading("Keys"));
@@ -225,7 +226,7 @@ TEST_P(MouseClickE2ETest, ALeftClickFollowsTheLinkUnderItOrJustBeforeIt) {
   Run().Quit();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cells, MouseClickE2ETest,
+INSTANTIATE_TEST_SUITE_P(Cells, ViewerInputMouseClickE2ETest,
                          testing::Values(ClickCase{"FirstCharacter", 0, true},
                                          ClickCase{"LastCharacter", 3, true},
                                          ClickCase{"CellJustAfter", 4, true},
@@ -233,12 +234,12 @@ INSTANTIATE_TEST_SUITE_P(Cells, MouseClickE2ETest,
                                          ClickCase{"TwoCellsAfter", 5, false}),
                          [](const testing::TestParamInfo<ClickCase>& c) { return c.param.name; });
 
-TEST_F(ExampleTest, ARightClickEndsTheViewer) {
+TEST_F(ViewerInputE2ETest, ARightClickEndsTheViewer) {
   Click(kRightButton, 40, 12);
   Run().EndAtClosingNotice();
 }
 
-TEST_F(ExampleTest, ThePointerIsAFullBlockInTheBorderColourWhereTheMouseIs) {
+TEST_F(ViewerInputE2ETest, ThePointerIsAFullBlockInTheBorderColourWhereTheMouseIs) {
   const Snapshot home = TakeSnapshot(T());
   EXPECT_TRUE(ShowsAt(T(), 1, 1, "█", kPointer));
   T().MouseMove(40, 12);
@@ -314,9 +315,10 @@ void PrintTo(const ResumeCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class HelpResumeE2ETest : public ExampleTest, public testing::WithParamInterface<ResumeCase> {};
+class ViewerInputHelpResumeE2ETest : public ViewerInputE2ETest,
+                                     public testing::WithParamInterface<ResumeCase> {};
 
-TEST_P(HelpResumeE2ETest, TheHelpScreenGivesWayToTheSameScreenAndOnlyThat) {
+TEST_P(ViewerInputHelpResumeE2ETest, TheHelpScreenGivesWayToTheSameScreenAndOnlyThat) {
   // The pointer rests on the link a click will hit; link 2 is highlighted.
   T().MouseMove(kKeysColumn, kKeysRow);
   ASSERT_TRUE(Run().MoveTo(2, keys::kRight));
@@ -339,7 +341,7 @@ TEST_P(HelpResumeE2ETest, TheHelpScreenGivesWayToTheSameScreenAndOnlyThat) {
   Run().Quit();
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, HelpResumeE2ETest,
+INSTANTIATE_TEST_SUITE_P(Ways, ViewerInputHelpResumeE2ETest,
                          testing::Values(ResumeCase{"Esc", keys::kEsc, 0},
                                          ResumeCase{"F1", keys::kF1, 0},
                                          ResumeCase{"Letter", "x", 0},
@@ -348,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, HelpResumeE2ETest,
                                          ResumeCase{"MiddleClick", "", kMiddleButton}),
                          [](const testing::TestParamInfo<ResumeCase>& c) { return c.param.name; });
 
-TEST_F(ExampleTest, OfTwoKeysTypedOnTheHelpScreenTheSecondActsOnThePage) {
+TEST_F(ViewerInputE2ETest, OfTwoKeysTypedOnTheHelpScreenTheSecondActsOnThePage) {
   T().Type(keys::kF1);
   ASSERT_TRUE(T().WaitForText("Press any key or click the mouse")) << T().ScreenText();
   T().Type(std::string("x") + std::string(keys::kRight));
@@ -358,7 +360,7 @@ TEST_F(ExampleTest, OfTwoKeysTypedOnTheHelpScreenTheSecondActsOnThePage) {
   Run().Quit();
 }
 
-TEST_F(ExampleTest, ARightClickOnTheHelpScreenDoesNotResumeButIsKeptForThePage) {
+TEST_F(ViewerInputE2ETest, ARightClickOnTheHelpScreenDoesNotResumeButIsKeptForThePage) {
   ASSERT_NO_FATAL_FAILURE(RightClickOnHelp());
   // A key resumes; the right click, kept all along, ends the viewer at the latest
   // with the next input the page screen takes in.
@@ -370,7 +372,7 @@ TEST_F(ExampleTest, ARightClickOnTheHelpScreenDoesNotResumeButIsKeptForThePage) 
 
 // Disabled while the page screen's loop waits for more input before it looks at a
 // right press kept from the help screen: the viewer should end after the key alone.
-TEST_F(ExampleTest, ARightClickOnTheHelpScreenEndsTheViewerRightAfterTheNextKey) {
+TEST_F(ViewerInputE2ETest, ARightClickOnTheHelpScreenEndsTheViewerRightAfterTheNextKey) {
   ASSERT_NO_FATAL_FAILURE(RightClickOnHelp());
   T().Type("x");
   Run().EndAtClosingNotice();
@@ -421,7 +423,7 @@ void ExpectAsleep(PtyTerminal& terminal, const char* situation) {
   EXPECT_EQ(after.state, 'S') << "the program is not asleep";
 }
 
-TEST_F(ExampleTest, WaitingForInputSleepsUntilInputComes) {
+TEST_F(ViewerInputE2ETest, WaitingForInputSleepsUntilInputComes) {
   ASSERT_NE(T().MouseMode(), 0) << "the mouse is enabled";
   ASSERT_NO_FATAL_FAILURE(ExpectAsleep(T(), "on the page with the mouse enabled"));
   ASSERT_NO_FATAL_FAILURE(RightClickOnHelp());

@@ -1,34 +1,29 @@
 #include "platform/cleanup_paths.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/temp_directory.h"
+
 namespace tessary::platform {
 namespace {
 
 class CleanupPathsTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "cleanup-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
-  }
   void TearDown() override {
     RemoveCleanupPaths();  // leaves the table empty for the next test
-    std::filesystem::remove_all(directory_);
   }
   std::string Make(const std::string& name) const {
-    const std::string path = (directory_ / name).string();
+    const std::string path = directory_.PathOf(name);
     std::ofstream(path) << "partial";
     return path;
   }
 
-  std::filesystem::path directory_;
+  test_support::TempDirectory directory_;
 };
 
 TEST_F(CleanupPathsTest, RemovesWhatIsRegisteredAndNothingCleared) {

@@ -5,31 +5,23 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/temp_directory.h"
+
 namespace tessary::platform {
 namespace {
 
-namespace fs = std::filesystem;
-
 class FileMappingTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tessary-mapping-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    directory = pattern;
-  }
   void TearDown() override {
     for (const int fd : open) ::close(fd);
-    fs::remove_all(directory);
   }
   // A file of `bytes` bytes that differ from page to page, open for reading.
   int OpenFile(std::size_t bytes, const std::string& name = "file") {
-    const std::string path = (fs::path(directory) / name).string();
+    const std::string path = Path(name);
     std::string content(bytes, '\0');
     for (std::size_t i = 0; i < bytes; ++i) content[i] = static_cast<char>('a' + i / 4096 % 26);
     std::ofstream(path, std::ios::binary) << content;
@@ -37,11 +29,9 @@ class FileMappingTest : public ::testing::Test {
     if (fd >= 0) open.push_back(fd);
     return fd;
   }
-  std::string Path(const std::string& name = "file") const {
-    return (fs::path(directory) / name).string();
-  }
+  std::string Path(const std::string& name = "file") const { return directory.PathOf(name); }
 
-  std::string directory;
+  test_support::TempDirectory directory;
   std::vector<int> open;
 };
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/emulated/emulated_machine.h"
+#include "support/document_bytes.h"
 #include "viewer/program_driver.h"
 
 namespace tessary::robustness {
@@ -35,11 +36,8 @@ constexpr int kWidth = 76;
 constexpr int kTop = 3;
 constexpr int kBottom = 22;
 
-std::string Document(const std::vector<std::string>& lines, bool endMark = true) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return endMark ? bytes + '\x1a' : bytes;
-}
+using test_support::Document;
+using test_support::EndMark;
 
 // One 46-byte index record with the length byte as given, whatever the name.
 std::string Record(std::uint8_t lengthByte, const std::string& name, std::uint8_t lineCount,
@@ -107,7 +105,7 @@ TEST(NoPagesTest, AnIndexWithoutRecordsSaysSoUntilEsc) {
     bool keptEmptyIndex;  // an empty index file newer than the document
   } cases[] = {
       {"a document whose only page line is its last line",
-       Document({"only a preamble", "@last line"}, false), false},
+       Document({"only a preamble", "@last line"}, EndMark::Absent), false},
       {"an empty index kept beside a document with pages", Document({"@Home", "text"}), true},
   };
   for (const auto& c : cases) {

@@ -1,30 +1,17 @@
 #include "tools/tool_fixture.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "support/document_bytes.h"
+
 namespace tessary::tools::testing {
 
-ToolFixture::ToolFixture() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tessary-tools-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  directory = pattern;
-}
-
-ToolFixture::~ToolFixture() {
-  std::error_code ignored;
-  std::filesystem::remove_all(directory, ignored);
-}
-
 void ToolFixture::WriteDocument(std::string_view name, const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  WriteFile(name, bytes + "\x1A");
+  WriteFile(name, test_support::Document(lines));
 }
 
 void ToolFixture::WriteFile(std::string_view name, std::string_view bytes) {

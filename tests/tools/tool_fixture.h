@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/temp_directory.h"
 #include "tools/offscreen_machine.h"
 
 namespace tessary::tools::testing {
@@ -12,12 +13,9 @@ namespace tessary::tools::testing {
 // A temporary directory that the tools take relative names from, with an
 // environment of our own (no PATH unless a test sets one), removed afterwards.
 class ToolFixture {
- public:
-  ToolFixture();
-  ~ToolFixture();
-  ToolFixture(const ToolFixture&) = delete;
-  ToolFixture& operator=(const ToolFixture&) = delete;
+  test_support::TempDirectory scratch_;  // first: the directory exists before the rest
 
+ public:
   // Writes the lines, each ended by CR LF, and the end-of-file mark.
   void WriteDocument(std::string_view name, const std::vector<std::string>& lines);
   void WriteFile(std::string_view name, std::string_view bytes);
@@ -30,7 +28,7 @@ class ToolFixture {
 
   ToolContext Context() const;
 
-  std::string directory;
+  std::string directory = scratch_.Path();
   std::map<std::string, std::string> environment;
 };
 

@@ -7,6 +7,7 @@
 #include "document/document_encoding.h"
 #include "document/page_index.h"
 #include "document/page_record.h"
+#include "support/document_bytes.h"
 #include "viewer/navigation/link_selection.h"
 #include "viewer/render/page_render.h"
 
@@ -55,9 +56,7 @@ PageScreen::PageScreen(int rows_) : rows(rows_), machine(SetupFor(rows_)) {
 }
 
 void PageScreen::Load(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  LoadBytes(bytes + "\x1A");
+  LoadBytes(test_support::Document(lines));
 }
 
 void PageScreen::LoadBytes(const std::string& bytes) {

@@ -9,6 +9,7 @@
 
 #include "fixtures/worked_example.h"
 #include "platform/emulated/emulated_machine.h"
+#include "support/document_bytes.h"
 #include "viewer_run.h"
 
 namespace tessary::viewer {
@@ -20,12 +21,8 @@ using platform::ProgramExit;
 
 constexpr std::uint8_t kEsc = 0x1B;
 
-std::string Document(const std::vector<std::string>& lines, bool endMark = true) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  if (endMark) bytes += '\x1a';
-  return bytes;
-}
+using test_support::Document;
+using test_support::EndMark;
 
 // The worked example as guide.tsy, and the key that leaves the screen on which
 // its index is built.
@@ -235,7 +232,7 @@ TEST(ProgramDriverTest, OnACgaTheBorderIsBlackAfterExitAndElsewhereUntouched) {
 TEST(ProgramDriverTest, ADocumentWithoutPagesSaysSoAndEscQOrShiftQLeaves) {
   for (const std::uint8_t leave : {kEsc, std::uint8_t{'q'}, std::uint8_t{'Q'}}) {
     EmulatedMachine machine;
-    machine.WriteFile("empty.tsy", Document({"just a preamble", "@last line"}, false));
+    machine.WriteFile("empty.tsy", Document({"just a preamble", "@last line"}, EndMark::Absent));
     machine.Type(' ');
     std::string shown;
     machine.OnWait([&](EmulatedMachine& m) {

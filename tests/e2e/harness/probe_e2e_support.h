@@ -29,7 +29,7 @@ inline void ExpectScreenPrinted(const PtyTerminal& terminal) {
   EXPECT_EQ(terminal.Text(20, 7, 26), "Unable to open missing.tsy") << terminal.ScreenText();
 }
 
-class ProbeTest : public testing::Test {
+class ProbeFixture : public testing::Test {
  protected:
   void Start(PtyOptions options = {}, std::vector<std::string> child = {}) {
     terminal_ = std::make_unique<PtyTerminal>(ProbeCommand(std::move(child)), std::move(options));

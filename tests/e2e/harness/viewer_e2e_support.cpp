@@ -32,16 +32,6 @@ std::string Describe(const Colours& colours) {
 
 }  // namespace
 
-std::string Document(std::initializer_list<std::string_view> lines, bool endMark) {
-  std::string text;
-  for (std::string_view line : lines) {
-    text += line;
-    text += "\r\n";
-  }
-  if (endMark) text += '\x1a';
-  return text;
-}
-
 Colours ColoursOf(std::uint8_t attribute) {
   return {kPaletteIndex[attribute & 0x0F], kPaletteIndex[(attribute >> 4) & 0x07]};
 }

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "pty_terminal.h"
-#include "temp_directory.h"
+#include "support/document_bytes.h"
+#include "support/temp_directory.h"
 #include "terminal_checks.h"
 
 namespace tessary::e2e {
@@ -53,8 +54,9 @@ inline constexpr int kBottomLinkRow = 22;
 inline constexpr int kWindowLeft = 3;  // the text window's first column
 inline constexpr std::size_t kLinesPerScreen = 18;
 
-// Lines each ended by CR LF, then the end-of-file mark 1Ah when `endMark` is set.
-std::string Document(std::initializer_list<std::string_view> lines, bool endMark = false);
+using test_support::Document;
+using test_support::EndMark;
+using test_support::TempDirectory;
 
 struct Colours {
   int foreground = -1;

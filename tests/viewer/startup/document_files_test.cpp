@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "open_or_stop.h"
 #include "platform/emulated/emulated_machine.h"
+#include "viewer/open_or_stop.h"
 
 namespace tessary::viewer {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "platform/emulated/emulated_machine.h"
 #include "viewer/program_driver.h"
-#include "viewer_run.h"
+#include "viewer/viewer_run.h"
 
 namespace tessary::viewer {
 namespace {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/document_bytes.h"
 #include "tools/tool_fixture.h"
 
 namespace tessary::tools {
@@ -17,12 +18,8 @@ using testing::Repeat;
 using testing::ToolFixture;
 using Lines = std::vector<std::string>;
 
-std::string Document(const Lines& lines, bool endOfFileMark = true,
-                     std::string_view lineEnd = "\r\n") {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + std::string(lineEnd);
-  return endOfFileMark ? bytes + "\x1A" : bytes;
-}
+using test_support::Document;
+using test_support::EndMark;
 
 struct CheckRun {
   int status = -1;
@@ -117,7 +114,7 @@ std::vector<CheckCase> CheckCases() {
         "(as 44), so \"Next\" reaches only its first 54 lines at 25 rows"},
        1},
       {"a last line that the index does not count",
-       Document(lastLineUncounted, false),
+       Document(lastLineUncounted, EndMark::Absent),
        {"doc.tsy:22:1: error: the last line of page \"Last\" never shows at 25 rows: without "
         "an end-of-file mark (1Ah) after the document's last line, the index counts one line "
         "less and \"Next\" is missing"},
@@ -158,7 +155,7 @@ std::vector<CheckCase> CheckCases() {
        {"doc.tsy:3:1: warning: page \"Island\" is not reached by any link from the home page"},
        0},
       {"a page line that is the last line",
-       Document({"@Home", "<Home>", "@Trailer"}, false),
+       Document({"@Home", "<Home>", "@Trailer"}, EndMark::Absent),
        {"doc.tsy:3:1: warning: page line is the document's last line, so it starts no page"},
        0},
       {"no page line",
@@ -170,7 +167,7 @@ std::vector<CheckCase> CheckCases() {
        {"doc.tsy:1:1: error: document has no page: no line begins with \"@\""},
        1},
       {"the only page line last",
-       Document({"text", "@Last"}, false),
+       Document({"text", "@Last"}, EndMark::Absent),
        {"doc.tsy:2:1: error: document has no page: its only page line is its last line, which "
         "starts no page"},
        1},
@@ -187,11 +184,14 @@ std::vector<CheckCase> CheckCases() {
         "row's start, so the text after it is drawn over text already shown"},
        0},
       // The viewer reads LF as it reads CR LF: nothing to say about either.
-      {"lines ended by a line feed alone", Document({"@Home", "one", "two"}, true, "\n"), {}, 0},
+      {"lines ended by a line feed alone",
+       Document({"@Home", "one", "two"}, EndMark::Present, "\n"),
+       {},
+       0},
       {"lengths in a document of LF lines",
        Document(
            {"@Home", Repeat("x", 81), "<" + Repeat("n", 40) + ">", "@" + Repeat("n", 41), "<Home>"},
-           true, "\n"),
+           EndMark::Present, "\n"),
        {"doc.tsy:2:81: error: line is 81 characters long; the viewer reads only the first 80",
         "doc.tsy:4:42: warning: page name is 41 characters long; only its first 40 count"},
        1},

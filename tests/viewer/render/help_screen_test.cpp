@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "help_rows.h"
 #include "platform/emulated/emulated_machine.h"
 #include "screen/keyboard_reader.h"
+#include "viewer/help_rows.h"
 #include "viewer/render/page_render.h"
 
 namespace tessary::viewer {

@@ -1,4 +1,4 @@
-#include "temp_directory.h"
+#include "support/temp_directory.h"
 
 #include <stdlib.h>
 
@@ -8,10 +8,10 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace tessary::e2e {
+namespace tessary::test_support {
 
 TempDirectory::TempDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tessary-e2e-XXXXXX").string();
+  std::string pattern = (std::filesystem::temp_directory_path() / "tessary-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }
@@ -41,4 +41,4 @@ std::vector<std::string> TempDirectory::Names() const {
   return names;
 }
 
-}  // namespace tessary::e2e
+}  // namespace tessary::test_support

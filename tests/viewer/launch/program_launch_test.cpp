@@ -19,10 +19,10 @@
 
 #include "document/page_index.h"
 #include "document/page_record.h"
-#include "open_or_stop.h"
 #include "platform/emulated/emulated_machine.h"
 #include "viewer/launch/launch_command.h"
 #include "viewer/launch/program_search.h"
+#include "viewer/open_or_stop.h"
 #include "viewer/render/page_render.h"
 #include "viewer/render/viewer_screen.h"
 #include "viewer/startup/document_files.h"
@@ -679,6 +679,7 @@ class LaunchFixture : public ::testing::Test {
   static platform::EmulatedSetup Setup(int rows) {
     platform::EmulatedSetup setup;
     setup.startupFont8x8 = rows > 25;
+    if (rows == 43) setup.bios.rowsWith8x8Font = 43;
     if (rows < 25) setup.bios.textModeRows = rows;
     return setup;
   }
@@ -745,20 +746,33 @@ class LaunchFixture : public ::testing::Test {
   ViewerState state{machine};
 };
 
-class LaunchFixture50 : public LaunchFixture {
+// The child gets rows 1 to 25 cleared in light grey, whatever the screen's height;
+// the rows below stay as they were.
+struct ClearedForChildCase {
+  const char* name;
+  int rows;
+};
+void PrintTo(const ClearedForChildCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ClearedForChildTest : public LaunchFixture,
+                            public ::testing::WithParamInterface<ClearedForChildCase> {
  protected:
-  LaunchFixture50() : LaunchFixture(50) {}
+  ClearedForChildTest() : LaunchFixture(GetParam().rows) {}
 };
 
-TEST_F(LaunchFixture50, ClearsRows1To25InLightGreyAndReleasesBothFilesBeforeTheChild) {
-  Start(Document(60));
+TEST_P(ClearedForChildTest, ClearsRowsUpTo25InLightGreyReleasesBothFilesAndDrawsItAgain) {
+  const int rows = GetParam().rows;
+  Start(Document(rows + 10));
   machine.SetEnvironment("SHELL", "/bin/sh");
   const std::vector<platform::Cell> before = Screen();
   bool ran = false;
   machine.SetLaunchHook([&](const platform::RecordedLaunch&) {
     ran = true;
     const std::vector<platform::Cell> now = Screen();
-    for (int row = 1; row <= 50; ++row) {
+    EXPECT_EQ(now.size(), static_cast<std::size_t>(rows) * 80);
+    for (int row = 1; row <= rows; ++row) {
       for (int column = 1; column <= 80; ++column) {
         const std::size_t i = static_cast<std::size_t>((row - 1) * 80 + column - 1);
         const platform::Cell expected = row <= 25 ? platform::Cell{' ', 0x07} : before[i];
@@ -776,27 +790,13 @@ TEST_F(LaunchFixture50, ClearsRows1To25InLightGreyAndReleasesBothFilesBeforeTheC
   EXPECT_EQ(Screen(), before) << machine.ScreenText();
 }
 
-class LaunchFixture24 : public LaunchFixture {
- protected:
-  LaunchFixture24() : LaunchFixture(24) {}
-};
-
-// A screen of 24 rows has no row 25: all of it is cleared for the child.
-TEST_F(LaunchFixture24, ClearsTheWholeScreenInLightGreyAndDrawsItAgainAfterTheChild) {
-  Start(Document(30));
-  machine.SetEnvironment("SHELL", "/bin/sh");
-  const std::vector<platform::Cell> before = Screen();
-  bool ran = false;
-  machine.SetLaunchHook([&](const platform::RecordedLaunch&) {
-    ran = true;
-    EXPECT_EQ(Screen(), std::vector<platform::Cell>(24 * 80, platform::Cell{' ', 0x07}))
-        << machine.ScreenText();
-    return 0;
-  });
-  RunProgram(state, nullptr, true);
-  EXPECT_TRUE(ran);
-  EXPECT_EQ(Screen(), before) << machine.ScreenText();
-}
+INSTANTIATE_TEST_SUITE_P(Heights, ClearedForChildTest,
+                         // A screen of 24 rows has no row 25: all of it is cleared for the child.
+                         ::testing::Values(ClearedForChildCase{"Rows24", 24},
+                                           ClearedForChildCase{"Rows25", 25},
+                                           ClearedForChildCase{"Rows43", 43},
+                                           ClearedForChildCase{"Rows50", 50}),
+                         [](const auto& each) { return std::string(each.param.name); });
 
 TEST_F(LaunchFixture, RedrawsTheSameScreenOfTheSamePageWithItsHistory) {
   Start(Document(40));
