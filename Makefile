@@ -111,8 +111,10 @@ fuzz:
 	  fi; \
 	done
 
-# The checks of .clang-tidy over the sources, warnings as errors.
+# The checks of .clang-tidy over the sources, warnings as errors; first, that the
+# folders of src/ include one way (no loop, and no screen below the document layer).
 tidy: configure
+	python3 scripts/check_includes.py src --rules scripts/include_rules.txt
 	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '$(CURDIR)/src/'
 
 # Fails when a file differs from what clang-format makes of it.

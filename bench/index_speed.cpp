@@ -9,6 +9,7 @@
 #include "peer_programs.h"
 #include "platform/emulated/emulated_machine.h"
 #include "screen/text_console.h"
+#include "viewer/startup/index_screen.h"
 
 namespace tessary::bench {
 
@@ -45,7 +46,7 @@ std::optional<IndexSpeed> MeasureIndexSpeed(const std::string& documentPath,
     machine.Type(' ');  // for "Press a key to continue"
     bool saved = false;
     build.push_back(
-        SecondsOf([&] { saved = document::BuildIndex(console, indexName, "GEN", file, records); }));
+        SecondsOf([&] { saved = viewer::BuildIndex(console, indexName, "GEN", file, records); }));
     if (!saved) return std::nullopt;
   }
   // The rename alone: a new file of the index's bytes, written and closed, over it.

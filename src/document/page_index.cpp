@@ -10,15 +10,10 @@
 #include "document/new_index_file.h"
 #include "document/page_line_scan.h"
 #include "document/page_record.h"
-#include "screen/keyboard_reader.h"
-#include "screen/run_time_error.h"
 
 namespace tessary::document {
 
 namespace {
-
-// Where a failed allocation of the index builder is reported from.
-constexpr std::uint32_t kPlaceIndexRecords = 0x0001'0002;
 
 // The index file is written in pieces of this many records (about 64 KiB).
 constexpr std::size_t kRecordsPerWrite = 1424;
@@ -142,19 +137,11 @@ std::vector<std::uint8_t> CollectPageRecords(MemoryFile& document,
   return records;
 }
 
-bool BuildIndex(screen::TextConsole& console, std::string_view indexName,
-                std::string_view shownName, MemoryFile& document,
-                std::vector<std::uint8_t>& records, std::int64_t linksChanged) {
-  platform::Machine& machine = console.Machine();
+bool SaveIndex(platform::Machine& machine, std::string_view indexName, MemoryFile& document,
+               std::vector<std::uint8_t>& records, std::int64_t linksChanged,
+               const std::function<void(std::uint32_t)>& onRecord) {
   const auto attend = [&machine] { machine.AttendDuringWork(); };
-  console.MoveCursor(20, 7);
-  console.WriteText("Building index for file ");
-  console.WriteText(shownName);
-  console.WriteText(".TSY");
-  console.MoveCursor(20, 9);
-  console.WriteText("Keys: ");
-
-  NewIndexFile file(console.Machine().Files(), indexName);
+  NewIndexFile file(machine.Files(), indexName);
   records.clear();
   try {
     std::vector<std::uint8_t> pending;
@@ -171,47 +158,29 @@ bool BuildIndex(screen::TextConsole& console, std::string_view indexName,
             pending.clear();
             attend();
           }
-          // The count only grows, so each number covers the one before it.
           ++recordCount;
-          console.MoveCursor(26, 9);
-          console.WriteText(static_cast<long>(recordCount));
+          if (onRecord) onRecord(recordCount);
         },
         attend);
     file.Write(pending);
   } catch (const std::bad_alloc&) {
     file.Abandon();
-    screen::RunTimeError(console, screen::kErrorHeapExhausted, kPlaceIndexRecords);
+    throw;
   }
 
-  bool saved = false;
-  if (file.Opened()) {
-    // Written after the document and every link on the way to it last changed.
-    std::optional<platform::DosFiles::Times> after = document.Times();
-    if (after) after->changed = std::max(after->changed, linksChanged);
-    saved = file.Commit(after);
-    if (!saved) {
-      // The index is needed from memory after all: read it again.
-      try {
-        records = CollectPageRecords(document, {}, attend);
-      } catch (const std::bad_alloc&) {
-        screen::RunTimeError(console, screen::kErrorHeapExhausted, kPlaceIndexRecords);
-      }
-    }
-  }
-  if (!saved) {
-    console.MoveCursor(20, 10);
-    console.WriteText(kIndexNotSavedNotice);
-  }
-  console.MoveCursor(20, 11);
-  console.WriteText("Press a key to continue ");
-  screen::ReadKeyCode(console.Machine());
-  return saved;
+  if (!file.Opened()) return false;
+  // Written after the document and every link on the way to it last changed.
+  std::optional<platform::DosFiles::Times> after = document.Times();
+  if (after) after->changed = std::max(after->changed, linksChanged);
+  if (file.Commit(after)) return true;
+  // The index is needed from memory after all: read it again.
+  records = CollectPageRecords(document, {}, attend);
+  return false;
 }
 
-IndexOutcome EnsureIndex(screen::TextConsole& console, std::string_view indexName,
-                         std::string_view shownName, MemoryFile& document, MemoryFile& index,
-                         std::string_view documentFile, std::int64_t mostIndexBytes) {
-  platform::Machine& machine = console.Machine();
+IndexOutcome LoadOrBuildIndex(platform::Machine& machine, std::string_view indexName,
+                              MemoryFile& document, MemoryFile& index, const IndexBuilder& build,
+                              std::string_view documentFile, std::int64_t mostIndexBytes) {
   const IndexTrust trust = IndexTrustNow(machine.Files(), documentFile);
   IndexOutcome outcome;
   // A file larger than any index of this document is damaged: refused by its size,
@@ -234,7 +203,7 @@ IndexOutcome EnsureIndex(screen::TextConsole& console, std::string_view indexNam
   }
   outcome.rebuilt = true;
   std::vector<std::uint8_t> records;
-  if (BuildIndex(console, indexName, shownName, document, records, trust.linksChanged)) {
+  if (build(records, trust.linksChanged)) {
     outcome.load =
         index.Open(machine, indexName, kPageRecordSize, platform::DosFiles::Match::Exact);
     return outcome;

@@ -9,7 +9,7 @@
 #include "document/memory_file.h"
 #include "document/page_record.h"
 #include "platform/dos_files.h"
-#include "screen/text_console.h"
+#include "platform/machine.h"
 
 namespace tessary::document {
 
@@ -19,11 +19,6 @@ namespace tessary::document {
 std::string IndexFileName(std::string_view documentFile);
 // The document's real file name for basePath (its path without extension) + ".tsy".
 std::string DocumentFileName(platform::DosFiles& files, std::string_view basePath);
-
-// The line that the index-building screen shows, at column 20, row 10, when the
-// index could not be saved and the document is shown from an index in memory.
-inline constexpr std::string_view kIndexNotSavedNotice =
-    "Cannot write the index file; using an index in memory.";
 
 // What an index is judged by besides the loaded document.
 struct IndexTrust {
@@ -73,48 +68,51 @@ std::vector<std::uint8_t> CollectPageRecords(
     MemoryFile& document, const std::function<void(std::uint32_t)>& onRecord = {},
     const std::function<void()>& attend = {});
 
-// Builds the index of the loaded document with its progress screen ("Building index
-// for file ", the name shown and ".TSY" at column 20, row 7; "Keys: " at 20, 9 and
-// the growing count at 26, 9), saves it as the index file, then writes "Press a key
-// to continue " at 20, 11 and waits for a key.
+// Builds the index of the loaded document and saves it as the index file; onRecord,
+// when given, is called with the count of records so far after each record.
 //
 // The index is written to a new file of a unique name in the document's directory
 // (created exclusively, never through a link), in blocks as the records come, and
 // renamed over the index file only when complete: a viewer that reads the index at
 // any moment finds the whole old one or the whole new one. When it cannot be saved
-// (no creation, writing, closing or renaming), the new file is removed, the screen
-// says so at 20, 10 and false is returned; records then holds the index, for use
-// from memory. On success records is left empty. The new file is stamped after
-// `linksChanged` too (see IndexTrust).
+// (no creation, writing, closing or renaming), the new file is removed and false is
+// returned; records then holds the index, for use from memory. On success records
+// is left empty. The new file is stamped after `linksChanged` too (see IndexTrust).
+// Memory that gives out throws std::bad_alloc, with no new file left behind.
 //
 // The machine is attended to all along (Machine::AttendDuringWork): a signal that
 // ends the program ends it within moments, a stop suspends the build until it is
 // continued.
-bool BuildIndex(screen::TextConsole& console, std::string_view indexName,
-                std::string_view shownName, MemoryFile& document,
-                std::vector<std::uint8_t>& records, std::int64_t linksChanged = 0);
+bool SaveIndex(platform::Machine& machine, std::string_view indexName, MemoryFile& document,
+               std::vector<std::uint8_t>& records, std::int64_t linksChanged = 0,
+               const std::function<void(std::uint32_t)>& onRecord = {});
 
-// What EnsureIndex leaves in `index`.
+// How LoadOrBuildIndex builds an index that cannot be used: as SaveIndex does, with
+// the same records and linksChanged, and the same result.
+using IndexBuilder =
+    std::function<bool(std::vector<std::uint8_t>& records, std::int64_t linksChanged)>;
+
+// What LoadOrBuildIndex leaves in `index`.
 struct IndexOutcome {
   // The index's load; when it failed, the index cannot be used at all (no memory;
   // TooManyPages: it would be more than the most bytes allowed) and nothing is held.
   LoadOutcome load;
-  bool rebuilt = false;   // the index-building screen was shown
+  bool rebuilt = false;   // `build` was called
   bool inMemory = false;  // built, but not saved: held from memory
 };
 
 // Loads the index file `indexName` (exactly that name) into `index` when it can be
 // the loaded document's (IndexFitsDocument, for the document file `documentFile`);
-// otherwise builds it and loads what was built, from memory when it cannot replace
-// what is there (another user's file in a sticky directory, a directory or FIFO at
-// its name, a directory that takes no new file).
+// otherwise builds it with `build` and loads what was built, from memory when it
+// cannot replace what is there (another user's file in a sticky directory, a
+// directory or FIFO at its name, a directory that takes no new file).
 //
 // An index of more than `mostIndexBytes` (the most a memory file holds) is never
 // written nor built: a document large enough to have that many pages has them
 // counted first, and TooManyPages is the outcome when it does.
-IndexOutcome EnsureIndex(screen::TextConsole& console, std::string_view indexName,
-                         std::string_view shownName, MemoryFile& document, MemoryFile& index,
-                         std::string_view documentFile = {},
-                         std::int64_t mostIndexBytes = kLargestFileSize);
+IndexOutcome LoadOrBuildIndex(platform::Machine& machine, std::string_view indexName,
+                              MemoryFile& document, MemoryFile& index, const IndexBuilder& build,
+                              std::string_view documentFile = {},
+                              std::int64_t mostIndexBytes = kLargestFileSize);
 
 }  // namespace tessary::document

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/machine.h"
+#include "platform/pc_keys.h"
 
 namespace tessary::screen {
 
@@ -10,28 +11,41 @@ namespace tessary::screen {
 // the scan code plus 80h (modulo 256).
 using KeyCode = std::int8_t;
 
-// The key codes the viewer's key loops test.
+// The KeyCode of a keystroke of this character and scan code.
+constexpr KeyCode KeyCodeOf(std::uint8_t character, std::uint8_t scan) {
+  return static_cast<KeyCode>(character != 0 ? character : static_cast<std::uint8_t>(scan + 0x80));
+}
+constexpr KeyCode KeyCodeOf(platform::PcKey key) {
+  return KeyCodeOf(key.character, key.scan);
+}
+// The KeyCode of a BIOS keystroke.
+constexpr KeyCode KeyCodeOf(platform::Keystroke key) {
+  return KeyCodeOf(key.character, key.scan);
+}
+
+// The key codes the viewer's key loops test, those of the keys in platform::pc_keys.
 namespace keys {
-inline constexpr KeyCode Enter = 13;
-inline constexpr KeyCode Esc = 27;
-inline constexpr KeyCode F1 = -69;
-inline constexpr KeyCode F10 = -60;
-inline constexpr KeyCode Up = -56;
-inline constexpr KeyCode PgUp = -55;
-inline constexpr KeyCode Left = -53;
-inline constexpr KeyCode Right = -51;
-inline constexpr KeyCode Down = -48;
-inline constexpr KeyCode PgDn = -47;
+inline constexpr KeyCode Backspace = KeyCodeOf(platform::pc_keys::Backspace);  // 08h
+inline constexpr KeyCode Enter = KeyCodeOf(platform::pc_keys::Enter);          // 0Dh
+inline constexpr KeyCode Esc = KeyCodeOf(platform::pc_keys::Esc);              // 1Bh
+inline constexpr KeyCode Search = KeyCodeOf(platform::pc_keys::Slash);         // "/"
+inline constexpr KeyCode SearchAgain = KeyCodeOf(platform::pc_keys::LetterN);  // "n"
+inline constexpr KeyCode F1 = KeyCodeOf(platform::pc_keys::F1);                // -69
+inline constexpr KeyCode F10 = KeyCodeOf(platform::pc_keys::F10);              // -60
+inline constexpr KeyCode Up = KeyCodeOf(platform::pc_keys::Up);                // -56
+inline constexpr KeyCode PgUp = KeyCodeOf(platform::pc_keys::PgUp);            // -55
+inline constexpr KeyCode Left = KeyCodeOf(platform::pc_keys::Left);            // -53
+inline constexpr KeyCode Right = KeyCodeOf(platform::pc_keys::Right);          // -51
+inline constexpr KeyCode Down = KeyCodeOf(platform::pc_keys::Down);            // -48
+inline constexpr KeyCode PgDn = KeyCodeOf(platform::pc_keys::PgDn);            // -47
 }  // namespace keys
 
 // Esc, and the q and Q that leave every terminal program: each leaves a screen that
 // Esc leaves, as Esc does.
 constexpr bool IsLeaveKey(KeyCode key) {
-  return key == keys::Esc || key == 'q' || key == 'Q';
+  return key == keys::Esc || key == KeyCodeOf(platform::pc_keys::LetterQ) ||
+         key == KeyCodeOf(platform::pc_keys::CapitalQ);
 }
-
-// The KeyCode of a BIOS keystroke.
-KeyCode KeyCodeOf(platform::Keystroke key);
 
 // Waits for one keystroke, signalling idle before every look at the buffer, and
 // removes it from the keyboard buffer.

@@ -13,10 +13,10 @@
 #include "shared/short_string.h"
 #include "shared/text_attribute.h"
 #include "shared/text_encoding.h"
-#include "viewer/navigation/link_table.h"
-#include "viewer/navigation/screen_history.h"
-#include "viewer/navigation/visit_history.h"
-#include "viewer/search/search_state.h"
+#include "viewer/state/link_table.h"
+#include "viewer/state/screen_history.h"
+#include "viewer/state/search_state.h"
+#include "viewer/state/visit_history.h"
 
 namespace tessary::viewer {
 

@@ -17,6 +17,7 @@
 #include "document/page_record.h"
 #include "fixtures/worked_example.h"
 #include "platform/emulated/emulated_machine.h"
+#include "viewer/startup/index_screen.h"
 
 namespace tessary::document {
 namespace {
@@ -24,6 +25,9 @@ namespace {
 using platform::EmulatedMachine;
 using platform::ProgramExit;
 using screen::TextConsole;
+using viewer::BuildIndex;
+using viewer::EnsureIndex;
+using viewer::kIndexNotSavedNotice;
 
 using fixtures::WorkedExample;
 

@@ -33,7 +33,6 @@ void PrintTo(LineScanWay way, std::ostream* out) {
 namespace {
 
 using platform::EmulatedMachine;
-using screen::TextConsole;
 
 // Every test runs with each way of counting that this build and processor have;
 // the portable one is there on every machine.
@@ -46,7 +45,7 @@ class PageLineScanTest : public ::testing::TestWithParam<LineScanWay> {
 
   void Load(const std::string& bytes) {
     machine.WriteFile("doc.tsy", bytes);
-    ASSERT_TRUE(document.Open(console.Machine(), "doc.tsy", 1));
+    ASSERT_TRUE(document.Open(machine, "doc.tsy", 1));
   }
   // Both ways over the loaded document, and where each leaves its position.
   void ExpectSameAsReadLine(const std::string& what) {
@@ -61,7 +60,6 @@ class PageLineScanTest : public ::testing::TestWithParam<LineScanWay> {
   }
 
   EmulatedMachine machine;
-  TextConsole console{machine};
   MemoryFile document;
 };
 

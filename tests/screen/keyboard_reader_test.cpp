@@ -16,6 +16,9 @@ TEST(KeyCodeTest, MapsCharactersAndExtendedKeys) {
   } cases[] = {
       {{0x0D, 0x1C}, keys::Enter},
       {{0x1B, 0x01}, keys::Esc},
+      {{0x08, 0x0E}, keys::Backspace},
+      {{'/', 0x35}, keys::Search},
+      {{'n', 0x31}, keys::SearchAgain},
       {{0, 0x3B}, keys::F1},
       {{0, 0x44}, keys::F10},
       {{0, 0x48}, keys::Up},
@@ -32,6 +35,21 @@ TEST(KeyCodeTest, MapsCharactersAndExtendedKeys) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(KeyCodeOf(c.key), c.expected)
+        << "character " << int{c.key.character} << " scan " << int{c.key.scan};
+  }
+}
+
+TEST(KeyCodeTest, EscAndTheLetterQLeaveAndNoOtherKeyDoes) {
+  const struct {
+    Keystroke key;
+    bool leaves;
+  } cases[] = {
+      {{0x1B, 0x01}, true}, {{'q', 0x10}, true},   {{'Q', 0x10}, true},
+      {{'w', 0x11}, false}, {{0x0D, 0x1C}, false}, {{0, 0x10}, false},  // Alt-Q
+      {{'n', 0x31}, false}, {{0, 0x3B}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsLeaveKey(KeyCodeOf(c.key)), c.leaves)
         << "character " << int{c.key.character} << " scan " << int{c.key.scan};
   }
 }

@@ -12,7 +12,6 @@
 #include "document/page_record.h"
 #include "screen/run_time_error.h"
 #include "viewer/launch/launch_command.h"
-#include "viewer/navigation/link_selection.h"
 #include "viewer/render/page_render.h"
 #include "viewer/render/viewer_screen.h"
 #include "viewer/startup/document_files.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewer/navigation/link_table.h"
+#include "viewer/state/link_table.h"
 #include "viewer/viewer_state.h"
 
 namespace tessary::viewer {

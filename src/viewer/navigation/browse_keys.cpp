@@ -2,20 +2,15 @@
 
 #include <string>
 
+#include "platform/pc_keys.h"
 #include "viewer/render/page_render.h"
 #include "viewer/search/page_search.h"
+#include "viewer/search/search_mark.h"
 #include "viewer/search/search_prompt.h"
 
 namespace tessary::viewer {
 
 namespace {
-
-constexpr screen::KeyCode kBackspace = 0x08;
-constexpr screen::KeyCode kSearchKey = '/';
-constexpr screen::KeyCode kSearchAgainKey = 'n';
-// Scan codes of the enhanced keyboard's Alt-Left and Alt-Right (character 0).
-constexpr std::uint8_t kAltLeftScan = 0x9B;
-constexpr std::uint8_t kAltRightScan = 0x9D;
 
 constexpr std::string_view kNotFound = "Not found: ";
 
@@ -83,25 +78,17 @@ void SearchAgain(ViewerState& state, LinkSelection& loop) {
   }
 }
 
-bool OnCoveredLink(const ViewerState& state, const MarkedCell& marked) {
-  for (int n = 1; n <= state.Links.count; ++n) {
-    const LinkRecord& link = state.Links[n];
-    if (link.overdrawn && LinkCovers(state.console, link, marked.column, marked.row)) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 void ActOnOtherKey(ViewerState& state, LinkSelection& loop, screen::KeyCode key) {
   switch (key) {
-    case kBackspace:
+    case screen::keys::Backspace:
       GoBack(state, loop);
       return;
-    case kSearchKey:
+    case screen::keys::Search:
       SearchFromPrompt(state, loop);
       return;
-    case kSearchAgainKey:
+    case screen::keys::SearchAgain:
       SearchAgain(state, loop);
       return;
     default:
@@ -113,42 +100,13 @@ bool TakeEnhancedKey(ViewerState& state, LinkSelection& loop) {
   const std::optional<platform::Keystroke> key = state.machine.Keyboard().TakeEnhanced();
   if (!key) return false;
   EndSearchFeedback(state);
-  if (key->character == 0 && key->scan == kAltLeftScan) GoBack(state, loop);
-  if (key->character == 0 && key->scan == kAltRightScan) GoForward(state, loop);
+  if (platform::IsKey(*key, platform::pc_keys::AltLeft)) GoBack(state, loop);
+  if (platform::IsKey(*key, platform::pc_keys::AltRight)) GoForward(state, loop);
   return true;
 }
 
 void RecordVisit(ViewerState& state, const document::PageRecord& shown) {
   state.Visits.Leave(Shown(state, shown));
-}
-
-void ShowSearchMark(ViewerState& state, const document::PageRecord& shown) {
-  SearchState& search = state.Search;
-  if (search.pendingMark.empty()) return;
-  platform::VideoState& video = state.machine.Video();
-  if (search.pendingScreen == shown.textOffset) {
-    for (const MarkedCell& marked : search.pendingMark) {
-      // Not where a link drawn again over the text that covered it stands now. (The
-      // cells found are those the text showed in once drawn, and the generated
-      // links stand on the window's last row, which page text never keeps.)
-      if (OnCoveredLink(state, marked)) continue;
-      platform::Cell cell = video.ReadCell(marked.column - 1, marked.row - 1);
-      search.drawnMark.push_back(SavedCell{marked.column, marked.row, cell});
-      cell.attribute = state.Colours.selected;  // the character, and any beside it, stay
-      video.WriteCell(marked.column - 1, marked.row - 1, cell);
-    }
-  }
-  search.pendingMark.clear();
-}
-
-void EndSearchFeedback(ViewerState& state) {
-  SearchState& search = state.Search;
-  platform::VideoState& video = state.machine.Video();
-  for (const SavedCell& saved : search.drawnMark) {
-    video.WriteCell(saved.column - 1, saved.row - 1, saved.cell);
-  }
-  search.drawnMark.clear();
-  RestoreKeyRow(state);
 }
 
 }  // namespace tessary::viewer

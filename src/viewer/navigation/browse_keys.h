@@ -24,11 +24,4 @@ bool TakeEnhancedKey(ViewerState& state, LinkSelection& loop);
 // A page link is about to be followed from the screen shown: remembers it.
 void RecordVisit(ViewerState& state, const document::PageRecord& shown);
 
-// When the screen shown is the one a search found its text on, draws that text in
-// the selected colour, which lasts until the next key.
-void ShowSearchMark(ViewerState& state, const document::PageRecord& shown);
-
-// With the next key: puts back what a found text and a search message drew over.
-void EndSearchFeedback(ViewerState& state);
-
 }  // namespace tessary::viewer

@@ -3,10 +3,11 @@
 #include "screen/keyboard_reader.h"
 #include "viewer/launch/program_launch.h"
 #include "viewer/navigation/browse_keys.h"
-#include "viewer/navigation/link_cells.h"
 #include "viewer/render/help_screen.h"
+#include "viewer/render/link_cells.h"
 #include "viewer/render/page_render.h"
 #include "viewer/render/screen_layout.h"
+#include "viewer/search/search_mark.h"
 #include "viewer/startup/document_files.h"
 
 namespace tessary::viewer {
@@ -28,14 +29,13 @@ void RequestEnd(LinkSelection& loop) {
 void ActOnKey(ViewerState& state, LinkSelection& loop, screen::KeyCode key) {
   const int count = state.Links.count;
   int selection = loop.selection;
+  if (screen::IsLeaveKey(key)) {
+    RequestEnd(loop);
+    return;
+  }
   switch (key) {
     case keys::Enter:
       FollowLink(state, loop);
-      return;
-    case keys::Esc:
-    case 'q':  // as in every terminal program
-    case 'Q':
-      RequestEnd(loop);
       return;
     case keys::F1:
       ShowHelp(state, loop.page);

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "document/document_format.h"
-#include "viewer/navigation/link_cells.h"
 #include "viewer/render/document_text.h"
+#include "viewer/render/link_cells.h"
 #include "viewer/render/screen_layout.h"
 #include "viewer/render/screen_reader.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "document/page_record.h"
-#include "viewer/navigation/link_table.h"
+#include "viewer/state/link_table.h"
 #include "viewer/viewer_state.h"
 
 namespace tessary::viewer {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "viewer/search/search_state.h"
+#include "viewer/state/search_state.h"
 
 namespace tessary::viewer {
 

@@ -6,8 +6,8 @@
 
 #include "document/page_record.h"
 #include "shared/short_string.h"
-#include "viewer/navigation/screen_history.h"
-#include "viewer/search/search_state.h"
+#include "viewer/state/screen_history.h"
+#include "viewer/state/search_state.h"
 #include "viewer/viewer_state.h"
 
 namespace tessary::viewer {

@@ -15,7 +15,6 @@ namespace {
 
 namespace keys = screen::keys;
 
-constexpr screen::KeyCode kBackspace = 0x08;
 constexpr screen::KeyCode kFirstTyped = 0x20;
 constexpr screen::KeyCode kLastTyped = 0x7E;
 // The row's last cell keeps what the viewer screen put there.
@@ -137,9 +136,9 @@ std::optional<std::string> ReadSearchText(ViewerState& state) {
     } else if (key == keys::Enter) {
       result = text;
       done = true;
-    } else if (key == keys::Esc || (key == kBackspace && text.empty())) {
+    } else if (key == keys::Esc || (key == keys::Backspace && text.empty())) {
       done = true;
-    } else if (key == kBackspace) {
+    } else if (key == keys::Backspace) {
       text.resize(starts.back());
       starts.pop_back();
     }

@@ -9,6 +9,7 @@
 #include "document/page_index.h"
 #include "document/page_record.h"
 #include "screen/run_time_error.h"
+#include "viewer/startup/index_screen.h"
 
 namespace tessary::viewer {
 
@@ -116,8 +117,8 @@ void LoadDocumentAndIndex(ViewerState& state) {
       document::DocumentFileName(state.machine.Files(), state.documentPath);
   const std::string indexName = document::IndexFileName(documentFile);
   const document::IndexOutcome outcome =
-      document::EnsureIndex(console, indexName, state.DocumentName.View(), state.DocumentFile,
-                            state.IndexFile, documentFile);
+      EnsureIndex(console, indexName, state.DocumentName.View(), state.DocumentFile,
+                  state.IndexFile, documentFile);
   if (!outcome.load) StopUnableToOpen(console, state.documentPath + ".ndx", outcome.load.error);
   state.indexInMemory = outcome.inMemory;
 }

@@ -22,8 +22,8 @@
 #include "platform/terminal/display/colour_setup.h"
 #include "platform/terminal/display/curses_output.h"
 #include "platform/terminal/display/screen_frame.h"
-#include "platform/terminal/display/terminal_write.h"
 #include "platform/terminal/host/signal_watch.h"
+#include "platform/terminal/host/terminal_write.h"
 
 namespace tessary::platform {
 

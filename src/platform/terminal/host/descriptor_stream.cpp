@@ -1,6 +1,6 @@
 #include "platform/terminal/host/descriptor_stream.h"
 
-#include "platform/terminal/display/terminal_write.h"
+#include "platform/terminal/host/terminal_write.h"
 
 namespace tessary::platform {
 

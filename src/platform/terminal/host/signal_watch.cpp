@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/cleanup_paths.h"
-#include "platform/terminal/display/terminal_write.h"
+#include "platform/terminal/host/terminal_write.h"
 
 namespace tessary::platform {
 

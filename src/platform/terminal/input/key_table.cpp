@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/pc_keys.h"
+
 namespace tessary::platform {
 
 namespace {
@@ -17,7 +19,7 @@ struct ExtendedCodes {
 
 // Indexed by ExtendedKey. The grey cursor keys give the same scan code with Shift.
 constexpr std::array<ExtendedCodes, 22> kExtendedCodes = {{
-    {0x3B, 0x54, 0x5E, 0x68, 0},  // F1
+    {pc_keys::F1.scan, 0x54, 0x5E, 0x68, 0},  // F1
     {0x3C, 0x55, 0x5F, 0x69, 0},
     {0x3D, 0x56, 0x60, 0x6A, 0},
     {0x3E, 0x57, 0x61, 0x6B, 0},
@@ -26,19 +28,20 @@ constexpr std::array<ExtendedCodes, 22> kExtendedCodes = {{
     {0x41, 0x5A, 0x64, 0x6E, 0},
     {0x42, 0x5B, 0x65, 0x6F, 0},
     {0x43, 0x5C, 0x66, 0x70, 0},
-    {0x44, 0x5D, 0x67, 0x71, 0},                             // F10
-    {0x85, 0x87, 0x89, 0x8B, kEnhancedAll},                  // F11
-    {0x86, 0x88, 0x8A, 0x8C, kEnhancedAll},                  // F12
-    {0x47, 0x47, 0x77, 0x97, kEnhancedAlt},                  // Home
-    {0x48, 0x48, 0x8D, 0x98, kEnhancedCtrl | kEnhancedAlt},  // Up
-    {0x49, 0x49, 0x84, 0x99, kEnhancedAlt},                  // PgUp
-    {0x4B, 0x4B, 0x73, 0x9B, kEnhancedAlt},                  // Left
-    {0x4D, 0x4D, 0x74, 0x9D, kEnhancedAlt},                  // Right
-    {0x4F, 0x4F, 0x75, 0x9F, kEnhancedAlt},                  // End
-    {0x50, 0x50, 0x91, 0xA0, kEnhancedCtrl | kEnhancedAlt},  // Down
-    {0x51, 0x51, 0x76, 0xA1, kEnhancedAlt},                  // PgDn
-    {0x52, 0x52, 0x92, 0xA2, kEnhancedCtrl | kEnhancedAlt},  // Ins
-    {0x53, 0x53, 0x93, 0xA3, kEnhancedCtrl | kEnhancedAlt},  // Del
+    {pc_keys::F10.scan, 0x5D, 0x67, 0x71, 0},                                             // F10
+    {0x85, 0x87, 0x89, 0x8B, kEnhancedAll},                                               // F11
+    {0x86, 0x88, 0x8A, 0x8C, kEnhancedAll},                                               // F12
+    {0x47, 0x47, 0x77, 0x97, kEnhancedAlt},                                               // Home
+    {pc_keys::Up.scan, pc_keys::Up.scan, 0x8D, 0x98, kEnhancedCtrl | kEnhancedAlt},       // Up
+    {pc_keys::PgUp.scan, pc_keys::PgUp.scan, 0x84, 0x99, kEnhancedAlt},                   // PgUp
+    {pc_keys::Left.scan, pc_keys::Left.scan, 0x73, pc_keys::AltLeft.scan, kEnhancedAlt},  // Left
+    {pc_keys::Right.scan, pc_keys::Right.scan, 0x74, pc_keys::AltRight.scan,
+     kEnhancedAlt},                                                                      // Right
+    {0x4F, 0x4F, 0x75, 0x9F, kEnhancedAlt},                                              // End
+    {pc_keys::Down.scan, pc_keys::Down.scan, 0x91, 0xA0, kEnhancedCtrl | kEnhancedAlt},  // Down
+    {pc_keys::PgDn.scan, pc_keys::PgDn.scan, 0x76, 0xA1, kEnhancedAlt},                  // PgDn
+    {0x52, 0x52, 0x92, 0xA2, kEnhancedCtrl | kEnhancedAlt},                              // Ins
+    {0x53, 0x53, 0x93, 0xA3, kEnhancedCtrl | kEnhancedAlt},                              // Del
 }};
 
 // Scan codes of the US keyboard for 20h-7Eh.
@@ -56,6 +59,13 @@ constexpr std::array<std::uint8_t, 95> kPrintableScans = {
     0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,  // pqrstuvw
     0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // xyz{|}~
 };
+
+// The keys the viewer names take their scan codes from this layout too.
+constexpr bool LayoutGives(PcKey key) {
+  return kPrintableScans[key.character - 0x20] == key.scan;
+}
+static_assert(LayoutGives(pc_keys::Slash) && LayoutGives(pc_keys::LetterN) &&
+              LayoutGives(pc_keys::LetterQ) && LayoutGives(pc_keys::CapitalQ));
 
 bool IsLetter(std::uint8_t byte) {
   return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
@@ -86,13 +96,13 @@ Keystroke AsciiKeystroke(std::uint8_t byte) {
       return {0x00, 0x03};  // Ctrl-@ (Ctrl-2)
     case 0x08:
     case 0x7F:
-      return {0x08, 0x0E};  // Backspace
+      return {pc_keys::Backspace.character, pc_keys::Backspace.scan};
     case 0x09:
       return {0x09, 0x0F};  // Tab
     case 0x0D:
-      return {0x0D, 0x1C};  // Enter
+      return {pc_keys::Enter.character, pc_keys::Enter.scan};
     case 0x1B:
-      return {0x1B, 0x01};  // Esc
+      return {pc_keys::Esc.character, pc_keys::Esc.scan};
     case 0x1C:
       return {0x1C, 0x2B};  // Ctrl-backslash
     case 0x1D:

@@ -1,4 +1,4 @@
-#include "viewer/navigation/visit_history.h"
+#include "viewer/state/visit_history.h"
 
 #include <gtest/gtest.h>
 

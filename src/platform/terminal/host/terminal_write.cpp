@@ -1,4 +1,4 @@
-#include "platform/terminal/display/terminal_write.h"
+#include "platform/terminal/host/terminal_write.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -7,7 +7,7 @@
 #include "screen/text_console.h"
 #include "shared/short_string.h"
 #include "shared/text_encoding.h"
-#include "viewer/navigation/link_table.h"
+#include "viewer/state/link_table.h"
 
 namespace tessary::viewer {
 

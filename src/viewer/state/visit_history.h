@@ -6,7 +6,7 @@
 
 #include "document/page_record.h"
 #include "shared/short_string.h"
-#include "viewer/navigation/screen_history.h"
+#include "viewer/state/screen_history.h"
 
 namespace tessary::viewer {
 

@@ -1,4 +1,4 @@
-#include "viewer/navigation/screen_history.h"
+#include "viewer/state/screen_history.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "viewer/navigation/link_cells.h"
+#include "viewer/render/link_cells.h"
 
 #include <cstdint>
 #include <optional>
