@@ -11,6 +11,7 @@
 #include "viewer/render/screen_layout.h"
 #include "viewer/render/viewer_screen.h"
 #include "viewer/startup/document_name.h"
+#include "viewer/startup/whole_file_page.h"
 
 namespace tessary::tools {
 
@@ -61,7 +62,11 @@ bool ToolViewer::Load(std::string_view name, std::string& reason) {
     return false;
   }
   bytes_ = ContentsOf(state.DocumentFile);
-  const std::vector<std::uint8_t> records = document::CollectPageRecords(state.DocumentFile);
+  std::vector<std::uint8_t> records = document::CollectPageRecords(state.DocumentFile);
+  // Without any page line the whole document is one page, as the viewer shows it.
+  if (records.empty() && !viewer::HasPageLine(state.DocumentFile)) {
+    records = viewer::WholeFilePageRecords(fileName_);
+  }
   state.IndexFile.Load(state.machine, records, document::kPageRecordSize);
   state.Pages.Build(state.IndexFile);
   state.documentPath = viewer::WithoutExtension(fileName_);

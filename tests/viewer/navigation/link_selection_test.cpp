@@ -354,7 +354,7 @@ class LongPage : public ::testing::Test {
   // "Next": the first link on the first screen, after "Previous" on the others
   // (the second screen's text link comes first there).
   void Next() {
-    const int depth = screen.state.History.depth;
+    const int depth = screen.state.History.Depth();
     if (depth == 0) {
       screen.Follow({keys::Enter});
     } else if (depth == 1) {
@@ -364,7 +364,7 @@ class LongPage : public ::testing::Test {
     }
   }
   void Previous() {
-    const bool textLinkFirst = screen.state.History.depth == 1;
+    const bool textLinkFirst = screen.state.History.Depth() == 1;
     screen.Follow(textLinkFirst ? std::vector<KeyCode>{keys::Right, keys::Enter}
                                 : std::vector<KeyCode>{keys::Enter});
   }
@@ -440,7 +440,7 @@ TEST_F(LongPage, TheWheelDownFollowsNextAndUpPrevious) {
   screen.Show();
   EXPECT_EQ(screen.Cells(), second) << screen.machine.ScreenText();
   EXPECT_EQ(screen.Table(), secondTable);
-  EXPECT_EQ(screen.state.History.depth, 1);
+  EXPECT_EQ(screen.state.History.Depth(), 1);
 
   screen.machine.TurnWheel(-1);
   ASSERT_TRUE(screen.Select());
@@ -467,7 +467,7 @@ TEST_F(LongPage, TheWheelDoesNothingWhereTheScreenHasNoSuchLink) {
   screen.machine.TurnWheel(1);
   EXPECT_FALSE(screen.Select());
   ExpectSamePage(screen.state.CurrentPage, last);
-  EXPECT_EQ(screen.state.History.depth, 3);
+  EXPECT_EQ(screen.state.History.Depth(), 3);
 
   // Anywhere on a page of one screen.
   screen.Follow({keys::PgDn, keys::Enter});  // home

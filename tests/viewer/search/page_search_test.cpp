@@ -227,7 +227,7 @@ TEST_F(SearchingALongPage, ShowsTheThirdScreenWithTheHistoryOfPagingThere) {
   EXPECT_EQ(screen.state.CurrentPageName, "Long");
   EXPECT_EQ(screen.state.CurrentPage.textOffset, paged.state.CurrentPage.textOffset);
   EXPECT_EQ(screen.state.CurrentPage.lineCount, paged.state.CurrentPage.lineCount);
-  ASSERT_EQ(screen.state.History.depth, 2);
+  ASSERT_EQ(screen.state.History.Depth(), 2);
   EXPECT_EQ(screen.state.History.offsets[0], paged.state.History.offsets[0]);
   EXPECT_EQ(screen.state.History.offsets[1], paged.state.History.offsets[1]);
   EXPECT_EQ(screen.Window(), paged.Window());
@@ -254,7 +254,7 @@ TEST(SearchingBeyondPaging, LinesThatNoScreenShowsAreNotFound) {
   const std::optional<SearchMatch> found = FindText(state, "reachable", TextPosition{});
   ASSERT_TRUE(found);
   EXPECT_EQ(found->at.lineOffset, screen.OffsetAfter("row 49\r\n"));
-  EXPECT_EQ(found->screens.depth, 2);
+  EXPECT_EQ(found->screens.Depth(), 2);
 }
 
 // --- The found text's cells, against what the console really drew ----------------------
