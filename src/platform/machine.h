@@ -11,7 +11,7 @@
 #include "platform/dos_files.h"
 #include "platform/input_stream.h"
 #include "platform/keyboard_buffer.h"
-#include "platform/mouse_hardware.h"
+#include "platform/mouse_driver.h"
 #include "platform/video.h"
 
 namespace tessary::platform {
@@ -29,7 +29,7 @@ class Machine {
 
   virtual VideoState& Video() = 0;
   virtual KeyboardBuffer& Keyboard() = 0;
-  virtual MouseHardware& Mouse() = 0;
+  virtual MouseDriver& Mouse() = 0;
   virtual DosFiles& Files() = 0;
 
   // The wait underneath every polling loop of the viewer. When the keyboard buffer

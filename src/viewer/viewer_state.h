@@ -7,7 +7,7 @@
 #include "document/memory_file.h"
 #include "document/page_lookup.h"
 #include "document/page_record.h"
-#include "mouse/mouse_driver.h"
+#include "mouse/mouse_services.h"
 #include "platform/machine.h"
 #include "screen/text_console.h"
 #include "shared/short_string.h"
@@ -45,7 +45,7 @@ struct ViewerState {
 
   platform::Machine& machine;
   screen::TextConsole console;
-  mouse::MouseDriver mouse;
+  mouse::MouseServices mouse;
 
   // The command tail as the program received it (at most 127 characters are read).
   std::string commandTail;

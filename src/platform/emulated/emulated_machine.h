@@ -61,7 +61,7 @@ class EmulatedMachine : public Machine {
 
   VideoState& Video() override { return video_; }
   KeyboardBuffer& Keyboard() override { return keyboard_; }
-  MouseHardware& Mouse() override { return mouse_; }
+  MouseDriver& Mouse() override { return mouse_; }
   DosFiles& Files() override { return *files_; }
   void WaitForInput() override;
   void DeliverArrivedInput() override;
@@ -143,7 +143,7 @@ class EmulatedMachine : public Machine {
 
   VideoState video_;
   KeyboardBuffer keyboard_;
-  MouseHardware mouse_;
+  MouseDriver mouse_;
   std::string directory_;
   std::unique_ptr<DosFiles> files_;
   DosFiles::Times lastWritten_;  // of the file WriteFile wrote last

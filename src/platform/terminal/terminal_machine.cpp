@@ -32,7 +32,7 @@ constexpr int kVgaRowsWith8x8Font = 50;
 constexpr int kEgaRowsWith8x8Font = 43;
 constexpr int kTextModeRows = 25;
 // The vector of the mouse driver that the terminal's mouse reporting stands for.
-constexpr MouseHardware::Vector kMouseDriverVector{0x0010, 0xC800, 0xEA};
+constexpr MouseDriver::Vector kMouseDriverVector{0x0010, 0xC800, 0xEA};
 
 // A line on standard error. What it names (a file, the terminal's type) comes from
 // outside: on a terminal its control bytes show as escapes.

@@ -35,7 +35,7 @@ class TerminalMachine : public Machine {
 
   VideoState& Video() override { return video_; }
   KeyboardBuffer& Keyboard() override { return keyboard_; }
-  MouseHardware& Mouse() override { return mouse_; }
+  MouseDriver& Mouse() override { return mouse_; }
   // The file layer, after presenting what the screen shows if that is due.
   DosFiles& Files() override;
   void WaitForInput() override;
@@ -90,7 +90,7 @@ class TerminalMachine : public Machine {
   std::unique_ptr<TerminalScreen> screen_;  // the video answers depend on it
   VideoState video_;
   KeyboardBuffer keyboard_;
-  MouseHardware mouse_;
+  MouseDriver mouse_;
   DosFiles files_;
   FdByteSource input_;
   InputDecoder decoder_;

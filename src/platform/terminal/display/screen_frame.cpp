@@ -17,7 +17,7 @@ std::vector<Cell> ScreenCells(const VideoState& video) {
   return cells;
 }
 
-std::vector<Cell> ComposeFrame(const VideoState& video, const MouseHardware& mouse) {
+std::vector<Cell> ComposeFrame(const VideoState& video, const MouseDriver& mouse) {
   const int rows = video.Rows();
   std::vector<Cell> frame = ScreenCells(video);
   if (mouse.PointerVisible() && mouse.PointerType() == 0) {

@@ -284,7 +284,7 @@ short TerminalScreen::PairOf(const CellStyle& style) {
   return static_cast<short>(pair);
 }
 
-void TerminalScreen::Present(const VideoState& video, const MouseHardware& mouse) {
+void TerminalScreen::Present(const VideoState& video, const MouseDriver& mouse) {
   if (suspended_) return;
   const Presented now{
       video.Generation(),  mouse.X(),          mouse.Y(),          mouse.PointerVisible(),
@@ -319,7 +319,7 @@ void TerminalScreen::Present(const VideoState& video, const MouseHardware& mouse
   }
 }
 
-void TerminalScreen::Draw(const VideoState& video, const MouseHardware& mouse,
+void TerminalScreen::Draw(const VideoState& video, const MouseDriver& mouse,
                           const ScreenGeometry& geometry) {
   if (sizeRefused_ || !geometry.Fits()) {
     if (dirty_ || !showingNotice_ || geometry != geometry_) DrawNotice(video.Rows());

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/mouse_hardware.h"
+#include "platform/mouse_driver.h"
 #include "platform/terminal/display/colour_map.h"
 #include "platform/terminal/display/screen_geometry.h"
 #include "platform/terminal/display/sgr_coalescer.h"
@@ -43,7 +43,7 @@ class TerminalScreen {
   int Rows() const;
 
   // Draws what changed since the last call and sends it.
-  void Present(const VideoState& video, const MouseHardware& mouse);
+  void Present(const VideoState& video, const MouseDriver& mouse);
   // Takes the terminal's size anew (after SIGWINCH), at most the size curses is
   // given (HeldSize); the next presentation redraws.
   void Resize();
@@ -75,7 +75,7 @@ class TerminalScreen {
   // Writes straight to the terminal, past curses, after what is pending.
   void WriteSequence(std::string_view sequence);
   // Draws the presentation with curses and has it sent.
-  void Draw(const VideoState& video, const MouseHardware& mouse, const ScreenGeometry& geometry);
+  void Draw(const VideoState& video, const MouseDriver& mouse, const ScreenGeometry& geometry);
   void DrawNotice(int rows);
   void PaintBorder(const ScreenGeometry& geometry, std::uint8_t border);
   void DrawRun(const ScreenGeometry& geometry, const std::vector<Cell>& frame, int row, int column,
