@@ -18,11 +18,11 @@ struct FoldCase {
 // setting or clearing bit 5 alone would move '@', '[', '`', '{' and the code page
 // 437 and Latin-1 letters above 7Fh.
 constexpr FoldCase kFolds[] = {
-    {'@', '@', '@'},  {'A', 'a', 'A'},  {'M', 'm', 'M'},  {'Z', 'z', 'Z'},
-    {'[', '[', '['},  {'`', '`', '`'},  {'a', 'a', 'A'},  {'z', 'z', 'Z'},
-    {'{', '{', '{'},  {'0', '0', '0'},  {'\x10', '\x10', '\x10'},
-    {0x80, 0x80, 0x80}, {0x9A, 0x9A, 0x9A}, {0xC1, 0xC1, 0xC1}, {0xE1, 0xE1, 0xE1},
-    {0xFA, 0xFA, 0xFA}, {0xFF, 0xFF, 0xFF},
+    {'@', '@', '@'},    {'A', 'a', 'A'},    {'M', 'm', 'M'},          {'Z', 'z', 'Z'},
+    {'[', '[', '['},    {'`', '`', '`'},    {'a', 'a', 'A'},          {'z', 'z', 'Z'},
+    {'{', '{', '{'},    {'0', '0', '0'},    {'\x10', '\x10', '\x10'}, {0x80, 0x80, 0x80},
+    {0x9A, 0x9A, 0x9A}, {0xC1, 0xC1, 0xC1}, {0xE1, 0xE1, 0xE1},       {0xFA, 0xFA, 0xFA},
+    {0xFF, 0xFF, 0xFF},
 };
 
 TEST(AsciiCaseTest, FoldsOnlyTheLettersOfAsciiInEveryCharacterType) {
