@@ -36,7 +36,6 @@ class OffscreenMachine : public platform::Machine {
   platform::VideoState& Video() override { return video_; }
   platform::KeyboardBuffer& Keyboard() override { return keyboard_; }
   platform::MouseDriver& Mouse() override { return mouse_; }
-  platform::DosFiles& Files() override { return files_; }
   // Nothing is ever typed here: a wait would never end, so it ends the run.
   void WaitForInput() override { throw platform::ProgramExit{0, true, {}}; }
   void Bell() override {}
@@ -48,6 +47,8 @@ class OffscreenMachine : public platform::Machine {
   }
 
  private:
+  platform::DosFiles& FileServices() override { return files_; }
+
   platform::VideoState video_;
   platform::KeyboardBuffer keyboard_;
   platform::MouseDriver mouse_;

@@ -62,7 +62,6 @@ class EmulatedMachine : public Machine {
   VideoState& Video() override { return video_; }
   KeyboardBuffer& Keyboard() override { return keyboard_; }
   MouseDriver& Mouse() override { return mouse_; }
-  DosFiles& Files() override { return *files_; }
   void WaitForInput() override;
   void DeliverArrivedInput() override;
   void AttendDuringWork() override;
@@ -139,6 +138,8 @@ class EmulatedMachine : public Machine {
   int Bells() const { return bells_; }
 
  private:
+  DosFiles& FileServices() override { return *files_; }
+
   void Deliver(const ScriptedEvent& event);
 
   VideoState video_;

@@ -151,14 +151,6 @@ void TerminalMachine::Present() {
   pace_.Presented();
 }
 
-DosFiles& TerminalMachine::Files() {
-  // Most file operations take microseconds: presenting before each of them would
-  // draw screens that the next moment replaces (the cleared screen, "Reading file"
-  // before a small document), a third of the time to the first page.
-  PresentIfDue();
-  return files_;
-}
-
 void TerminalMachine::PresentBeforeLongWork() {
   Present();
 }

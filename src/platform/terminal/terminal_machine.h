@@ -36,8 +36,6 @@ class TerminalMachine : public Machine {
   VideoState& Video() override { return video_; }
   KeyboardBuffer& Keyboard() override { return keyboard_; }
   MouseDriver& Mouse() override { return mouse_; }
-  // The file layer, after presenting what the screen shows if that is due.
-  DosFiles& Files() override;
   void WaitForInput() override;
   void DeliverArrivedInput() override;
   void AttendDuringWork() override;
@@ -67,6 +65,7 @@ class TerminalMachine : public Machine {
     }
   };
 
+  DosFiles& FileServices() override { return files_; }
   void Present();
   // Acts on the signals that arrived: termination, stop, continue, resize.
   void HandleSignals();
