@@ -39,6 +39,9 @@ inline constexpr std::string_view kMakerNotice = "Free hypertext for the termina
 
 // Everything the viewer keeps for the whole run. The driver owns one and passes it
 // down; nothing else is global.
+// Capitalised fields are the original design's program-wide variables and the
+// tables beside them (DocumentName, CurrentPage, ScreenRows, Links, ...), named as
+// its rules name them; the lowerCamel fields are what this viewer keeps besides.
 struct ViewerState {
   explicit ViewerState(platform::Machine& onMachine)
       : machine(onMachine), console(onMachine), mouse(onMachine) {}
