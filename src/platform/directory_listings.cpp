@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "shared/ascii_case.h"
+#include "text/ascii_case.h"
 
 namespace tessary::platform {
 

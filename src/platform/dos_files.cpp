@@ -16,7 +16,7 @@
 #include <random>
 
 #include "platform/cleanup_paths.h"
-#include "shared/ascii_case.h"
+#include "text/ascii_case.h"
 
 namespace tessary::platform {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/machine.h"
-#include "shared/text_attribute.h"
+#include "text/text_attribute.h"
 
 namespace tessary::screen {
 

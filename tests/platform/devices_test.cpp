@@ -5,7 +5,7 @@
 #include "platform/keyboard_buffer.h"
 #include "platform/mouse_driver.h"
 #include "platform/video.h"
-#include "shared/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace tessary::platform {
 namespace {

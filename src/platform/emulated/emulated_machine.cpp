@@ -9,8 +9,8 @@
 #include <stdexcept>
 
 #include "platform/cp437.h"
-#include "shared/ascii_case.h"
-#include "shared/utf8_text.h"
+#include "text/ascii_case.h"
+#include "text/utf8_text.h"
 
 namespace tessary::platform {
 

@@ -17,7 +17,7 @@
 #include "platform/terminal/host/host_memory.h"
 #include "platform/terminal/host/signal_watch.h"
 #include "platform/terminal/input/piped_input.h"
-#include "shared/terminal_text.h"
+#include "text/terminal_text.h"
 
 extern char** environ;
 

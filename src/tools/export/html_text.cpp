@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "shared/ascii_case.h"
+#include "text/ascii_case.h"
 #include "viewer/render/document_text.h"
 
 namespace tessary::tools {

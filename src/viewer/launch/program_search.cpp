@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "shared/ascii_case.h"
+#include "text/ascii_case.h"
 
 namespace tessary::viewer {
 

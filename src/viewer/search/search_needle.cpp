@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "shared/ascii_case.h"
-#include "shared/utf8_text.h"
+#include "text/ascii_case.h"
+#include "text/utf8_text.h"
 
 namespace tessary::viewer {
 

@@ -2,7 +2,7 @@
 
 #include "screen/display_adapter.h"
 #include "screen/file_picker.h"
-#include "shared/ascii_case.h"
+#include "text/ascii_case.h"
 #include "viewer/render/screen_layout.h"
 #include "viewer/startup/command_tail.h"
 #include "viewer/startup/document_name.h"

@@ -2,7 +2,7 @@
 
 #include "platform/cp437.h"
 #include "platform/terminal/display/cell_glyph.h"
-#include "shared/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace tessary::platform {
 

@@ -1,7 +1,7 @@
 #include "platform/terminal/input/input_decoder.h"
 
 #include "platform/cp437.h"
-#include "shared/ascii_case.h"
+#include "text/ascii_case.h"
 
 namespace tessary::platform {
 

@@ -1,4 +1,4 @@
-#include "shared/ascii_case.h"
+#include "text/ascii_case.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "shared/utf8_text.h"
+#include "text/utf8_text.h"
 
 #include <utf8proc.h>
 
 #include <cstdlib>
 #include <memory>
 
-#include "shared/ascii_case.h"
-#include "shared/utf8_sequence.h"
+#include "text/ascii_case.h"
+#include "text/utf8_sequence.h"
 
 namespace tessary::text {
 
