@@ -86,6 +86,7 @@ void PageScreen::Show() {
 
 bool PageScreen::Select() {
   try {
+    BeginLinkSelection(state, state.CurrentPage);
     lastStep = RunLinkSelection(state, state.CurrentPage);
     return true;
   } catch (const platform::ProgramExit& exit) {

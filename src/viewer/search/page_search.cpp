@@ -7,7 +7,7 @@
 
 #include "document/document_format.h"
 #include "document/line_end.h"
-#include "shared/utf8_text.h"
+#include "text/utf8_text.h"
 #include "viewer/render/document_text.h"
 #include "viewer/render/screen_layout.h"
 #include "viewer/render/screen_reader.h"

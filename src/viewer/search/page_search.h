@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "document/page_record.h"
-#include "shared/short_string.h"
+#include "text/short_string.h"
 #include "viewer/state/screen_history.h"
 #include "viewer/state/search_state.h"
 #include "viewer/viewer_state.h"

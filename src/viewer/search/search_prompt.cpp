@@ -5,7 +5,7 @@
 #include "screen/character_cell.h"
 #include "screen/display_adapter.h"
 #include "screen/keyboard_reader.h"
-#include "shared/utf8_text.h"
+#include "text/utf8_text.h"
 #include "viewer/render/screen_layout.h"
 #include "viewer/search/page_search.h"
 

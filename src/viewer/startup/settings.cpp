@@ -2,6 +2,7 @@
 
 #include "screen/display_adapter.h"
 #include "screen/file_picker.h"
+#include "text/ascii_case.h"
 #include "viewer/render/screen_layout.h"
 #include "viewer/startup/command_tail.h"
 #include "viewer/startup/document_name.h"
@@ -28,10 +29,6 @@ int HexDigit(char c) {
   return -1;
 }
 
-char UpperCase(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // An EGA or VGA shows 43 or 50 rows only if the machine can load the 8x8 font;
 // a terminal too small for 50 rows cannot, so the 43 switch is ignored there.
 bool CanShowTallScreens(ViewerState& state) {
@@ -56,7 +53,7 @@ bool NamesDocument(platform::DosFiles& files, std::string_view name) {
 // "MANUAL/N1F" still names MANUAL, while "docs/guide /N1F" names docs/guide and a
 // tail "/home/me/guide" the document at that path.
 bool IsSwitchLetter(char c) {
-  const char letter = UpperCase(c);
+  const char letter = text::AsciiUpper(c);
   return letter == 'N' || letter == 'L' || letter == 'S' || letter == 'B' || letter == '4';
 }
 
@@ -96,7 +93,7 @@ void TakeDirectories(platform::DosFiles& files, std::string& word, std::string& 
 void ApplySwitch(ViewerState& state, std::string_view word) {
   std::uint8_t value = 0;
   if (!ParseSwitchValue(word, value)) return;
-  switch (UpperCase(word.front())) {
+  switch (text::AsciiUpper(word.front())) {
     case 'N':
       state.Colours.normal = value;
       break;
