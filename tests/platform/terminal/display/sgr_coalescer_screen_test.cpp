@@ -83,7 +83,8 @@ class StreamMaker {
     return piece;
   }
 
-  std::string OutsideWrite() { return Sgr() + "Z"; }
+  // Another program's output: colours, and at times the line-drawing set left on.
+  std::string OutsideWrite() { return Sgr() + (Pick(2) == 0 ? "\x1b(0" : "") + "Z"; }
 
  private:
   int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }
