@@ -13,18 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "document/document_format.h"
 #include "document/page_index.h"
 #include "document/page_record.h"
 #include "fuzz_support.h"
 #include "viewer/navigation/link_cells.h"
-#include "viewer/render/document_text.h"
 #include "viewer/render/page_render.h"
-#include "viewer/render/screen_layout.h"
-#include "viewer/render/screen_reader.h"
-#include "viewer/search/match_cells.h"
 #include "viewer/search/page_search.h"
-#include "viewer/search/search_needle.h"
+#include "viewer/search_reference.h"
 
 namespace {
 
@@ -40,56 +35,11 @@ platform::EmulatedSetup SetupFor(int rows) {
   return setup;
 }
 
-// A link text as the screen shows it: at most 40 bytes, as the renderer cuts it.
-std::string_view ShownLinkText(std::string_view text, bool utf8) {
-  return viewer::ShownName(utf8 ? text::TextEncoding::Utf8 : text::TextEncoding::Cp437,
-                           text.substr(0, 40), 40);
-}
-
-// The first place the slow way: every screen of every page in turn.
-std::optional<TextPosition> FirstShownPlace(viewer::ViewerState& state, std::string_view text,
-                                            bool utf8) {
-  const viewer::ScreenLayout layout = viewer::LayoutForRows(state.ScreenRows);
-  const viewer::WindowArea window{3, 3, 76, layout.linesPerScreen + 2};
-  const viewer::SearchNeedle needle(text, utf8);
-  for (std::int32_t n = 0; n < state.IndexFile.RecordCount(); ++n) {
-    const document::PageRecord page = document::ReadPageRecord(state.IndexFile, n);
-    std::int32_t offset = page.textOffset;
-    for (int left = page.lineCount;; left -= layout.linesPerScreen) {
-      std::vector<std::string> drawn;
-      std::vector<std::int32_t> offsets;
-      viewer::ScreenReader reader(state.DocumentFile, layout, offset, state.documentEncoding);
-      while (const std::optional<viewer::ScreenLine> line = reader.NextLine()) {
-        std::string& shown = drawn.emplace_back();
-        for (const document::LineSegment& segment : document::SplitLine(line->text)) {
-          shown += segment.kind == document::SegmentKind::PlainText
-                       ? segment.text
-                       : ShownLinkText(segment.text, utf8);
-        }
-        offsets.push_back(line->offset);
-      }
-      for (std::size_t i = 0; i < drawn.size(); ++i) {
-        for (std::size_t column = 0; column < drawn[i].size(); ++column) {
-          const std::optional<std::size_t> length = needle.MatchAt(drawn[i].substr(column));
-          if (length &&
-              !viewer::CellsOfMatch(window, page.name.View(), drawn, i, column, *length, utf8)
-                   .empty()) {
-            return TextPosition{offsets[i], column};
-          }
-        }
-      }
-      if (left <= layout.linesPerScreen) break;
-      offset = viewer::OffsetPlus(
-          offset, viewer::MeasureScreen(state.DocumentFile, layout, offset, state.documentEncoding)
-                      .bytesShown);
-    }
-  }
-  return std::nullopt;
-}
-
-// Whether a link of the screen shown stands on the cell.
+// Whether a link of the screen shown stands on the cell. A link text that moves
+// the cursor back (CR, backspace) may stand anywhere: every cell counts as its own.
 bool OnALink(const viewer::ViewerState& state, const viewer::MarkedCell& cell) {
   for (int n = 1; n <= state.Links.count; ++n) {
+    if (state.Links[n].text.View().find_first_of("\r\b") != std::string_view::npos) return true;
     const viewer::LinkCells cells =
         viewer::CellsOfLink(state.console, state.documentEncoding, state.Links[n]);
     for (std::size_t i = 0; i < cells.count; ++i) {
@@ -127,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A text the search refuses outright (a line end in it) is found nowhere.
   const bool searchable = text.find_first_of("\n\x1a") == std::string::npos;
   const std::optional<TextPosition> expected =
-      searchable ? FirstShownPlace(state, text, utf8) : std::nullopt;
+      searchable ? viewer::testing::FirstShownPlace(state, text, utf8) : std::nullopt;
   Require(found.has_value() == expected.has_value(), "found where no screen shows it, or missed");
   if (!found) return 0;
   Require(found->at == *expected, "found another place than the first one shown");

@@ -8,16 +8,13 @@
 //
 // Input: one byte per part (see Part); 0xFF ends a piece.
 
-#include <vterm.h>
-
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "fuzz_support.h"
 #include "platform/terminal/display/sgr_coalescer.h"
-#include "sgr_colon_form.h"
-#include "vterm_cell.h"
+#include "vterm_emulator.h"
 
 namespace {
 
@@ -25,52 +22,6 @@ using tessary::fuzz::Require;
 
 constexpr int kRows = 6;
 constexpr int kColumns = 16;
-
-class Emulator {
- public:
-  Emulator() : vterm_(vterm_new(kRows, kColumns)) {
-    vterm_set_utf8(vterm_, 1);
-    screen_ = vterm_obtain_screen(vterm_);
-    vterm_screen_reset(screen_, 1);
-  }
-  ~Emulator() { vterm_free(vterm_); }
-  Emulator(const Emulator&) = delete;
-  Emulator& operator=(const Emulator&) = delete;
-
-  // libvterm misreads colours in the colon form: they go in the semicolon form, as
-  // the end-to-end harness gives them.
-  void Feed(std::string_view bytes) {
-    const std::string fed = colonForm_.Rewrite(bytes);
-    vterm_input_write(vterm_, fed.data(), fed.size());
-    vterm_screen_flush_damage(screen_);
-  }
-
-  bool SameAs(const Emulator& other) const {
-    for (int row = 0; row < kRows; ++row) {
-      for (int column = 0; column < kColumns; ++column) {
-        if (CellAt(row, column) != other.CellAt(row, column)) return false;
-      }
-    }
-    const VTermState* mine = vterm_obtain_state(vterm_);
-    const VTermState* theirs = vterm_obtain_state(other.vterm_);
-    VTermPos here{}, there{};
-    vterm_state_get_cursorpos(mine, &here);
-    vterm_state_get_cursorpos(theirs, &there);
-    return here.row == there.row && here.col == there.col &&
-           tessary::e2e::PenOf(mine) == tessary::e2e::PenOf(theirs);
-  }
-
- private:
-  tessary::e2e::ScreenCell CellAt(int row, int column) const {
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
-    return tessary::e2e::CellFrom(cell);
-  }
-
-  VTerm* vterm_;
-  VTermScreen* screen_;
-  tessary::e2e::SgrColonForm colonForm_;
-};
 
 // One SGR parameter from a byte: the forms curses and others write.
 std::string Parameter(std::uint8_t byte) {
@@ -129,7 +80,9 @@ std::string Part(std::uint8_t byte, tessary::fuzz::InputReader& input) {
                                 : "\x1b"
                                   "8";  // save, restore cursor and pen
     case 8:
-      return "\x1b[3";  // unfinished, broken off by what follows
+      // Broken off by a cancel, so that no part after it can end it as another
+      // sequence (a "b" would make it a repeat).
+      return "\x1b[3\x18";
     default:
       return "\x1b[39;49m\x1b(B\x1b[m";  // curses' end of an update
   }
@@ -139,7 +92,7 @@ std::string Part(std::uint8_t byte, tessary::fuzz::InputReader& input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   tessary::fuzz::InputReader input(data, size);
-  Emulator asWritten, shortened;
+  tessary::e2e::VtermEmulator asWritten(kRows, kColumns), shortened(kRows, kColumns);
   tessary::platform::SgrCoalescer coalescer;
   int pieces = 0;
   while (!input.Empty() && pieces < 64) {
@@ -164,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     asWritten.Feed(piece);
     shortened.Feed(out);
     Require(out.size() <= piece.size(), "the shortened output is longer");
-    Require(shortened.SameAs(asWritten), "the shortened output shows otherwise");
+    Require(shortened.DifferenceFrom(asWritten).empty(), "the shortened output shows otherwise");
     ++pieces;
   }
   return 0;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <ostream>
 #include <string>
 
 #include "viewer_e2e_support.h"
@@ -29,10 +28,6 @@ struct EdgeClickCase {
   int column, row;                     // the screen cell clicked, 1-based
   std::optional<const char*> follows;  // the page the click leads to; none: it stays
 };
-
-void PrintTo(const EdgeClickCase& c, std::ostream* out) {
-  *out << c.name;
-}
 
 class WindowEdgeClickE2ETest : public testing::TestWithParam<EdgeClickCase> {};
 
