@@ -23,50 +23,58 @@ std::string EdgeLinks() {
                    "at the edge", "@Start", "at the start"});
 }
 
-struct EdgeClickCase {
-  const char* name;
-  int column, row;                     // the screen cell clicked, 1-based
-  std::optional<const char*> follows;  // the page the click leads to; none: it stays
-};
-
-class WindowEdgeClickE2ETest : public testing::TestWithParam<EdgeClickCase> {};
-
-TEST_P(WindowEdgeClickE2ETest, AClickCountsOnTheWindowsColumnsOnly) {
-  const EdgeClickCase c = GetParam();
-  TempDirectory directory;
-  directory.Write("edge.tsy", EdgeLinks());
-  ViewerRun run(directory, {"edge"});
-  ASSERT_TRUE(run.PassIndexScreen());
-  ASSERT_TRUE(run.WaitForHeading("Home"));
-  PtyTerminal& terminal = run.T();
-  ASSERT_EQ(terminal.Text(kWindowRight - 3, kFirstTextRow, 4), "Edge") << terminal.ScreenText();
-  ASSERT_EQ(terminal.Text(kWindowLeft, kStartRow, 5), "Start") << terminal.ScreenText();
-
-  // Move, press and release in one write, taken in at once.
-  const std::string cell = std::to_string(c.column) + ";" + std::to_string(c.row);
+// A click on a cell: move, press and release in one write, taken in at once.
+void ClickAt(PtyTerminal& terminal, int column, int row) {
+  const std::string cell = std::to_string(column) + ";" + std::to_string(row);
   terminal.Type("\x1b[<35;" + cell + "M\x1b[<0;" + cell + "M\x1b[<0;" + cell + "m");
-  if (c.follows) {
-    ASSERT_TRUE(run.WaitForHeading(*c.follows)) << terminal.ScreenText();
-  } else {
-    // The pointer shows where its limits keep it, on the link's last cell, and the
-    // page stays: had the click been taken, the pointer would be at the top left.
-    const int pointerColumn = std::min(c.column, kPointerRight);
-    ASSERT_TRUE(terminal.WaitUntil([&] {
-      return ShowsAt(terminal, pointerColumn, c.row, "█", kPointer);
-    })) << terminal.ScreenText();
-    EXPECT_TRUE(ShowsHeading(terminal, "Home")) << terminal.ScreenText();
-  }
-  run.Quit();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cells, WindowEdgeClickE2ETest,
-    testing::Values(EdgeClickCase{"LastWindowColumn", kWindowRight, kFirstTextRow, "Edge"},
-                    EdgeClickCase{"RightFrame", kWindowRight + 1, kFirstTextRow, std::nullopt},
-                    EdgeClickCase{"RightEdgeOfTheScreen", 80, kFirstTextRow, std::nullopt},
-                    EdgeClickCase{"FirstWindowColumn", kWindowLeft, kStartRow, "Start"},
-                    EdgeClickCase{"LeftFrame", kWindowLeft - 1, kStartRow, std::nullopt}),
-    [](const testing::TestParamInfo<EdgeClickCase>& c) { return c.param.name; });
+// One run: the clicks beside the window first, which leave the page as it is, then
+// those on its first and last columns, each followed back home by Enter on the
+// home link, the only link of the page reached.
+TEST(WindowEdgeClickE2ETest, AClickCountsOnTheWindowsColumnsOnly) {
+  TempDirectory directory;
+  directory.Write("edge.tsy", EdgeLinks());
+  ViewerRun viewer(directory, {"edge"});
+  PtyTerminal& terminal = viewer.T();
+  ASSERT_TRUE(viewer.PassIndexScreen() && viewer.WaitForHeading("Home")) << terminal.ScreenText();
+  ASSERT_EQ(terminal.Text(kWindowRight - 3, kFirstTextRow, 4) + "|" +
+                terminal.Text(kWindowLeft, kStartRow, 5),
+            "Edge|Start")
+      << terminal.ScreenText();
+
+  const struct {
+    const char* what;
+    int column, row;
+  } beside[] = {{"right frame", kWindowRight + 1, kFirstTextRow},
+                {"screen's right edge", 80, kFirstTextRow},
+                {"left frame", kWindowLeft - 1, kStartRow}};
+  for (const auto& click : beside) {
+    ClickAt(terminal, click.column, click.row);
+    // The pointer shows where its limits keep it, on the link's last cell for the
+    // right side, and the page stays: had the click been taken, the pointer would
+    // be at the top left of the page followed.
+    const int pointerColumn = std::min(click.column, kPointerRight);
+    ASSERT_TRUE(terminal.WaitUntil([&] {
+      return ShowsAt(terminal, pointerColumn, click.row, "\u2588", kPointer);
+    })) << click.what
+        << "\n"
+        << terminal.ScreenText();
+    EXPECT_TRUE(ShowsHeading(terminal, "Home")) << click.what << "\n" << terminal.ScreenText();
+  }
+
+  const struct {
+    int column, row;
+    const char* heading;
+  } on[] = {{kWindowLeft, kStartRow, "Start"}, {kWindowRight, kFirstTextRow, "Edge"}};
+  for (const auto& click : on) {
+    ClickAt(terminal, click.column, click.row);
+    ASSERT_TRUE(viewer.WaitForHeading(click.heading)) << terminal.ScreenText();
+    terminal.Type(keys::kEnter);
+    ASSERT_TRUE(viewer.WaitForHeading("Home")) << terminal.ScreenText();
+  }
+  viewer.Quit();
+}
 
 }  // namespace
 }  // namespace tessary::e2e
