@@ -16,6 +16,7 @@
 #include "viewer/render/viewer_screen.h"
 #include "viewer/search/match_cells.h"
 #include "viewer/search/search_needle.h"
+#include "viewer/search/search_reference.h"
 
 namespace tessary::viewer {
 namespace {
@@ -646,59 +647,6 @@ TEST_F(Searching, APromptInACodePage437DocumentTakesTheCharactersItHas) {
 
 // --- The scan against reading every screen ------------------------------------------
 
-// A link text as the screen shows it: cut to 40 bytes, and in UTF-8 without a
-// character the cut broke.
-std::string_view ShownLinkText(std::string_view text, bool utf8) {
-  std::size_t length = std::min<std::size_t>(text.size(), 40);
-  if (utf8 && length < text.size()) {
-    while (length > 0 && (static_cast<std::uint8_t>(text[length]) & 0xC0) == 0x80) --length;
-  }
-  return text.substr(0, length);
-}
-
-// The first place of the text in the document as the screens show it, found the
-// slow way: every screen that paging with Next reaches, read and drawn in turn
-// (marks left out, link texts cut), every column compared, and the place kept only
-// where some of it still shows on the screen.
-std::optional<TextPosition> FirstShownPlace(PageScreen& screen, std::string_view text, bool utf8) {
-  const ViewerState& state = screen.state;
-  const ScreenLayout layout = LayoutForRows(state.ScreenRows);
-  const WindowArea window{3, 3, 76, layout.linesPerScreen + 2};
-  const SearchNeedle needle(text, utf8);
-  for (std::int32_t n = 0; n < state.IndexFile.RecordCount(); ++n) {
-    const document::PageRecord page = document::ReadPageRecord(state.IndexFile, n);
-    std::int32_t offset = page.textOffset;
-    for (int left = page.lineCount;; left -= layout.linesPerScreen) {
-      std::vector<std::string> drawn;
-      std::vector<std::int32_t> offsets;
-      ScreenReader reader(state.DocumentFile, layout, offset, state.documentEncoding);
-      while (const std::optional<ScreenLine> line = reader.NextLine()) {
-        std::string& shown = drawn.emplace_back();
-        for (const document::LineSegment& segment : document::SplitLine(line->text)) {
-          shown += segment.kind == document::SegmentKind::PlainText
-                       ? segment.text
-                       : ShownLinkText(segment.text, utf8);
-        }
-        offsets.push_back(line->offset);
-      }
-      for (std::size_t i = 0; i < drawn.size(); ++i) {
-        for (std::size_t column = 0; column < drawn[i].size(); ++column) {
-          const std::optional<std::size_t> length = needle.MatchAt(drawn[i].substr(column));
-          if (length &&
-              !CellsOfMatch(window, page.name.View(), drawn, i, column, *length, utf8).empty()) {
-            return TextPosition{offsets[i], column};
-          }
-        }
-      }
-      if (left <= layout.linesPerScreen) break;
-      offset = OffsetPlus(
-          offset,
-          MeasureScreen(state.DocumentFile, layout, offset, state.documentEncoding).bytesShown);
-    }
-  }
-  return std::nullopt;
-}
-
 // What random documents and texts are made of, a character (or control) a piece.
 struct ScanCase {
   const char* name;
@@ -743,7 +691,8 @@ TEST_P(SearchScan, FindsThePlaceThatReadingEveryScreenFinds) {
     std::string text;
     for (int i = Between(1, 4); i > 0; --i) text += Pick(c.textPieces);
     const std::optional<SearchMatch> found = FindText(screen.state, text, TextPosition{});
-    const std::optional<TextPosition> expected = FirstShownPlace(screen, text, c.utf8);
+    const std::optional<TextPosition> expected =
+        testing::FirstShownPlace(screen.state, text, c.utf8);
     ASSERT_EQ(found.has_value(), expected.has_value()) << "run " << run << ", text " << text;
     if (found) {
       EXPECT_EQ(found->at, *expected) << "run " << run << ", text " << text;
