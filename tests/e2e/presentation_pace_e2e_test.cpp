@@ -5,6 +5,7 @@
 // screens of the work before it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
 #include <set>
 #include <string>
@@ -56,6 +57,7 @@ TEST(PresentationPaceE2ETest, ProgressOfAPipeShowsAtTheProgressPaceNotAtEveryRea
                            "printf 'line %02d\\r\\n' $i; sleep 0.02; i=$((i+1)); done; } | "
                            "\"$0\" -");
   std::set<long> shown;
+  const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(run.T().WaitUntil(
       [&] {
         if (const long bytes = BytesShown(run.T()); bytes >= 0) shown.insert(bytes);
@@ -63,9 +65,14 @@ TEST(PresentationPaceE2ETest, ProgressOfAPipeShowsAtTheProgressPaceNotAtEveryRea
       },
       20000))
       << run.T().ScreenText();
-  // The progress showed as the pieces came, and not after every one of them.
+  const auto elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - start)
+                             .count();
+  // The progress showed as the pieces came, and not after every one of them: at
+  // most once a pace (100 ms) of the time the pieces took, however slow the machine
+  // made them, with a few to spare for the sampling.
   EXPECT_GE(shown.size(), 3u);
-  EXPECT_LE(shown.size(), 40u);
+  EXPECT_LE(static_cast<long>(shown.size()), elapsedMs / 100 + 5) << elapsedMs << " ms";
   run.Quit();
 }
 
