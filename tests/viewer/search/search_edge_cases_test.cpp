@@ -144,49 +144,86 @@ std::vector<FoldEndCase> FoldEndCases() {
 INSTANTIATE_TEST_SUITE_P(Search, SearchEdgeCasesFolding, ::testing::ValuesIn(FoldEndCases()),
                          [](const auto& param) { return std::string(param.param.name); });
 
-// --- The mark after characters of two cells or none in a UTF-8 document ----------
+// --- The found text's cells, against what the console really drew ----------------------
 
-struct Utf8MarkCase {
+struct PlacementCase {
   const char* name;
-  std::vector<std::string> page;  // the home page's lines; "MARK" stands once
+  std::vector<std::string> text;  // the page's lines; "MARK" stands once in the window
+  bool utf8 = false;              // read as UTF-8 (else as its bytes decide)
 };
 
-void PrintTo(const Utf8MarkCase& c, std::ostream* out) {
+void PrintTo(const PlacementCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class SearchEdgeCasesUtf8Mark : public ::testing::TestWithParam<Utf8MarkCase> {};
+class MarkPlacement : public ::testing::TestWithParam<PlacementCase> {};
 
-TEST_P(SearchEdgeCasesUtf8Mark, MarksTheCellsTheConsoleDrewTheTextIn) {
+TEST_P(MarkPlacement, MarksExactlyTheCellsWhereTheTextWasDrawn) {
   std::vector<std::string> lines = {"@Home"};
-  lines.insert(lines.end(), GetParam().page.begin(), GetParam().page.end());
+  lines.insert(lines.end(), GetParam().text.begin(), GetParam().text.end());
   PageScreen screen;
   screen.Load(lines);
-  screen.state.documentEncoding = text::TextEncoding::Utf8;
-  const std::optional<SearchMatch> found = FindText(screen.state, "mark", TextPosition{});
+  if (GetParam().utf8) screen.state.documentEncoding = text::TextEncoding::Utf8;
+  const std::optional<SearchMatch> found = FindText(screen.state, "MARK", TextPosition{});
   ASSERT_TRUE(found);
   const std::vector<MarkedCell> drawn = CellsShowing(screen, *found, "MARK");
-  ASSERT_FALSE(drawn.empty()) << screen.machine.ScreenText();
+  ASSERT_FALSE(drawn.empty()) << "MARK is not shown once\n" << screen.machine.ScreenText();
   EXPECT_EQ(found->cells, drawn) << screen.machine.ScreenText();
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Search, SearchEdgeCasesUtf8Mark,
+    Search, MarkPlacement,
     ::testing::Values(
+        PlacementCase{"PlainLine", {"a", "bb MARK"}},
+        PlacementCase{"AfterLinks", {"<one> |two| MARK"}},
+        // The first line of a screen is shown uncut: 78 characters wrap to the next row.
+        PlacementCase{"WrappedFirstLine", {std::string(74, '.') + "MARK"}},
+        // Lines filling the width take two rows, so the window scrolls up.
+        PlacementCase{"ScrolledUp",
+                      [] {
+                        std::vector<std::string> text(10, std::string(76, '-'));
+                        text[6] = std::string(70, '-') + "MARK";
+                        return text;
+                      }()},
+        // A carriage return moves the cursor back: the first MARK is written over.
+        PlacementCase{"OverwrittenByLaterText", {"MARK\rxxxxx MARK"}},
+        PlacementCase{"AfterABackspace", {"ab\bMARK"}},
+        // A UTF-8 document (its "\u00e9" decides it) acts on the same bytes.
+        PlacementCase{"Utf8OverwrittenByLaterText", {"\u00e9 MARK\rxxxxxxx MARK"}},
+        PlacementCase{"Utf8AfterABackspace", {"\u00e9 ab\bMARK"}},
+        PlacementCase{"Utf8OverAnAccentBackspacedOver", {"\u00e9\bMARK"}},
+        PlacementCase{"Utf8AfterABell", {"\u00e9\a\aMARK"}},
         // The first line of a screen wraps: a wide character that would reach past
         // the right edge leaves the last cell blank and starts the next row.
-        Utf8MarkCase{"WideCharacterWrappedAtTheEdge", {std::string(75, 'x') + "\u65e5MARK"}},
-        Utf8MarkCase{"WideCharacterFillingTheRow", {std::string(74, 'x') + "\u65e5MARK"}},
-        Utf8MarkCase{"TwoWideCharactersOverTheEdge", {std::string(73, 'x') + "\u65e5\u672cMARK"}},
+        PlacementCase{"WideCharacterWrappedAtTheEdge", {std::string(75, 'x') + "\u65e5MARK"}, true},
+        PlacementCase{"WideCharacterFillingTheRow", {std::string(74, 'x') + "\u65e5MARK"}, true},
+        PlacementCase{
+            "TwoWideCharactersOverTheEdge", {std::string(73, 'x') + "\u65e5\u672cMARK"}, true},
         // A combining mark that composes with nothing before it is dropped.
-        Utf8MarkCase{"CombiningMarkThatDoesNotCompose", {"q\u0301 MARK"}},
-        Utf8MarkCase{"CombiningMarksThatDoNotCompose", {"\u65e5\u0301\u0302q\u0323\u0301MARK"}},
-        Utf8MarkCase{"CombiningMarkFirstInTheLine", {"\u0301MARK"}},
-        Utf8MarkCase{"CombiningMarkThatComposes", {"e\u0301 MARK"}},
+        PlacementCase{"CombiningMarkThatDoesNotCompose", {"q\u0301 MARK"}, true},
+        PlacementCase{
+            "CombiningMarksThatDoNotCompose", {"\u65e5\u0301\u0302q\u0323\u0301MARK"}, true},
+        PlacementCase{"CombiningMarkFirstInTheLine", {"\u0301MARK"}, true},
+        PlacementCase{"CombiningMarkThatComposes", {"e\u0301 MARK"}, true},
         // The line's 80 bytes end after MARK.
-        Utf8MarkCase{"CombiningMarkThenAWideCharacter",
-                     {std::string(69, 'x') + "q\u0301\u65e5MARK"}}),
+        PlacementCase{
+            "CombiningMarkThenAWideCharacter", {std::string(69, 'x') + "q\u0301\u65e5MARK"}, true}),
     [](const auto& param) { return std::string(param.param.name); });
+
+TEST(MarkPlacementScrolledAway, ATextScrolledOutOfTheWindowIsNotAMatch) {
+  // 18 lines that fill the width: the first ones scroll away, the later copy shows.
+  std::vector<std::string> text(18, std::string(76, '-'));
+  text[0] = std::string(72, '-') + "MARK";
+  text[17] = std::string(72, '=') + "MARK";
+  std::vector<std::string> lines = {"@Home"};
+  lines.insert(lines.end(), text.begin(), text.end());
+  PageScreen screen;
+  screen.Load(lines);
+  const std::optional<SearchMatch> found = FindText(screen.state, "mark", TextPosition{});
+  ASSERT_TRUE(found);
+  // "@Home" and 17 lines of 76 characters, each with its CR LF, come before it.
+  EXPECT_EQ(found->at.lineOffset, 7 + 17 * 78);
+}
 
 }  // namespace
 }  // namespace tessary::viewer
