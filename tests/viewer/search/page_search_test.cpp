@@ -71,7 +71,7 @@ class Searching : public ::testing::Test {
     EXPECT_FALSE(screen.Select());  // draws the mark, then waits
   }
 
-  // The columns of a window row (1-based) drawn in the selected colour.
+  // The attributes of a window row (1-based) as letters: m for a found text.
   std::string Marked(int windowRow) const { return screen.Paint()[windowRow - 1]; }
 
   PageScreen screen;
@@ -88,7 +88,7 @@ TEST_F(Searching, FindsTheTextOnALaterPageAndMarksItUntilTheNextKey) {
   EXPECT_EQ(screen.state.CurrentPage.name, "Beta");
   EXPECT_TRUE(screen.state.History.Empty());
   EXPECT_EQ(screen.Window()[2], "here is the Needle, and");
-  EXPECT_EQ(Marked(3), "nnnn nn nnn ssssssn nnn");
+  EXPECT_EQ(Marked(3), "nnnn nn nnn mmmmmmn nnn");
   EXPECT_EQ(Row(), keySummary);
   // The next key puts the text back as it was; it acts as usual.
   screen.Keys({kF2});
@@ -100,7 +100,7 @@ TEST_F(Searching, IgnoresLetterCaseBothWays) {
   Load({"@Home", "<Next page>", "@Next page", "MiXeD case Words"});
   Find(Search("mIxEd CASE w"));
   EXPECT_EQ(screen.state.CurrentPageName, "Next page");
-  EXPECT_EQ(Marked(2), "ssssssssssssnnnn");
+  EXPECT_EQ(Marked(2), "mmmmmmmmmmmmnnnn");
 }
 
 TEST_F(Searching, WrapsAroundFromTheEndToTheStart) {
@@ -109,7 +109,7 @@ TEST_F(Searching, WrapsAroundFromTheEndToTheStart) {
   ASSERT_EQ(screen.state.CurrentPageName, "Later");
   Find(Search("early"));
   EXPECT_EQ(screen.state.CurrentPageName, "Home");
-  EXPECT_EQ(Marked(2), "nnn sssss nnnn");
+  EXPECT_EQ(Marked(2), "nnn mmmmm nnnn");
 }
 
 TEST_F(Searching, StartsAfterTheTopLineOfTheScreenShown) {
@@ -117,13 +117,13 @@ TEST_F(Searching, StartsAfterTheTopLineOfTheScreenShown) {
   Load({"@Home", "top zebra", "second zebra", "@Other", "zebra"});
   Find(Search("zebra"));
   EXPECT_EQ(screen.state.CurrentPageName, "Home");
-  EXPECT_EQ(Marked(3), "nnnnnn sssss");
+  EXPECT_EQ(Marked(3), "nnnnnn mmmmm");
   screen.Follow({'n'});
   EXPECT_EQ(screen.state.CurrentPageName, "Other");
   screen.Follow({'n'});
   screen.Select();
   EXPECT_EQ(screen.state.CurrentPageName, "Home");
-  EXPECT_EQ(Marked(2), "nnn sssss");
+  EXPECT_EQ(Marked(2), "nnn mmmmm");
 }
 
 TEST_F(Searching, MatchesTheTextAsShownNotItsMarks) {
@@ -131,7 +131,7 @@ TEST_F(Searching, MatchesTheTextAsShownNotItsMarks) {
   // 40 characters is not shown and is not found.
   Load({"@Home", "see <Keys> here", "go <" + std::string(40, 'x') + "hidden>", "@Keys", "k"});
   Find(Search("see keys h"));
-  EXPECT_EQ(Marked(2), "ssssssssssnnn");
+  EXPECT_EQ(Marked(2), "mmmmmmmmmmnnn");
   screen.Keys(Search("hidden"));
   EXPECT_FALSE(screen.Select());
   EXPECT_EQ(screen.machine.RowBytes(kKeyRow).substr(0, 17), "Not found: hidden");
@@ -140,15 +140,15 @@ TEST_F(Searching, MatchesTheTextAsShownNotItsMarks) {
 TEST_F(Searching, AgainFindsTheNextPlaceInTheSameLineThenGoesOn) {
   Load({"@Home", "start", "ab ab", "@Two", "x ab"});
   Find(Search("ab"));
-  EXPECT_EQ(Marked(3), "ss nn");
+  EXPECT_EQ(Marked(3), "mm nn");
   Find({'n'});
-  EXPECT_EQ(Marked(3), "nn ss");
+  EXPECT_EQ(Marked(3), "nn mm");
   Find({'n'});
   EXPECT_EQ(screen.state.CurrentPageName, "Two");
-  EXPECT_EQ(Marked(2), "n ss");
+  EXPECT_EQ(Marked(2), "n mm");
   Find({'n'});
   EXPECT_EQ(screen.state.CurrentPageName, "Home");
-  EXPECT_EQ(Marked(3), "ss nn");
+  EXPECT_EQ(Marked(3), "mm nn");
 }
 
 TEST_F(Searching, AgainAfterPagingOnStartsFromTheScreenShown) {
@@ -159,13 +159,13 @@ TEST_F(Searching, AgainAfterPagingOnStartsFromTheScreenShown) {
   lines.insert(lines.end(), text.begin(), text.end());
   Load(lines);
   Find(Search("zebra"));
-  ASSERT_EQ(Marked(4), "nnn n sssss");
+  ASSERT_EQ(Marked(4), "nnn n mmmmm");
   screen.Follow({keys::Enter});  // Next, the first screen's only link
   const std::int32_t second = screen.state.CurrentPage.textOffset;
   ASSERT_EQ(screen.Window()[1], "row 19");
   Find({'n'});
   EXPECT_EQ(screen.state.CurrentPage.textOffset, second);
-  EXPECT_EQ(Marked(5), "nnn nn sssss");
+  EXPECT_EQ(Marked(5), "nnn nn mmmmm");
 }
 
 TEST_F(Searching, TheMarkStaysOffALinkDrawnAgainOverTheText) {
@@ -174,7 +174,7 @@ TEST_F(Searching, TheMarkStaysOffALinkDrawnAgainOverTheText) {
   Load({"@Home", "<A> |fdlist|" + std::string(6, '\b') + "Just text"});
   Find(Search("just text"));
   EXPECT_EQ(screen.Window()[1], "A fdlistext");
-  EXPECT_EQ(Marked(2), "s llllllsss");
+  EXPECT_EQ(Marked(2), "s llllllmmm");
 }
 
 TEST_F(Searching, KeysThatOnlyTheEnhancedFunctionsReportEndTheMark) {
@@ -185,7 +185,7 @@ TEST_F(Searching, KeysThatOnlyTheEnhancedFunctionsReportEndTheMark) {
     SCOPED_TRACE(key.scan);
     Load({"@Home", "find the needle here"});
     Find(Search("needle"));
-    ASSERT_EQ(Marked(2), "nnnn nnn ssssss nnnn");
+    ASSERT_EQ(Marked(2), "nnnn nnn mmmmmm nnnn");
     screen.machine.Queue(platform::ScriptedKey{key});
     EXPECT_FALSE(screen.Select());  // nothing to go back or forward to
     EXPECT_EQ(Marked(2), "nnnn nnn nnnnnn nnnn");
@@ -231,7 +231,7 @@ TEST_F(SearchingALongPage, ShowsTheThirdScreenWithTheHistoryOfPagingThere) {
   EXPECT_EQ(screen.state.History.offsets[0], paged.state.History.offsets[0]);
   EXPECT_EQ(screen.state.History.offsets[1], paged.state.History.offsets[1]);
   EXPECT_EQ(screen.Window(), paged.Window());
-  EXPECT_EQ(Marked(10), "nnn nn nnnnn nnn ssssss nnnn");
+  EXPECT_EQ(Marked(10), "nnn nn nnnnn nnn mmmmmm nnnn");
 
   // Previous leads to the second screen as paging shows it.
   paged.Follow({keys::Enter});
@@ -584,7 +584,7 @@ TEST_P(StoppedSearch, TheKeyLeavesTheScreenAsItWasAndTheViewerGoesOn) {
   // The text is kept: "n" searches again, and unstopped finds it.
   Find({'n'});
   EXPECT_EQ(screen.state.CurrentPageName, "Last");
-  EXPECT_EQ(Marked(2), "nnn ssssssssssss");
+  EXPECT_EQ(Marked(2), "nnn mmmmmmmmmmmm");
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, StoppedSearch,
