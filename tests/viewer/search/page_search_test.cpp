@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -200,6 +201,81 @@ TEST_F(Searching, PreambleAndPageLinesAreNotSearched) {
   EXPECT_EQ(screen.machine.RowBytes(kKeyRow).substr(0, 17), "Not found: secret");
 }
 
+// --- Either way: N, ? and the notice that a search went around ------------------------
+
+// One key after another and what each leaves: the page, the found text's row as
+// letters and the key summary row's text (the summary itself when empty).
+struct WayStep {
+  std::vector<KeyCode> keys;
+  std::string page;
+  int row;
+  std::string marked;
+  std::string keyRow;
+};
+
+TEST_F(Searching, NAndQuestionMarkSearchTheOtherWayAndSayWhenTheyWentAround) {
+  Load({"@Home", "ab one", "@Two", "x ab ab", "@Three", "ab three"});
+  const std::string toStart = "Search wrapped to the start";
+  const std::string toEnd = "Search wrapped to the end";
+  const WayStep steps[] = {
+      {Search("ab"), "Two", 2, "n mm nn", ""},
+      {{'n'}, "Two", 2, "n nn mm", ""},
+      {{'N'}, "Two", 2, "n mm nn", ""},
+      {{'N'}, "Home", 2, "mm nnn", ""},
+      {{'N'}, "Three", 2, "mm nnnnn", toEnd},
+      {{'n'}, "Home", 2, "mm nnn", toStart},
+      // "?" searches back from before the screen's top line; then n goes on back.
+      {{'?', 'A', 'B', keys::Enter}, "Three", 2, "mm nnnnn", toEnd},
+      {{'n'}, "Two", 2, "n nn mm", ""},
+      {{'n'}, "Two", 2, "n mm nn", ""},
+      {{'N'}, "Two", 2, "n nn mm", ""},
+      {{'n'}, "Two", 2, "n mm nn", ""},
+      {{'n'}, "Home", 2, "mm nnn", ""},
+  };
+  const std::string summary = screen.machine.RowBytes(kKeyRow);
+  int number = 0;
+  for (const WayStep& step : steps) {
+    SCOPED_TRACE("step " + std::to_string(++number));
+    Find(step.keys);
+    EXPECT_EQ(screen.state.CurrentPageName, step.page);
+    EXPECT_EQ(Marked(step.row), step.marked);
+    if (step.keyRow.empty()) {
+      EXPECT_EQ(Row(), keySummary);
+    } else {
+      // The notice in the key summary's colours, blanks after it.
+      const std::string row = screen.machine.RowBytes(kKeyRow);
+      EXPECT_EQ(row.substr(0, step.keyRow.size()), step.keyRow);
+      EXPECT_EQ(row.find_first_not_of(' ', step.keyRow.size()), std::string::npos);
+      EXPECT_EQ(Row().attributes, keySummary.attributes);
+    }
+  }
+  // The notice lasts until the next key, which acts as usual.
+  screen.Keys({kF2});
+  EXPECT_FALSE(screen.Select());
+  EXPECT_EQ(Row(), keySummary);
+}
+
+TEST_F(Searching, TheBackwardPromptShowsItsMarkAndEscLeavesAllAsItWas) {
+  Load({"@Home", "ab one", "@Two", "x ab"});
+  const std::vector<platform::Cell> window = screen.Cells();
+  std::vector<std::string> prompts;
+  screen.machine.OnWait([&](platform::EmulatedMachine&) {
+    const std::string row = screen.machine.RowBytes(kKeyRow);
+    if (row.front() == '?') prompts.push_back(row.substr(0, 4));
+  });
+  screen.Keys({'?', 'a', 'b', keys::Esc});
+  EXPECT_FALSE(screen.Select());
+  screen.machine.OnWait(nullptr);
+  EXPECT_EQ(prompts, (std::vector<std::string>{"?   ", "?a  ", "?ab "}));
+  EXPECT_EQ(Row(), keySummary);
+  EXPECT_EQ(screen.Cells(), window);
+  // Nothing searched for yet: n and N do nothing.
+  screen.Keys({'n', 'N'});
+  EXPECT_FALSE(screen.Select());
+  EXPECT_EQ(screen.state.CurrentPageName, "Home");
+  EXPECT_EQ(screen.Cells(), window);
+}
+
 // --- Long pages: the screen as paging with Next reaches it --------------------------
 
 class SearchingALongPage : public Searching {
@@ -238,6 +314,42 @@ TEST_F(SearchingALongPage, ShowsTheThirdScreenWithTheHistoryOfPagingThere) {
   screen.Follow({keys::Enter});
   EXPECT_EQ(screen.Cells(), paged.Cells());
   EXPECT_EQ(screen.Window()[1], "row 19");
+}
+
+TEST_F(Searching, BackwardsLeadsToEarlierScreensOfALongPageAsPagingDoes) {
+  // zebra on line 3 of the first screen, 22 of the second and 45 of the third.
+  std::vector<std::string> lines = {"@Home"};
+  std::vector<std::string> text = NumberedLines(60, "row ");
+  for (const int n : {3, 22, 45}) text[static_cast<std::size_t>(n - 1)] += " zebra";
+  lines.insert(lines.end(), text.begin(), text.end());
+  Load(lines);
+  PageScreen paged;
+  paged.LoadBytes(screen.document);
+  paged.Show();
+  std::vector<Rows> screens = {paged.Window()};
+  // Next, the first screen's only link; then Next after Previous.
+  for (const std::vector<KeyCode>& keys :
+       {std::vector<KeyCode>{keys::Enter}, std::vector<KeyCode>{keys::Right, keys::Enter}}) {
+    paged.Follow(keys);
+    screens.push_back(paged.Window());
+  }
+  ASSERT_EQ(paged.Window()[1], "row 37");
+
+  Find(Search("zebra"));
+  ASSERT_EQ(Marked(4), "nnn n mmmmm");
+  struct Expected {
+    int depth;
+    int row;
+    std::string marked;
+  };
+  for (const Expected& e : {Expected{2, 10, "nnn nn mmmmm"}, Expected{1, 5, "nnn nn mmmmm"},
+                            Expected{0, 4, "nnn n mmmmm"}}) {
+    SCOPED_TRACE(e.depth);
+    Find({'N'});
+    EXPECT_EQ(screen.state.History.depth, e.depth);
+    EXPECT_EQ(Marked(e.row), e.marked);
+    EXPECT_EQ(screen.Window(), screens[static_cast<std::size_t>(e.depth)]);
+  }
 }
 
 TEST(SearchingBeyondPaging, LinesThatNoScreenShowsAreNotFound) {
@@ -656,11 +768,12 @@ std::string_view ShownLinkText(std::string_view text, bool utf8) {
   return text.substr(0, length);
 }
 
-// The first place of the text in the document as the screens show it, found the
-// slow way: every screen that paging with Next reaches, read and drawn in turn
+// Every place of the text in the document as the screens show it, in order, found
+// the slow way: every screen that paging with Next reaches, read and drawn in turn
 // (marks left out, link texts cut), every column compared, and the place kept only
 // where some of it still shows on the screen.
-std::optional<TextPosition> FirstShownPlace(PageScreen& screen, std::string_view text, bool utf8) {
+std::vector<TextPosition> ShownPlaces(PageScreen& screen, std::string_view text, bool utf8) {
+  std::vector<TextPosition> places;
   const ViewerState& state = screen.state;
   const ScreenLayout layout = LayoutForRows(state.ScreenRows);
   const WindowArea window{3, 3, 76, layout.linesPerScreen + 2};
@@ -686,7 +799,7 @@ std::optional<TextPosition> FirstShownPlace(PageScreen& screen, std::string_view
           const std::optional<std::size_t> length = needle.MatchAt(drawn[i].substr(column));
           if (length &&
               !CellsOfMatch(window, page.name.View(), drawn, i, column, *length, utf8).empty()) {
-            return TextPosition{offsets[i], column};
+            places.push_back(TextPosition{offsets[i], column});
           }
         }
       }
@@ -696,7 +809,13 @@ std::optional<TextPosition> FirstShownPlace(PageScreen& screen, std::string_view
           MeasureScreen(state.DocumentFile, layout, offset, state.documentEncoding).bytesShown);
     }
   }
-  return std::nullopt;
+  return places;
+}
+
+std::optional<TextPosition> FirstShownPlace(PageScreen& screen, std::string_view text, bool utf8) {
+  const std::vector<TextPosition> places = ShownPlaces(screen, text, utf8);
+  if (places.empty()) return std::nullopt;
+  return places.front();
 }
 
 // What random documents and texts are made of, a character (or control) a piece.
@@ -747,6 +866,39 @@ TEST_P(SearchScan, FindsThePlaceThatReadingEveryScreenFinds) {
     ASSERT_EQ(found.has_value(), expected.has_value()) << "run " << run << ", text " << text;
     if (found) {
       EXPECT_EQ(found->at, *expected) << "run " << run << ", text " << text;
+    }
+  }
+}
+
+TEST_P(SearchScan, FindsTheNextAndThePreviousPlaceFromAnywhereAsReadingEveryScreenDoes) {
+  const ScanCase& c = GetParam();
+  for (int run = 0; run < 200; ++run) {
+    PageScreen screen;
+    screen.LoadBytes(RandomDocument());
+    if (c.utf8) screen.state.documentEncoding = text::TextEncoding::Utf8;
+    std::string text;
+    for (int i = Between(1, 3); i > 0; --i) text += Pick(c.textPieces);
+    const std::vector<TextPosition> places = ShownPlaces(screen, text, c.utf8);
+    // From a place found, or from a line start or any byte of the document.
+    TextPosition from{Between(0, static_cast<int>(screen.document.size())), 0};
+    if (!places.empty() && Between(0, 1) == 0) {
+      from = places[static_cast<std::size_t>(Between(0, static_cast<int>(places.size()) - 1))];
+    }
+    const auto after = std::lower_bound(places.begin(), places.end(), from);
+    SCOPED_TRACE("run " + std::to_string(run) + ", text " + text + ", from " +
+                 std::to_string(from.lineOffset) + ":" + std::to_string(from.column));
+
+    const SearchResult forwards = SearchText(screen.state, text, from);
+    ASSERT_EQ(forwards.match.has_value(), !places.empty());
+    if (forwards.match) {
+      EXPECT_EQ(forwards.match->at, after != places.end() ? *after : places.front());
+      EXPECT_EQ(forwards.wrapped, after == places.end());
+    }
+    const SearchResult backwards = SearchText(screen.state, text, from, SearchDirection::Backwards);
+    ASSERT_EQ(backwards.match.has_value(), !places.empty());
+    if (backwards.match) {
+      EXPECT_EQ(backwards.match->at, after != places.begin() ? *(after - 1) : places.back());
+      EXPECT_EQ(backwards.wrapped, after == places.begin());
     }
   }
 }
