@@ -26,6 +26,9 @@ struct ColourScheme {
   TextAttribute selected = 0x6E;  // the highlighted link, the titles in the frame
   TextAttribute link = 0x1E;      // links
   std::uint8_t border = 0x03;     // screen background, key summary, CGA border, mouse pointer
+  // A found text: black on grey, unlike the highlight and the links in 8, 16 and
+  // more colours (the monochrome scheme underlines it).
+  TextAttribute match = 0x70;
 };
 
 // Bits of LineModeFlags.

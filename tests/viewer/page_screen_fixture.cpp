@@ -35,6 +35,8 @@ char Letter(const platform::Cell& cell) {
       return 's';
     case kHeading:
       return 'h';
+    case kMatch:
+      return 'm';
     default:
       return '?';
   }

@@ -20,16 +20,17 @@
 
 namespace tessary::viewer::testing {
 
-// The first place of the text in the document as the screens show it: every screen
-// that paging with Next reaches, read and drawn in turn (marks left out, link texts
-// cut as the renderer cuts them), every column compared, and the place kept only
-// where some of it still shows on the screen.
-inline std::optional<TextPosition> FirstShownPlace(ViewerState& state, std::string_view text,
-                                                   bool utf8) {
+// Every place of the text in the document as the screens show it, in order: every
+// screen that paging with Next reaches, read and drawn in turn (marks left out, link
+// texts cut as the renderer cuts them), every column compared, and the place kept
+// only where some of it still shows on the screen.
+inline std::vector<TextPosition> ShownPlaces(ViewerState& state, std::string_view text, bool utf8,
+                                             bool firstOnly = false) {
   const text::TextEncoding encoding = utf8 ? text::TextEncoding::Utf8 : text::TextEncoding::Cp437;
   const ScreenLayout layout = LayoutForRows(state.ScreenRows);
   const WindowArea window{3, 3, 76, layout.linesPerScreen + 2};
   const SearchNeedle needle(text, utf8);
+  std::vector<TextPosition> places;
   for (std::int32_t n = 0; n < state.IndexFile.RecordCount(); ++n) {
     const document::PageRecord page = document::ReadPageRecord(state.IndexFile, n);
     std::int32_t offset = page.textOffset;
@@ -51,7 +52,8 @@ inline std::optional<TextPosition> FirstShownPlace(ViewerState& state, std::stri
           const std::optional<std::size_t> length = needle.MatchAt(drawn[i].substr(column));
           if (length &&
               !CellsOfMatch(window, page.name.View(), drawn, i, column, *length, utf8).empty()) {
-            return TextPosition{offsets[i], column};
+            places.push_back(TextPosition{offsets[i], column});
+            if (firstOnly) return places;
           }
         }
       }
@@ -61,7 +63,15 @@ inline std::optional<TextPosition> FirstShownPlace(ViewerState& state, std::stri
           MeasureScreen(state.DocumentFile, layout, offset, state.documentEncoding).bytesShown);
     }
   }
-  return std::nullopt;
+  return places;
+}
+
+// The first of them.
+inline std::optional<TextPosition> FirstShownPlace(ViewerState& state, std::string_view text,
+                                                   bool utf8) {
+  const std::vector<TextPosition> places = ShownPlaces(state, text, utf8, /*firstOnly=*/true);
+  if (places.empty()) return std::nullopt;
+  return places.front();
 }
 
 }  // namespace tessary::viewer::testing
