@@ -88,10 +88,11 @@ bench:
 
 # Every fuzz target for FUZZ_SECONDS each (clang, libFuzzer, ASan and UBSan), from
 # the seeds in fuzz/corpus/<target>/; what they find grows build-fuzz/corpus/<target>/.
-# A crash stops the run with its report; its input is in build-fuzz/artifacts/.
+# A crash stops the run with its report; its input is in build-fuzz/artifacts/. A target
+# whose library is missing (fuzz_terminal_output needs libvterm) is said to be not built.
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = document_reader index_builder index_lookup command_tail input_decoder viewer \
-  utf8_text
+  utf8_text page_search terminal_output
 .PHONY: fuzz
 fuzz:
 	@command -v clang++ >/dev/null || { echo "make fuzz needs clang: install clang"; exit 1; }
@@ -100,6 +101,7 @@ fuzz:
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
 	@mkdir -p build-fuzz/artifacts build-fuzz/logs
 	@for target in $(FUZZ_TARGETS); do \
+	  if [ ! -x build-fuzz/fuzz/fuzz_$$target ]; then echo "fuzz_$$target: not built"; continue; fi; \
 	  mkdir -p build-fuzz/corpus/$$target; \
 	  log=build-fuzz/logs/$$target.log; \
 	  if build-fuzz/fuzz/fuzz_$$target -max_total_time=$(FUZZ_SECONDS) -timeout=10 \

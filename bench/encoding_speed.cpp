@@ -8,7 +8,7 @@
 #include "document/memory_file.h"
 #include "peer_programs.h"
 #include "platform/emulated/emulated_machine.h"
-#include "shared/text_encoding.h"
+#include "text/text_encoding.h"
 
 namespace tessary::bench {
 

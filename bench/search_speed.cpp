@@ -37,13 +37,16 @@ std::string SearchDocument(std::size_t bytes, bool accents, int& pages) {
   return document;
 }
 
-// Median seconds of SearchText from the document's start; nullopt when the result
-// is not the one expected (found on the last page, or not found).
-std::optional<double> TimeSearch(viewer::ViewerState& state, const char* text, bool found) {
+// Median seconds of SearchText from the document's start (either way); nullopt when
+// the result is not the one expected (found on the last page, or not found).
+std::optional<double> TimeSearch(
+    viewer::ViewerState& state, const char* text, bool found,
+    viewer::SearchDirection direction = viewer::SearchDirection::Forwards) {
   std::vector<double> seconds;
   for (int run = 0; run < kRuns; ++run) {
     const auto start = std::chrono::steady_clock::now();
-    const viewer::SearchResult result = viewer::SearchText(state, text, viewer::TextPosition{});
+    const viewer::SearchResult result =
+        viewer::SearchText(state, text, viewer::TextPosition{}, direction);
     seconds.push_back(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     const std::optional<viewer::SearchMatch>& match = result.match;
@@ -103,6 +106,10 @@ std::optional<SearchSpeed> MeasureSearchSpeed(std::size_t documentBytes, bool ac
   const std::optional<double> notFoundSeconds = TimeSearch(state, "nowhere at all", false);
   if (!notFoundSeconds) return std::nullopt;
   speed.notFoundSeconds = *notFoundSeconds;
+  const std::optional<double> notFoundBackSeconds =
+      TimeSearch(state, "nowhere at all", false, viewer::SearchDirection::Backwards);
+  if (!notFoundBackSeconds) return std::nullopt;
+  speed.notFoundBackSeconds = *notFoundBackSeconds;
   const std::string path = directory + "/search-speed.tsy";
   if (!grep.empty()) std::ofstream(path, std::ios::binary | std::ios::trunc) << document;
   for (const char* text : {"FINAL NEEDLE", "THE FINAL NEEDLE"}) {

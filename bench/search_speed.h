@@ -24,7 +24,8 @@ struct SearchSpeed {
   // "FINAL NEEDLE", whose first two letters stand together in few places, and "THE
   // FINAL NEEDLE", whose "th" stands in every line.
   std::vector<Found> found;
-  double notFoundSeconds = 0;  // a text that is nowhere: the whole document
+  double notFoundSeconds = 0;      // a text that is nowhere: the whole document
+  double notFoundBackSeconds = 0;  // the same searched backwards
 };
 
 // With `accents`, "\u00e9" stands in every line and the document is searched as

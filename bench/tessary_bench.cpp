@@ -643,6 +643,8 @@ void MeasureSearch(const Setup& setup, FigureTable& table) {
       }
       table.Add(Shown("  not found (the whole document), " + label, speed->notFoundSeconds * 1000,
                       "ms", 1));
+      table.Add(
+          Shown("  not found backwards, " + label, speed->notFoundBackSeconds * 1000, "ms", 1));
     }
   }
 }

@@ -23,7 +23,7 @@
 #include "document/memory_file.h"
 #include "fuzz_support.h"
 #include "screen/text_console.h"
-#include "shared/text_encoding.h"
+#include "text/text_encoding.h"
 #include "viewer/render/document_text.h"
 
 namespace {

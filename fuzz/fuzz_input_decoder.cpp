@@ -14,7 +14,7 @@
 
 #include "fuzz_support.h"
 #include "platform/keyboard_buffer.h"
-#include "platform/mouse_hardware.h"
+#include "platform/mouse_driver.h"
 #include "platform/terminal/display/screen_geometry.h"
 #include "platform/terminal/input/input_decoder.h"
 
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(events.size() <= source.Delivered(), "more events than bytes");
 
   tessary::platform::KeyboardBuffer keyboard;
-  tessary::platform::MouseHardware mouse(25);
+  tessary::platform::MouseDriver mouse(25);
   mouse.InstallDriver({0x0010, 0xC800, 0xEA});
   mouse.ShowPointer();
   for (const InputEvent& event : events) {

@@ -15,7 +15,7 @@
 #include "document/memory_file.h"
 #include "platform/emulated/emulated_machine.h"
 #include "screen/text_console.h"
-#include "shared/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace tessary::fuzz {
 

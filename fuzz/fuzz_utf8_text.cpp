@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "shared/text_encoding.h"
-#include "shared/utf8_text.h"
+#include "text/text_encoding.h"
+#include "text/utf8_text.h"
 
 namespace {
 

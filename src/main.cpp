@@ -13,7 +13,7 @@
 #include "platform/terminal/host/descriptor_stream.h"
 #include "platform/terminal/host/host_environment.h"
 #include "platform/terminal/terminal_machine.h"
-#include "shared/terminal_text.h"
+#include "text/terminal_text.h"
 #include "tools/run_tool.h"
 #include "tools/tool_options.h"
 #include "viewer/program_driver.h"

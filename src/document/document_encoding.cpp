@@ -5,7 +5,7 @@
 #include <span>
 
 #include "document/line_end.h"
-#include "shared/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace tessary::document {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "document/memory_file.h"
-#include "shared/text_encoding.h"
+#include "text/text_encoding.h"
 
 namespace tessary::document {
 

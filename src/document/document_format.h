@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shared/short_string.h"
+#include "text/short_string.h"
 
 namespace tessary::document {
 

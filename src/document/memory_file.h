@@ -17,7 +17,7 @@
 #include "platform/file_mapping.h"
 #include "platform/input_stream.h"
 #include "platform/machine.h"
-#include "shared/short_string.h"
+#include "text/short_string.h"
 
 namespace tessary::document {
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "document/memory_file.h"
-#include "shared/short_string.h"
+#include "text/short_string.h"
 
 namespace tessary::document {
 

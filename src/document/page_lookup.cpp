@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "document/page_record.h"
-#include "shared/short_string.h"
+#include "text/short_string.h"
 
 namespace tessary::document {
 

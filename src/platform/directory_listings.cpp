@@ -4,17 +4,11 @@
 
 #include <functional>
 
+#include "text/ascii_case.h"
+
 namespace tessary::platform {
 
 namespace {
-
-std::string Folded(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return folded;
-}
 
 // Calls `visit` with each entry's name; false when the directory cannot be read.
 bool ForEachEntry(const std::string& directory,
@@ -34,10 +28,10 @@ void KeepFirst(std::string& best, std::string_view candidate) {
 }  // namespace
 
 std::string FindEntryIgnoringCase(const std::string& directory, std::string_view leaf) {
-  const std::string wanted = Folded(leaf);
+  const std::string wanted = text::AsciiLowerCase(leaf);
   std::string best;
   ForEachEntry(directory, [&](std::string_view candidate) {
-    if (candidate.size() == wanted.size() && Folded(candidate) == wanted) {
+    if (candidate.size() == wanted.size() && text::AsciiLowerCase(candidate) == wanted) {
       KeepFirst(best, candidate);
     }
   });
@@ -50,12 +44,12 @@ std::string DirectoryListings::EntryLike(const std::string& directory, std::stri
   if (listing == listings_.end()) {
     Listing names;
     ForEachEntry(directory, [&](std::string_view candidate) {
-      KeepFirst(names[Folded(candidate)], candidate);
+      KeepFirst(names[text::AsciiLowerCase(candidate)], candidate);
     });
     ++read_;
     listing = listings_.emplace(directory, std::move(names)).first;
   }
-  const auto found = listing->second.find(Folded(leaf));
+  const auto found = listing->second.find(text::AsciiLowerCase(leaf));
   return found == listing->second.end() ? std::string() : found->second;
 }
 

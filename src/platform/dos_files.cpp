@@ -16,6 +16,7 @@
 #include <random>
 
 #include "platform/cleanup_paths.h"
+#include "text/ascii_case.h"
 
 namespace tessary::platform {
 
@@ -30,26 +31,14 @@ std::string CleanupName(const std::string& path) {
   return std::string(here) + "/" + path;
 }
 
-char Lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
-
 // Alphabetical order ignoring letter case; names equal but for case in the order
 // of their bytes, so that the order is total and the same on every run.
 bool ComesBeforeByName(std::string_view a, std::string_view b) {
-  const auto folded = [](char c) { return static_cast<unsigned char>(Lower(c)); };
+  const auto folded = [](char c) { return static_cast<unsigned char>(text::AsciiLower(c)); };
   const bool before =
       std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
                                    [&](char x, char y) { return folded(x) < folded(y); });
-  if (before || !EqualIgnoringCase(a, b)) return before;
+  if (before || !text::EqualIgnoringAsciiCase(a, b)) return before;
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
   });
@@ -119,7 +108,8 @@ bool MatchesDosPattern(std::string_view pattern, std::string_view name) {
   // Iterative wildcard match with one backtrack point for the last "*".
   std::size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
   while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || Lower(pattern[p]) == Lower(name[n]))) {
+    if (p < pattern.size() &&
+        (pattern[p] == '?' || text::AsciiLower(pattern[p]) == text::AsciiLower(name[n]))) {
       ++p;
       ++n;
     } else if (p < pattern.size() && pattern[p] == '*') {

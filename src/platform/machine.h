@@ -11,7 +11,7 @@
 #include "platform/dos_files.h"
 #include "platform/input_stream.h"
 #include "platform/keyboard_buffer.h"
-#include "platform/mouse_hardware.h"
+#include "platform/mouse_driver.h"
 #include "platform/video.h"
 
 namespace tessary::platform {
@@ -29,8 +29,17 @@ class Machine {
 
   virtual VideoState& Video() = 0;
   virtual KeyboardBuffer& Keyboard() = 0;
-  virtual MouseHardware& Mouse() = 0;
-  virtual DosFiles& Files() = 0;
+  virtual MouseDriver& Mouse() = 0;
+  // The DOS file services, after presenting the screen if a presentation is due
+  // (PresentIfDue): file work is the long work between two waits (reading a
+  // document, writing its index), and what the screen shows meanwhile ("Reading
+  // file") must show. Most file operations take microseconds: presenting before
+  // each would draw screens that the next moment replaces (the cleared screen,
+  // "Reading file" before a small document), a third of the time to the first page.
+  DosFiles& Files() {
+    PresentIfDue();
+    return FileServices();
+  }
 
   // The wait underneath every polling loop of the viewer. When the keyboard buffer
   // is empty: present the screen, then block until input arrives and deliver it
@@ -108,6 +117,9 @@ class Machine {
   }
 
  protected:
+  // The file services themselves, as Files gives them.
+  virtual DosFiles& FileServices() = 0;
+
   // True, once, when a keystroke was taken or a press count read since the last
   // wait. The wait then returns without blocking, so that a polling loop looks
   // once more at what it has not read yet (a press that arrived with a key, or

@@ -25,7 +25,9 @@ inline constexpr PcKey Backspace{0x08, 0x0E};  // scan 0Eh: back, or a prompt's 
 inline constexpr PcKey Enter{0x0D, 0x1C};      // scan 1Ch: follow the link, end a prompt
 inline constexpr PcKey Esc{0x1B, 0x01};        // scan 01h: leave
 inline constexpr PcKey Slash{'/', 0x35};       // scan 35h: search
+inline constexpr PcKey Question{'?', 0x35};    // scan 35h with Shift: search backwards
 inline constexpr PcKey LetterN{'n', 0x31};     // scan 31h: search again
+inline constexpr PcKey CapitalN{'N', 0x31};    // scan 31h with Shift: search the other way
 inline constexpr PcKey LetterQ{'q', 0x10};     // scan 10h: leave
 inline constexpr PcKey CapitalQ{'Q', 0x10};    // scan 10h with Shift: leave
 inline constexpr PcKey F1{0, 0x3B};            // scan 3Bh: help

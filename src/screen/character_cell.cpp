@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "platform/cp437.h"
-#include "shared/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace tessary::screen {
 

@@ -8,7 +8,7 @@
 #include "platform/cp437.h"
 #include "screen/keyboard_reader.h"
 #include "screen/popup_window.h"
-#include "shared/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace tessary::screen {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "screen/text_console.h"
-#include "shared/text_attribute.h"
+#include "text/text_attribute.h"
 
 namespace tessary::screen {
 

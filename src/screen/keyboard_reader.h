@@ -25,19 +25,21 @@ constexpr KeyCode KeyCodeOf(platform::Keystroke key) {
 
 // The key codes the viewer's key loops test, those of the keys in platform::pc_keys.
 namespace keys {
-inline constexpr KeyCode Backspace = KeyCodeOf(platform::pc_keys::Backspace);  // 08h
-inline constexpr KeyCode Enter = KeyCodeOf(platform::pc_keys::Enter);          // 0Dh
-inline constexpr KeyCode Esc = KeyCodeOf(platform::pc_keys::Esc);              // 1Bh
-inline constexpr KeyCode Search = KeyCodeOf(platform::pc_keys::Slash);         // "/"
-inline constexpr KeyCode SearchAgain = KeyCodeOf(platform::pc_keys::LetterN);  // "n"
-inline constexpr KeyCode F1 = KeyCodeOf(platform::pc_keys::F1);                // -69
-inline constexpr KeyCode F10 = KeyCodeOf(platform::pc_keys::F10);              // -60
-inline constexpr KeyCode Up = KeyCodeOf(platform::pc_keys::Up);                // -56
-inline constexpr KeyCode PgUp = KeyCodeOf(platform::pc_keys::PgUp);            // -55
-inline constexpr KeyCode Left = KeyCodeOf(platform::pc_keys::Left);            // -53
-inline constexpr KeyCode Right = KeyCodeOf(platform::pc_keys::Right);          // -51
-inline constexpr KeyCode Down = KeyCodeOf(platform::pc_keys::Down);            // -48
-inline constexpr KeyCode PgDn = KeyCodeOf(platform::pc_keys::PgDn);            // -47
+inline constexpr KeyCode Backspace = KeyCodeOf(platform::pc_keys::Backspace);      // 08h
+inline constexpr KeyCode Enter = KeyCodeOf(platform::pc_keys::Enter);              // 0Dh
+inline constexpr KeyCode Esc = KeyCodeOf(platform::pc_keys::Esc);                  // 1Bh
+inline constexpr KeyCode Search = KeyCodeOf(platform::pc_keys::Slash);             // "/"
+inline constexpr KeyCode SearchBack = KeyCodeOf(platform::pc_keys::Question);      // "?"
+inline constexpr KeyCode SearchAgain = KeyCodeOf(platform::pc_keys::LetterN);      // "n"
+inline constexpr KeyCode SearchOtherWay = KeyCodeOf(platform::pc_keys::CapitalN);  // "N"
+inline constexpr KeyCode F1 = KeyCodeOf(platform::pc_keys::F1);                    // -69
+inline constexpr KeyCode F10 = KeyCodeOf(platform::pc_keys::F10);                  // -60
+inline constexpr KeyCode Up = KeyCodeOf(platform::pc_keys::Up);                    // -56
+inline constexpr KeyCode PgUp = KeyCodeOf(platform::pc_keys::PgUp);                // -55
+inline constexpr KeyCode Left = KeyCodeOf(platform::pc_keys::Left);                // -53
+inline constexpr KeyCode Right = KeyCodeOf(platform::pc_keys::Right);              // -51
+inline constexpr KeyCode Down = KeyCodeOf(platform::pc_keys::Down);                // -48
+inline constexpr KeyCode PgDn = KeyCodeOf(platform::pc_keys::PgDn);                // -47
 }  // namespace keys
 
 // Esc, and the q and Q that leave every terminal program: each leaves a screen that

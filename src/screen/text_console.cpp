@@ -5,7 +5,7 @@
 
 #include "platform/cp437.h"
 #include "screen/character_cell.h"
-#include "shared/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace tessary::screen {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/machine.h"
-#include "shared/text_attribute.h"
+#include "text/text_attribute.h"
 
 namespace tessary::screen {
 
@@ -66,8 +66,11 @@ class TextConsole {
   // start-up mode is 7, B800h for any other, whatever the font.
   std::uint16_t VideoSegment() const { return videoSegment_; }
 
-  // True when a keystroke waits in the keyboard buffer; consumes nothing. With the
-  // buffer empty it first waits for the next input event (see Machine::WaitForInput).
+  // True when a keystroke waits in the keyboard buffer; consumes nothing. It waits
+  // for input: with the buffer empty it blocks until the next input event (a key,
+  // a mouse event, a signal; see Machine::WaitForInput), so that the polling loops
+  // built on it sleep instead of spinning. The name is the console interface's own;
+  // KeyArrived is the test that never waits.
   bool KeyWaiting();
   // The same without waiting: takes in the input that has already arrived
   // (Machine::DeliverArrivedInput) and looks, so that long work can stop at a key.

@@ -35,8 +35,7 @@ class OffscreenMachine : public platform::Machine {
 
   platform::VideoState& Video() override { return video_; }
   platform::KeyboardBuffer& Keyboard() override { return keyboard_; }
-  platform::MouseHardware& Mouse() override { return mouse_; }
-  platform::DosFiles& Files() override { return files_; }
+  platform::MouseDriver& Mouse() override { return mouse_; }
   // Nothing is ever typed here: a wait would never end, so it ends the run.
   void WaitForInput() override { throw platform::ProgramExit{0, true, {}}; }
   void Bell() override {}
@@ -48,9 +47,11 @@ class OffscreenMachine : public platform::Machine {
   }
 
  private:
+  platform::DosFiles& FileServices() override { return files_; }
+
   platform::VideoState video_;
   platform::KeyboardBuffer keyboard_;
-  platform::MouseHardware mouse_;
+  platform::MouseDriver mouse_;
   platform::DosFiles files_;
   std::function<std::optional<std::string>(std::string_view)> environment_;
 };

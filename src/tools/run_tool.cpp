@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "shared/terminal_text.h"
+#include "text/terminal_text.h"
 #include "tools/check/document_check.h"
 #include "tools/export/html_export.h"
 #include "tools/export/index_export.h"

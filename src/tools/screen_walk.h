@@ -5,7 +5,7 @@
 
 #include "document/page_record.h"
 #include "platform/video.h"
-#include "shared/short_string.h"
+#include "text/short_string.h"
 #include "viewer/state/link_table.h"
 #include "viewer/viewer_state.h"
 

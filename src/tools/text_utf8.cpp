@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "platform/cp437.h"
-#include "shared/short_string.h"
-#include "shared/utf8_text.h"
+#include "text/short_string.h"
+#include "text/utf8_text.h"
 #include "viewer/render/document_text.h"
 
 namespace tessary::tools {

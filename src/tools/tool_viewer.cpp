@@ -7,7 +7,7 @@
 
 #include "document/document_encoding.h"
 #include "document/page_index.h"
-#include "shared/terminal_text.h"
+#include "text/terminal_text.h"
 #include "viewer/render/screen_layout.h"
 #include "viewer/render/viewer_screen.h"
 #include "viewer/startup/document_name.h"

@@ -93,9 +93,15 @@ void StartViewer(ViewerState& state) {
 void RunPageLoop(ViewerState& state) {
   // Without pages StartViewer has said so, and the user has chosen to leave.
   if (state.IndexFile.RecordCount() == 0) return;
-  do {
+  for (;;) {
     ShowPage(state, state.CurrentPage);
-  } while (RunLinkSelection(state, state.CurrentPage) == PageLoopStep::ShowPage);
+    BeginLinkSelection(state, state.CurrentPage);
+    // With the first screen drawn, a document left undecided is read whole for its
+    // encoding (the screen goes out first where it reads alike); one that turns out
+    // UTF-8 has the screen drawn again.
+    if (SettleEncoding(state)) continue;
+    if (RunLinkSelection(state, state.CurrentPage) == PageLoopStep::EndViewer) return;
+  }
 }
 
 void ShutDownViewer(ViewerState& state) {

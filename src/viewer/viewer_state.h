@@ -7,12 +7,12 @@
 #include "document/memory_file.h"
 #include "document/page_lookup.h"
 #include "document/page_record.h"
-#include "mouse/mouse_driver.h"
+#include "mouse/mouse_services.h"
 #include "platform/machine.h"
 #include "screen/text_console.h"
-#include "shared/short_string.h"
-#include "shared/text_attribute.h"
-#include "shared/text_encoding.h"
+#include "text/short_string.h"
+#include "text/text_attribute.h"
+#include "text/text_encoding.h"
 #include "viewer/state/link_table.h"
 #include "viewer/state/screen_history.h"
 #include "viewer/state/search_state.h"
@@ -26,6 +26,9 @@ struct ColourScheme {
   TextAttribute selected = 0x6E;  // the highlighted link, the titles in the frame
   TextAttribute link = 0x1E;      // links
   std::uint8_t border = 0x03;     // screen background, key summary, CGA border, mouse pointer
+  // A found text: black on grey, unlike the highlight and the links in 8, 16 and
+  // more colours (the monochrome scheme underlines it).
+  TextAttribute match = 0x70;
 };
 
 // Bits of LineModeFlags.
@@ -39,13 +42,16 @@ inline constexpr std::string_view kMakerNotice = "Free hypertext for the termina
 
 // Everything the viewer keeps for the whole run. The driver owns one and passes it
 // down; nothing else is global.
+// Capitalised fields are the original design's program-wide variables and the
+// tables beside them (DocumentName, CurrentPage, ScreenRows, Links, ...), named as
+// its rules name them; the lowerCamel fields are what this viewer keeps besides.
 struct ViewerState {
   explicit ViewerState(platform::Machine& onMachine)
       : machine(onMachine), console(onMachine), mouse(onMachine) {}
 
   platform::Machine& machine;
   screen::TextConsole console;
-  mouse::MouseDriver mouse;
+  mouse::MouseServices mouse;
 
   // The command tail as the program received it (at most 127 characters are read).
   std::string commandTail;

@@ -12,7 +12,7 @@
 #include "document/document_format.h"
 #include "document/memory_file.h"
 #include "document/page_record.h"
-#include "shared/short_string.h"
+#include "text/short_string.h"
 
 namespace tessary::document {
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pty_terminal.h"
@@ -70,7 +71,7 @@ TEST_F(BrowseE2ETest, BackspaceAndAltArrowsGoBackAndForwardAndEscStillEnds) {
   EXPECT_EQ(status->code, 0);
 }
 
-TEST_F(BrowseE2ETest, SlashSearchesOnTheKeyRowAndMarksTheTextInTheSelectedColours) {
+TEST_F(BrowseE2ETest, SlashSearchesOnTheKeyRowAndMarksTheTextInALookOfItsOwn) {
   ASSERT_TRUE(TypeUntil("/", "/")) << T().ScreenText();
   EXPECT_EQ(T().Row(25), "/");
   EXPECT_TRUE(T().CursorVisible());
@@ -80,8 +81,9 @@ TEST_F(BrowseE2ETest, SlashSearchesOnTheKeyRowAndMarksTheTextInTheSelectedColour
   ASSERT_TRUE(TypeUntil("\r", "Third page:")) << T().ScreenText();
   EXPECT_EQ(T().Row(25), keySummary_);
   EXPECT_FALSE(T().CursorVisible());
-  // "Third page: the " puts Needle from screen column 19 of row 4, in the colours of
-  // the highlighted link (the home link, link 1 of that screen).
+  // "Third page: the " puts Needle from screen column 19 of row 4, in colours unlike
+  // those of the highlighted link (the home link, link 1 of that screen) and of the
+  // page text.
   ASSERT_EQ(T().Text(19, 4, 6), "Needle");
   int homeColumn = 0;
   for (int c = 3; c <= 70 && homeColumn == 0; ++c) {
@@ -90,10 +92,13 @@ TEST_F(BrowseE2ETest, SlashSearchesOnTheKeyRowAndMarksTheTextInTheSelectedColour
   ASSERT_NE(homeColumn, 0) << T().ScreenText();
   const ScreenCell selected = T().Cell(homeColumn, 22);
   const ScreenCell plain = T().Cell(4, 4);
-  for (int c = 19; c < 25; ++c) {
-    EXPECT_EQ(T().Cell(c, 4).foreground, selected.foreground) << c;
-    EXPECT_EQ(T().Cell(c, 4).background, selected.background) << c;
-  }
+  const ScreenCell found = T().Cell(19, 4);
+  const auto colours = [](const ScreenCell& cell) {
+    return std::pair{cell.foreground, cell.background};
+  };
+  EXPECT_NE(colours(found), colours(selected));
+  EXPECT_NE(colours(found), colours(plain));
+  for (int c = 20; c < 25; ++c) EXPECT_EQ(colours(T().Cell(c, 4)), colours(found)) << c;
   // The next key (Right) puts the text back in the page's colours.
   T().Type(kRight);
   ASSERT_TRUE(T().WaitUntil([&] { return T().Cell(19, 4).background == plain.background; }))
@@ -105,6 +110,23 @@ TEST_F(BrowseE2ETest, SlashSearchesOnTheKeyRowAndMarksTheTextInTheSelectedColour
   EXPECT_TRUE(T().Contains("Third page:"));
   ASSERT_TRUE(TypeUntil(kRight, kKeySummaryStart)) << T().ScreenText();
   EXPECT_EQ(T().Row(25), keySummary_);
+}
+
+TEST_F(BrowseE2ETest, SearchAgainEitherWaySaysWhenItWentAroundTheDocument) {
+  // The document holds one Needle: searching on from it comes back to it.
+  ASSERT_TRUE(TypeUntil("/needle\r", "Third page:")) << T().ScreenText();
+  EXPECT_EQ(T().Row(25), keySummary_);
+  const ScreenCell found = T().Cell(19, 4);
+  ASSERT_TRUE(TypeUntil("n", "Search wrapped to the start")) << T().ScreenText();
+  EXPECT_EQ(T().Row(25), "Search wrapped to the start");
+  EXPECT_EQ(T().Cell(19, 4), found);
+  ASSERT_TRUE(TypeUntil("N", "Search wrapped to the end")) << T().ScreenText();
+  EXPECT_EQ(T().Cell(19, 4), found);
+  // "?" prompts on the key row and searches back from the page shown.
+  ASSERT_TRUE(TypeUntil("?sec", "?sec")) << T().ScreenText();
+  ASSERT_TRUE(TypeUntil("\r", "This is the second page.")) << T().ScreenText();
+  EXPECT_EQ(T().Row(25), keySummary_);
+  ASSERT_TRUE(TypeUntil(kRight, kKeySummaryStart)) << T().ScreenText();
 }
 
 }  // namespace

@@ -59,18 +59,10 @@ TEST(IndexFilesE2ETest, APlantedLinkBesideTheDocumentIsNeverWrittenThrough) {
   {
     PtyOptions options;
     options.directory = scratch.PathOf("docs");
-    PtyTerminal terminal({kBinary, "doc"}, options);
-    ASSERT_TRUE(terminal.WaitForText("Press a key to continue")) << terminal.ScreenText();
-    EXPECT_FALSE(terminal.Contains("Cannot write the index file")) << terminal.ScreenText();
-    terminal.Type(" ");
-    ASSERT_TRUE(terminal.WaitUntil([&] { return ShowsHeading(terminal, "Home"); }))
-        << terminal.ScreenText();
-    terminal.Type(keys::kEsc);
-    ASSERT_TRUE(terminal.WaitForText("Press any key")) << terminal.ScreenText();
-    terminal.Type(" ");
-    const std::optional<ExitStatus> status = EndsRestored(terminal);
-    ASSERT_TRUE(status);
-    EXPECT_EQ(status->code, 0);
+    ViewerRun run({kBinary, "doc"}, options);
+    ASSERT_TRUE(run.PassIndexScreen(ViewerRun::IndexKept::Written));
+    ASSERT_TRUE(run.WaitForHeading("Home"));
+    run.Quit();
   }
   EXPECT_EQ(scratch.Read("victim"), "precious\n");
   EXPECT_TRUE(fs::is_symlink(scratch.PathOf("docs/doc.ndx-new")));
@@ -125,21 +117,12 @@ TEST_P(IndexFilesNotAFileE2ETest, ShowsTheDocumentFromAnIndexInMemory) {
   } else {
     fs::create_directory(scratch.PathOf("doc.ndx"));
   }
-  PtyOptions options;
-  options.directory = scratch.Path();
-  PtyTerminal terminal({kBinary, "doc"}, options);
-  ASSERT_TRUE(terminal.WaitForText("Press a key to continue")) << terminal.ScreenText();
-  EXPECT_TRUE(terminal.Contains("Cannot write the index file; using an index in memory."))
-      << terminal.ScreenText();
-  terminal.Type(" ");
-  ASSERT_TRUE(terminal.WaitUntil([&] { return ShowsHeading(terminal, "Home"); }))
-      << terminal.ScreenText();
-  terminal.Type(keys::kEsc);
-  ASSERT_TRUE(terminal.WaitForText("Press any key")) << terminal.ScreenText();
-  terminal.Type(" ");
-  const std::optional<ExitStatus> status = EndsRestored(terminal);
-  ASSERT_TRUE(status);
-  EXPECT_EQ(status->code, 0);
+  {
+    ViewerRun run(scratch, {"doc"});
+    ASSERT_TRUE(run.PassIndexScreen(ViewerRun::IndexKept::InMemory));
+    ASSERT_TRUE(run.WaitForHeading("Home"));
+    run.Quit();
+  }
   EXPECT_EQ(fs::symlink_status(scratch.PathOf("doc.ndx")).type(), GetParam());
   EXPECT_TRUE(LeftNewIndexes(scratch, "doc.ndx").empty());
 }

@@ -16,6 +16,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,15 +93,25 @@ bool StopInTheBuild(PtyTerminal& terminal, const TempDirectory& directory) {
 // index once whole).
 constexpr std::size_t kPagesOfLongBuild = 4'000'000;
 
+// The viewer started on a document of that many pages in the directory, held with
+// SIGSTOP in the middle of its index build; null (with a failure) where it was not.
+std::unique_ptr<PtyTerminal> HeldInALongBuild(const TempDirectory& scratch) {
+  WriteTinyPages(scratch.PathOf("doc.tsy"), kPagesOfLongBuild);
+  PtyOptions options;
+  options.directory = scratch.Path();
+  auto terminal = std::make_unique<PtyTerminal>(std::vector<std::string>{kBinary, "doc"}, options);
+  if (StopInTheBuild(*terminal, scratch)) return terminal;
+  ADD_FAILURE() << "not held in the build\n" << terminal->ScreenText();
+  return nullptr;
+}
+
 class IndexTrustTerminationE2ETest : public testing::TestWithParam<int> {};
 
 TEST_P(IndexTrustTerminationE2ETest, EndsAtOnceRestoredAndLeavesNoIndexNorNewFile) {
   TempDirectory scratch;
-  WriteTinyPages(scratch.PathOf("doc.tsy"), kPagesOfLongBuild);
-  PtyOptions options;
-  options.directory = scratch.Path();
-  PtyTerminal terminal({kBinary, "doc"}, options);
-  ASSERT_TRUE(StopInTheBuild(terminal, scratch)) << terminal.ScreenText();
+  const std::unique_ptr<PtyTerminal> held = HeldInALongBuild(scratch);
+  ASSERT_TRUE(held);
+  PtyTerminal& terminal = *held;
   // The signal waits while the viewer is stopped, and is taken as soon as it goes on.
   terminal.Signal(GetParam());
   terminal.Signal(SIGCONT);
@@ -122,11 +133,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, IndexTrustTerminationE2ETest,
 
 TEST(IndexTrustE2ETest, CtrlZInTheBuildStopsItAndAfterFgTheBuildGoesOn) {
   TempDirectory scratch;
-  WriteTinyPages(scratch.PathOf("doc.tsy"), kPagesOfLongBuild);
-  PtyOptions options;
-  options.directory = scratch.Path();
-  PtyTerminal terminal({kBinary, "doc"}, options);
-  ASSERT_TRUE(StopInTheBuild(terminal, scratch)) << terminal.ScreenText();
+  const std::unique_ptr<PtyTerminal> held = HeldInALongBuild(scratch);
+  ASSERT_TRUE(held);
+  PtyTerminal& terminal = *held;
   // Typed while it was held: read as soon as it goes on, in the middle of the build.
   terminal.Type("\x1a");
   terminal.Signal(SIGCONT);
@@ -201,23 +210,15 @@ TEST(IndexTrustE2ETest, AnIndexAnotherUserPlantedInAStickyDirectoryIsNotUsed) {
 
   PtyOptions options;
   options.directory = shared;
-  PtyTerminal terminal(
-      {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", kBinary, "doc"},
-      options);
-  ASSERT_TRUE(terminal.WaitForText("Press a key to continue")) << terminal.ScreenText();
-  EXPECT_TRUE(terminal.Contains("Cannot write the index file; using an index in memory."))
-      << terminal.ScreenText();
-  terminal.Type(" ");
-  ASSERT_TRUE(terminal.WaitUntil([&] { return ShowsHeading(terminal, "Home"); }))
-      << terminal.ScreenText();
-  EXPECT_TRUE(terminal.Contains("The real home page.")) << terminal.ScreenText();
-  terminal.Type(keys::kEsc);
-  ASSERT_TRUE(terminal.WaitForText("Press any key")) << terminal.ScreenText();
-  terminal.Type(" ");
-  const std::optional<ExitStatus> status = terminal.WaitExit(5000);
-  ASSERT_TRUE(status);
-  ExpectRestored(terminal);
-  EXPECT_EQ(status->code, 0);
+  {
+    ViewerRun run(
+        {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", kBinary, "doc"},
+        options);
+    ASSERT_TRUE(run.PassIndexScreen(ViewerRun::IndexKept::InMemory));
+    ASSERT_TRUE(run.WaitForHeading("Home"));
+    EXPECT_TRUE(run.T().Contains("The real home page.")) << run.T().ScreenText();
+    run.Quit();
+  }
   // The planted file is as it was, and nothing else was left beside it.
   std::ifstream in(shared + "/doc.ndx", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), planted);

@@ -288,16 +288,23 @@ struct EndedInTheBackground {
   int signal;
 };
 
+// A long page's viewer past its index screen, under a stand-in shell that takes the
+// terminal back whenever the viewer stops, as an interactive shell does.
+ViewerRun LongPageUnderJobControl(const TempDirectory& directory) {
+  WriteLong(directory, 30);
+  PtyOptions options;
+  options.shellTakesTerminalOnStop = true;
+  ViewerRun run(directory, {"long"}, options);
+  EXPECT_TRUE(run.PassIndexScreen());
+  return run;
+}
+
 class TerminalKeysStoppedViewerE2ETest : public testing::TestWithParam<EndedInTheBackground> {};
 
 TEST_P(TerminalKeysStoppedViewerE2ETest, EndsWhenToldAndContinued) {
   const EndedInTheBackground& c = GetParam();
   TempDirectory directory;
-  WriteLong(directory, 30);
-  PtyOptions options;
-  options.shellTakesTerminalOnStop = true;
-  ViewerRun run(directory, {"long"}, options);
-  ASSERT_TRUE(run.PassIndexScreen());
+  ViewerRun run = LongPageUnderJobControl(directory);
   ASSERT_TRUE(run.T().WaitForText("line 18")) << run.T().ScreenText();
 
   if (c.typedStop) {
@@ -340,11 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
 // (`fg`), it draws its screen again and goes on.
 TEST(TerminalKeysE2ETest, AViewerContinuedInTheBackgroundGoesOnOnceBroughtBack) {
   TempDirectory directory;
-  WriteLong(directory, 30);
-  PtyOptions options;
-  options.shellTakesTerminalOnStop = true;
-  ViewerRun run(directory, {"long"}, options);
-  ASSERT_TRUE(run.PassIndexScreen());
+  ViewerRun run = LongPageUnderJobControl(directory);
   const std::vector<ScreenRow> page = PageScreen(25, 1, 18, 37, "Next");
   ASSERT_TRUE(WaitForScreen(run.T(), page)) << ShowsScreen(run.T(), page).message();
   const Snapshot before = TakeSnapshot(run.T());

@@ -3,9 +3,9 @@
 #include "platform/cp437.h"
 #include "platform/emulated/emulated_machine.h"
 #include "platform/keyboard_buffer.h"
-#include "platform/mouse_hardware.h"
+#include "platform/mouse_driver.h"
 #include "platform/video.h"
-#include "shared/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace tessary::platform {
 namespace {
@@ -100,8 +100,8 @@ TEST(KeyboardBufferTest, BreakLeavesAnEmptyEntryAndTheFlag) {
   EXPECT_EQ(keyboard.Take(), (Keystroke{0, 0, false}));
 }
 
-TEST(MouseHardwareTest, CountsPressesPerButtonUntilQueriedAndKeepsThePointerInItsLimits) {
-  MouseHardware mouse(25);
+TEST(MouseDriverTest, CountsPressesPerButtonUntilQueriedAndKeepsThePointerInItsLimits) {
+  MouseDriver mouse(25);
   mouse.ButtonDown(0);
   mouse.ButtonUp(0);
   mouse.ButtonDown(0);
@@ -129,8 +129,8 @@ TEST(MouseHardwareTest, CountsPressesPerButtonUntilQueriedAndKeepsThePointerInIt
 
 // The wheel's steps add up until a query takes them, and count only while the
 // pointer shows.
-TEST(MouseHardwareTest, CountsWheelStepsWhileThePointerShowsUntilQueried) {
-  MouseHardware mouse(25);
+TEST(MouseDriverTest, CountsWheelStepsWhileThePointerShowsUntilQueried) {
+  MouseDriver mouse(25);
   mouse.WheelTurned(1);  // the pointer is hidden until it is first shown
   EXPECT_EQ(mouse.TakeWheel(), 0);
   mouse.ShowPointer();

@@ -35,6 +35,8 @@ char Letter(const platform::Cell& cell) {
       return 's';
     case kHeading:
       return 'h';
+    case kMatch:
+      return 'm';
     default:
       return '?';
   }
@@ -86,6 +88,7 @@ void PageScreen::Show() {
 
 bool PageScreen::Select() {
   try {
+    BeginLinkSelection(state, state.CurrentPage);
     lastStep = RunLinkSelection(state, state.CurrentPage);
     return true;
   } catch (const platform::ProgramExit& exit) {

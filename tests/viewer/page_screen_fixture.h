@@ -19,6 +19,7 @@ inline constexpr TextAttribute kNormal = 0x1B;
 inline constexpr TextAttribute kLink = 0x1E;
 inline constexpr TextAttribute kSelected = 0x6E;
 inline constexpr TextAttribute kHeading = 0x1F;
+inline constexpr TextAttribute kMatch = 0x70;  // a found text
 
 // A viewer on the emulated machine, set up as the driver leaves it before its page
 // loop: a document and its index loaded, the text window active in the normal
@@ -53,7 +54,7 @@ class PageScreen {
   // Text-window rows (row 1 is the heading), trailing blanks and rows dropped.
   std::vector<std::string> Window() const;
   // The attributes of the same cells as letters: n normal, l link, s selected,
-  // h heading, ? any other. A blank on the page background, which shows the same
+  // h heading, m a found text, ? any other. A blank on the page background, which shows the same
   // whatever its foreground, is a blank; trailing blanks and rows are dropped.
   std::vector<std::string> Paint() const;
   // Every cell of the text window, for exact comparison of two screens.

@@ -9,7 +9,8 @@
 #include <stdexcept>
 
 #include "platform/cp437.h"
-#include "shared/utf8_text.h"
+#include "text/ascii_case.h"
+#include "text/utf8_text.h"
 
 namespace tessary::platform {
 
@@ -19,16 +20,6 @@ std::string MakeTemporaryDirectory() {
   std::string pattern = (std::filesystem::temp_directory_path() / "tessary-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   return pattern;
-}
-
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string UpperCase(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) c = Upper(c);
-  return result;
 }
 
 }  // namespace
@@ -97,9 +88,8 @@ void EmulatedMachine::Deliver(const ScriptedEvent& event) {
 }
 
 std::optional<std::string> EmulatedMachine::Environment(std::string_view name) {
-  const std::string wanted = UpperCase(name);
   for (const auto& [key, value] : environment_) {
-    if (UpperCase(key) == wanted) return value;
+    if (text::EqualIgnoringAsciiCase(key, name)) return value;
   }
   return std::nullopt;
 }

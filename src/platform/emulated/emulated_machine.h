@@ -61,8 +61,7 @@ class EmulatedMachine : public Machine {
 
   VideoState& Video() override { return video_; }
   KeyboardBuffer& Keyboard() override { return keyboard_; }
-  MouseHardware& Mouse() override { return mouse_; }
-  DosFiles& Files() override { return *files_; }
+  MouseDriver& Mouse() override { return mouse_; }
   void WaitForInput() override;
   void DeliverArrivedInput() override;
   void AttendDuringWork() override;
@@ -139,11 +138,13 @@ class EmulatedMachine : public Machine {
   int Bells() const { return bells_; }
 
  private:
+  DosFiles& FileServices() override { return *files_; }
+
   void Deliver(const ScriptedEvent& event);
 
   VideoState video_;
   KeyboardBuffer keyboard_;
-  MouseHardware mouse_;
+  MouseDriver mouse_;
   std::string directory_;
   std::unique_ptr<DosFiles> files_;
   DosFiles::Times lastWritten_;  // of the file WriteFile wrote last

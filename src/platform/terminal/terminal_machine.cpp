@@ -17,7 +17,7 @@
 #include "platform/terminal/host/host_memory.h"
 #include "platform/terminal/host/signal_watch.h"
 #include "platform/terminal/input/piped_input.h"
-#include "shared/terminal_text.h"
+#include "text/terminal_text.h"
 
 extern char** environ;
 
@@ -32,7 +32,7 @@ constexpr int kVgaRowsWith8x8Font = 50;
 constexpr int kEgaRowsWith8x8Font = 43;
 constexpr int kTextModeRows = 25;
 // The vector of the mouse driver that the terminal's mouse reporting stands for.
-constexpr MouseHardware::Vector kMouseDriverVector{0x0010, 0xC800, 0xEA};
+constexpr MouseDriver::Vector kMouseDriverVector{0x0010, 0xC800, 0xEA};
 
 // A line on standard error. What it names (a file, the terminal's type) comes from
 // outside: on a terminal its control bytes show as escapes.
@@ -149,14 +149,6 @@ TerminalMachine::~TerminalMachine() {
 void TerminalMachine::Present() {
   screen_->Present(video_, mouse_);
   pace_.Presented();
-}
-
-DosFiles& TerminalMachine::Files() {
-  // Most file operations take microseconds: presenting before each of them would
-  // draw screens that the next moment replaces (the cleared screen, "Reading file"
-  // before a small document), a third of the time to the first page.
-  PresentIfDue();
-  return files_;
 }
 
 void TerminalMachine::PresentBeforeLongWork() {

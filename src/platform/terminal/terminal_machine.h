@@ -35,9 +35,7 @@ class TerminalMachine : public Machine {
 
   VideoState& Video() override { return video_; }
   KeyboardBuffer& Keyboard() override { return keyboard_; }
-  MouseHardware& Mouse() override { return mouse_; }
-  // The file layer, after presenting what the screen shows if that is due.
-  DosFiles& Files() override;
+  MouseDriver& Mouse() override { return mouse_; }
   void WaitForInput() override;
   void DeliverArrivedInput() override;
   void AttendDuringWork() override;
@@ -67,6 +65,7 @@ class TerminalMachine : public Machine {
     }
   };
 
+  DosFiles& FileServices() override { return files_; }
   void Present();
   // Acts on the signals that arrived: termination, stop, continue, resize.
   void HandleSignals();
@@ -90,7 +89,7 @@ class TerminalMachine : public Machine {
   std::unique_ptr<TerminalScreen> screen_;  // the video answers depend on it
   VideoState video_;
   KeyboardBuffer keyboard_;
-  MouseHardware mouse_;
+  MouseDriver mouse_;
   DosFiles files_;
   FdByteSource input_;
   InputDecoder decoder_;

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "document/document_format.h"
-#include "shared/terminal_text.h"
+#include "text/terminal_text.h"
 #include "tools/check/document_outline.h"
 #include "tools/check/line_check.h"
 #include "tools/link_targets.h"

@@ -5,7 +5,7 @@
 #include "document/document_encoding.h"
 #include "document/document_format.h"
 #include "document/line_end.h"
-#include "shared/utf8_text.h"
+#include "text/utf8_text.h"
 #include "viewer/render/document_text.h"
 
 namespace tessary::tools {

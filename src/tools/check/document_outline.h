@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "document/page_record.h"
-#include "shared/short_string.h"
+#include "text/short_string.h"
 #include "tools/tool_viewer.h"
 
 namespace tessary::tools {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "document/document_format.h"
-#include "shared/utf8_text.h"
+#include "text/utf8_text.h"
 #include "tools/link_targets.h"
 #include "tools/text_utf8.h"
 #include "viewer/render/document_text.h"

@@ -4,7 +4,7 @@
 
 #include "document/page_lookup.h"
 #include "platform/machine.h"
-#include "shared/text_encoding.h"
+#include "text/text_encoding.h"
 #include "tools/check/diagnostic.h"
 #include "tools/check/document_outline.h"
 

@@ -5,7 +5,7 @@
 
 #include "document/document_format.h"
 #include "platform/whole_new_file.h"
-#include "shared/terminal_text.h"
+#include "text/terminal_text.h"
 #include "tools/check/document_outline.h"
 #include "tools/export/html_text.h"
 #include "tools/link_targets.h"

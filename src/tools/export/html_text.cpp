@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "text/ascii_case.h"
 #include "viewer/render/document_text.h"
 
 namespace tessary::tools {
@@ -25,10 +26,6 @@ std::string Background(TextAttribute attribute) {
 
 bool IsAsciiLetterOrDigit(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-char Lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 }  // namespace
@@ -67,7 +64,7 @@ std::string PageFileName(std::uint32_t record, std::string_view pageName) {
   for (const char c : pageName) {
     if (words.size() >= kMostNameWords) break;
     if (IsAsciiLetterOrDigit(c)) {
-      words += Lower(c);
+      words += text::AsciiLower(c);
     } else if (!words.empty() && words.back() != '-') {
       words += '-';
     }

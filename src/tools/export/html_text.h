@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "shared/text_encoding.h"
+#include "text/text_encoding.h"
 #include "viewer/viewer_state.h"
 
 namespace tessary::tools {

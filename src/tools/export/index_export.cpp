@@ -5,7 +5,7 @@
 
 #include "document/new_index_file.h"
 #include "document/page_record.h"
-#include "shared/terminal_text.h"
+#include "text/terminal_text.h"
 #include "tools/tool_viewer.h"
 
 namespace tessary::tools {

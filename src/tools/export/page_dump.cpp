@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "shared/utf8_text.h"
+#include "text/utf8_text.h"
 #include "tools/link_targets.h"
 #include "tools/screen_walk.h"
 #include "tools/text_utf8.h"

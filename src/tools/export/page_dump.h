@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "shared/terminal_text.h"
+#include "text/terminal_text.h"
 #include "tools/tool_viewer.h"
 
 namespace tessary::tools {

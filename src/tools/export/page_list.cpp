@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "shared/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace tessary::tools {
 

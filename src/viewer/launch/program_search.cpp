@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "text/ascii_case.h"
+
 namespace tessary::viewer {
 
 namespace {
@@ -149,12 +151,7 @@ bool IsBatchFile(std::string_view fullPath) {
       slash == std::string_view::npos ? fullPath : fullPath.substr(slash + 1);
   if (leaf.size() < kBatch.size()) return false;
   const std::string_view ending = leaf.substr(leaf.size() - kBatch.size());
-  for (std::size_t i = 0; i < kBatch.size(); ++i) {
-    char c = ending[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != kBatch[i]) return false;
-  }
-  return true;
+  return text::EqualIgnoringAsciiCase(ending, kBatch);
 }
 
 }  // namespace tessary::viewer

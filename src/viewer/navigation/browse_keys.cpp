@@ -13,6 +13,8 @@ namespace tessary::viewer {
 namespace {
 
 constexpr std::string_view kNotFound = "Not found: ";
+constexpr std::string_view kWrappedToStart = "Search wrapped to the start";
+constexpr std::string_view kWrappedToEnd = "Search wrapped to the end";
 
 Visit Shown(const ViewerState& state, const document::PageRecord& page) {
   return Visit{page, state.CurrentPageName, state.History};
@@ -36,12 +38,15 @@ void GoForward(ViewerState& state, LinkSelection& loop) {
   }
 }
 
-// Shows the screen that holds the next place of the search text from `from`, as
-// paging there with Next would, or says on the key summary row that there is none.
-// A key that comes meanwhile stops the search and leaves the screen as it was.
-void SearchFrom(ViewerState& state, LinkSelection& loop, TextPosition from) {
+// Shows the screen that holds the next place of the search text from `from` (or
+// backwards the place before it), as paging there with Next would, or says on the
+// key summary row that there is none; that the search went around the document is
+// said there with the place. A key that comes meanwhile stops the search and
+// leaves the screen as it was.
+void SearchFrom(ViewerState& state, LinkSelection& loop, TextPosition from,
+                SearchDirection direction) {
   SearchState& search = state.Search;
-  const SearchResult result = SearchText(state, search.text, from);
+  const SearchResult result = SearchText(state, search.text, from, direction);
   if (result.stopped) return;
   const std::optional<SearchMatch>& match = result.match;
   if (!match) {
@@ -52,29 +57,49 @@ void SearchFrom(ViewerState& state, LinkSelection& loop, TextPosition from) {
   search.matchScreen = match->page.textOffset;
   search.pendingMark = match->cells;
   search.pendingScreen = match->page.textOffset;
+  search.pendingMessage.clear();
+  if (result.wrapped) {
+    search.pendingMessage =
+        direction == SearchDirection::Forwards ? kWrappedToStart : kWrappedToEnd;
+  }
   loop.page = match->page;
   state.CurrentPageName = match->heading;
   state.History = match->screens;
   loop.done = true;
 }
 
-void SearchFromPrompt(ViewerState& state, LinkSelection& loop) {
-  const std::optional<std::string> text = ReadSearchText(state);
+// "/" searches on from the line after the screen's top line, "?" back from before
+// the top line, as a pager does.
+void SearchFromPrompt(ViewerState& state, LinkSelection& loop, SearchDirection direction) {
+  const std::optional<std::string> text =
+      ReadSearchText(state, direction == SearchDirection::Forwards ? '/' : '?');
   if (!text || text->empty()) return;
   state.Search.text = *text;
-  SearchFrom(state, loop, AfterTopLine(state, loop.page));
+  state.Search.backwards = direction == SearchDirection::Backwards;
+  SearchFrom(state, loop,
+             direction == SearchDirection::Forwards ? AfterTopLine(state, loop.page)
+                                                    : TextPosition{loop.page.textOffset, 0},
+             direction);
 }
 
-// From just after the last place while its screen is shown; after moving on, from
-// the screen shown, as a new search would.
-void SearchAgain(ViewerState& state, LinkSelection& loop) {
+// From just after (or before) the last place while its screen is shown; after
+// moving on, from the screen shown, as a new search would. `reverse` ("N") goes
+// the other way from the last prompt's.
+void SearchAgain(ViewerState& state, LinkSelection& loop, bool reverse) {
   const SearchState& search = state.Search;
   if (search.text.empty()) return;
-  if (search.lastMatch && search.matchScreen == loop.page.textOffset) {
+  const SearchDirection direction =
+      search.backwards != reverse ? SearchDirection::Backwards : SearchDirection::Forwards;
+  const bool onMatchScreen = search.lastMatch && search.matchScreen == loop.page.textOffset;
+  if (direction == SearchDirection::Backwards) {
     SearchFrom(state, loop,
-               TextPosition{search.lastMatch->lineOffset, search.lastMatch->column + 1});
+               onMatchScreen ? *search.lastMatch : TextPosition{loop.page.textOffset, 0},
+               direction);
+  } else if (onMatchScreen) {
+    SearchFrom(state, loop,
+               TextPosition{search.lastMatch->lineOffset, search.lastMatch->column + 1}, direction);
   } else {
-    SearchFrom(state, loop, AfterTopLine(state, loop.page));
+    SearchFrom(state, loop, AfterTopLine(state, loop.page), direction);
   }
 }
 
@@ -86,10 +111,16 @@ void ActOnOtherKey(ViewerState& state, LinkSelection& loop, screen::KeyCode key)
       GoBack(state, loop);
       return;
     case screen::keys::Search:
-      SearchFromPrompt(state, loop);
+      SearchFromPrompt(state, loop, SearchDirection::Forwards);
+      return;
+    case screen::keys::SearchBack:
+      SearchFromPrompt(state, loop, SearchDirection::Backwards);
       return;
     case screen::keys::SearchAgain:
-      SearchAgain(state, loop);
+      SearchAgain(state, loop, false);
+      return;
+    case screen::keys::SearchOtherWay:
+      SearchAgain(state, loop, true);
       return;
     default:
       return;

@@ -8,7 +8,6 @@
 #include "viewer/render/page_render.h"
 #include "viewer/render/screen_layout.h"
 #include "viewer/search/search_mark.h"
-#include "viewer/startup/document_files.h"
 
 namespace tessary::viewer {
 
@@ -130,11 +129,13 @@ std::uint8_t LinkAtMouse(ViewerState& state) {
                                               state.documentEncoding, state.Links, column, row));
 }
 
+void BeginLinkSelection(ViewerState& state, const document::PageRecord& page) {
+  DrawLink(state, kFirstSelection, true);
+  ShowSearchMark(state, page);
+}
+
 PageLoopStep RunLinkSelection(ViewerState& state, document::PageRecord& page) {
   LinkSelection loop{page};
-  DrawLink(state, loop.selection, true);
-  ShowSearchMark(state, page);
-  if (SettleEncoding(state)) return PageLoopStep::ShowPage;
   // KeyWaiting waits for the next input event when there is no key, so each pass
   // takes one event and the loop never spins. A key wins over a left press, a left
   // press over a right one, and that over the wheel.

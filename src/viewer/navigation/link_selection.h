@@ -16,18 +16,25 @@ enum class PageLoopStep {
   EndViewer,  // the user asked to end
 };
 
+// Every selection starts on the screen's first link.
+inline constexpr std::int16_t kFirstSelection = 1;
+
 // One run of the selection loop: the highlighted link (a number of the link table,
 // which may lie outside 1..count), whether the loop has ended and how.
 struct LinkSelection {
   document::PageRecord& page;
-  std::int16_t selection = 1;
+  std::int16_t selection = kFirstSelection;
   bool done = false;
   PageLoopStep next = PageLoopStep::ShowPage;
 };
 
-// Moves the highlight among the links of the screen last drawn and acts on keys and
-// clicks until a link is followed (the page then says which screen to draw) or the
-// user asks to end. Given CurrentPage.
+// Highlights the first link of the screen just drawn and marks the search's match
+// on it, as the selection starts.
+void BeginLinkSelection(ViewerState& state, const document::PageRecord& page);
+// Moves the highlight among the links of the screen last drawn (from where
+// BeginLinkSelection put it) and acts on keys and clicks until a link is followed
+// (the page then says which screen to draw) or the user asks to end. Given
+// CurrentPage.
 PageLoopStep RunLinkSelection(ViewerState& state, document::PageRecord& page);
 
 // Acts on the selected link: runs a program link, pages with "Next" and "Previous",

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "screen/keyboard_reader.h"
-#include "shared/short_string.h"
+#include "text/short_string.h"
 
 namespace tessary::viewer {
 

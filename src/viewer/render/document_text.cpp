@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "platform/cp437.h"
-#include "shared/utf8_sequence.h"
-#include "shared/utf8_text.h"
+#include "text/utf8_sequence.h"
+#include "text/utf8_text.h"
 
 namespace tessary::viewer {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "screen/text_console.h"
-#include "shared/text_encoding.h"
+#include "text/text_encoding.h"
 
 namespace tessary::viewer {
 

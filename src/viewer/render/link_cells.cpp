@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "screen/character_cell.h"
-#include "shared/utf8_text.h"
+#include "text/utf8_text.h"
 #include "viewer/render/document_text.h"
 
 namespace tessary::viewer {

@@ -5,8 +5,8 @@
 
 #include "platform/video.h"
 #include "screen/text_console.h"
-#include "shared/short_string.h"
-#include "shared/text_encoding.h"
+#include "text/short_string.h"
+#include "text/text_encoding.h"
 #include "viewer/state/link_table.h"
 
 namespace tessary::viewer {

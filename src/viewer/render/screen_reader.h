@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "document/memory_file.h"
-#include "shared/short_string.h"
-#include "shared/text_encoding.h"
+#include "text/short_string.h"
+#include "text/text_encoding.h"
 #include "viewer/render/screen_layout.h"
 
 namespace tessary::viewer {

@@ -7,7 +7,7 @@
 
 #include "document/document_format.h"
 #include "document/line_end.h"
-#include "shared/utf8_text.h"
+#include "text/utf8_text.h"
 #include "viewer/render/document_text.h"
 #include "viewer/render/screen_layout.h"
 #include "viewer/render/screen_reader.h"
@@ -142,20 +142,70 @@ class PageSearch {
   // whose text shows on its screen. The page's text lies before `pageEnd`.
   std::optional<SearchMatch> Search(const document::PageRecord& page, std::size_t pageEnd,
                                     const std::optional<TextPosition>& from) {
+    std::optional<SearchMatch> found;
+    Scan(page, pageEnd, from, [&](int index, std::size_t lineStart, std::size_t firstColumn) {
+      found = FindOnScreen(page, index, static_cast<std::int32_t>(lineStart), firstColumn, SIZE_MAX,
+                           false);
+      return found.has_value();
+    });
+    return found;
+  }
+
+  // The last place in the page before `before` (anywhere in it without one) whose
+  // text shows on its screen. The same scan as Search marks the lines that may hold
+  // a place; they are then read from the last back, so that mostly one screen is.
+  std::optional<SearchMatch> SearchBack(const document::PageRecord& page, std::size_t pageEnd,
+                                        const std::optional<TextPosition>& before) {
+    struct Candidate {
+      int index;
+      std::size_t lineStart;
+    };
+    std::vector<Candidate> candidates;
+    const auto bound = [&](std::size_t lineStart) {
+      return before && lineStart == static_cast<std::size_t>(before->lineOffset) ? before->column
+                                                                                 : SIZE_MAX;
+    };
+    Scan(page, pageEnd, std::nullopt, [&](int index, std::size_t lineStart, std::size_t) {
+      if (before &&
+          (lineStart > static_cast<std::size_t>(before->lineOffset) || bound(lineStart) == 0)) {
+        return true;  // nothing from here on lies before it
+      }
+      candidates.push_back(Candidate{index, lineStart});
+      return false;
+    });
+    if (stopped_) return std::nullopt;
+    for (auto candidate = candidates.rbegin(); candidate != candidates.rend(); ++candidate) {
+      if (auto match =
+              FindOnScreen(page, candidate->index, static_cast<std::int32_t>(candidate->lineStart),
+                           0, bound(candidate->lineStart), true)) {
+        return match;
+      }
+    }
+    return std::nullopt;
+  }
+
+ private:
+  // Scans the page's text from `from` (its start without one) for the lines that may
+  // show a place of the text, and calls onLine(index, lineStart, firstColumn) for
+  // each in turn; onLine returns true to stop. Returns true when onLine or a key
+  // stopped the scan.
+  template <typename OnLine>
+  bool Scan(const document::PageRecord& page, std::size_t pageEnd,
+            const std::optional<TextPosition>& from, const OnLine& onLine) {
     // A page of no text still costs its record's read.
     Spend(kCompareCost);
-    if (StopsAtLook()) return std::nullopt;
+    if (StopsAtLook()) return true;
     const std::uint8_t* data = bytes_.Data();
     const std::size_t size = bytes_.Size();
     const std::size_t end = std::min(size, pageEnd);
     Lines lines(*this, page, from);
-    if (!lines.StartsShownLine()) return std::nullopt;
+    if (!lines.StartsShownLine()) return false;
 
     // Only the bytes where a place may begin stop the scan; the lines are counted
     // up to one of them once a compare there passes.
     std::size_t at = lines.Start();
     while (at < end) {
-      if (StopsAtLook()) return std::nullopt;
+      if (StopsAtLook()) return true;
       const std::size_t sliceEnd = std::min(end, at + budget_);
       const auto hit = static_cast<std::size_t>(FindBegin(data + at, data + sliceEnd) - data);
       Spend(std::min(hit + 1, sliceEnd) - at);
@@ -168,24 +218,19 @@ class PageSearch {
       // With the line's start not yet known, one that lies no later: the compare
       // may only pass more often.
       if (!MayMatch(hit, lines.Start(), size)) continue;
-      if (!lines.CountTo(hit)) return std::nullopt;  // the page ended before it
+      if (!lines.CountTo(hit)) return false;  // the page ended before it
       if (hit < lines.Start() || lines.done) continue;
       const std::size_t lineStart = lines.Start();
       if (hit - lineStart >= shownBytes_) continue;
       if (!MayMatch(hit, lineStart, lineStart + std::min(shownBytes_, size - lineStart))) continue;
       lines.done = true;
-      Spend(kScreenReadCost);
       const std::size_t firstColumn =
           from && lines.Start() == static_cast<std::size_t>(from->lineOffset) ? from->column : 0;
-      if (auto match =
-              FindOnScreen(page, lines.index, static_cast<std::int32_t>(lineStart), firstColumn)) {
-        return match;
-      }
+      if (onLine(lines.index, lineStart, firstColumn)) return true;
     }
-    return std::nullopt;
+    return false;
   }
 
- private:
   // The lines of the page searched, counted as far as the scan needs them: where
   // the current one starts, its number in the page, and whether it is done with.
   class Lines {
@@ -295,9 +340,11 @@ class PageSearch {
   }
 
   // Reads the screen that holds line `index` of the page and looks for the text in
-  // that line as it shows there.
+  // that line as it shows there, from column firstColumn and before column
+  // beforeColumn: the first place, or with `last` the last.
   std::optional<SearchMatch> FindOnScreen(const document::PageRecord& page, int index,
-                                          std::int32_t lineOffset, std::size_t firstColumn) {
+                                          std::int32_t lineOffset, std::size_t firstColumn,
+                                          std::size_t beforeColumn, bool last) {
     const auto screen = static_cast<std::size_t>(index / layout_.linesPerScreen);
     SearchMatch walk;
     walk.page = page;
@@ -310,12 +357,16 @@ class PageSearch {
     ReadScreen(walk.page.textOffset);
     const auto line = static_cast<std::size_t>(index % layout_.linesPerScreen);
     if (line >= offsets_.size() || offsets_[line] != lineOffset) return std::nullopt;
-    if (FindInLine(walk, line, firstColumn)) return walk;
+    if (FindInLine(walk, line, firstColumn, beforeColumn, last)) return walk;
     return std::nullopt;
   }
 
-  // Reads the screen at offset into the lines as drawn and their offsets.
+  // Reads the screen at offset into the lines as drawn and their offsets, unless it
+  // is the one read last.
   void ReadScreen(std::int32_t offset) {
+    if (readScreen_ == offset) return;
+    Spend(kScreenReadCost);
+    readScreen_ = offset;
     drawnLines_.clear();
     offsets_.clear();
     ScreenReader reader(file_, layout_, offset,
@@ -326,11 +377,14 @@ class PageSearch {
     }
   }
 
-  // Takes the first place of line n of the screen read last, from firstColumn on,
-  // whose text shows on the screen into the match.
-  bool FindInLine(SearchMatch& walk, std::size_t n, std::size_t firstColumn) {
+  // Takes the first (or the last) place of line n of the screen read last, in
+  // [firstColumn, beforeColumn), whose text shows on the screen into the match.
+  bool FindInLine(SearchMatch& walk, std::size_t n, std::size_t firstColumn,
+                  std::size_t beforeColumn, bool last) {
     const std::string_view drawn = drawnLines_[n];
-    for (std::size_t at = firstColumn; at < drawn.size(); ++at) {
+    const std::size_t columns = std::min(drawn.size(), beforeColumn);
+    for (std::size_t step = firstColumn; step < columns; ++step) {
+      const std::size_t at = last ? columns - 1 - (step - firstColumn) : step;
       const std::optional<std::size_t> length = needle_.MatchAt(drawn.substr(at));
       if (!length) continue;
       walk.cells = CellsOfMatch(window_, walk.heading.View(), drawnLines_, n, at, *length, utf8_);
@@ -357,13 +411,15 @@ class PageSearch {
   // Where each screen of the page searched begins, as far as the scan has come.
   std::vector<std::int32_t> screenStarts_;
   // The screen read last: its lines as drawn and where each starts.
+  std::optional<std::int32_t> readScreen_;
   std::vector<std::string> drawnLines_;
   std::vector<std::int32_t> offsets_;
 };
 
 }  // namespace
 
-SearchResult SearchText(ViewerState& state, std::string_view text, TextPosition from) {
+SearchResult SearchText(ViewerState& state, std::string_view text, TextPosition from,
+                        SearchDirection direction) {
   SearchResult result;
   const bool utf8 = SearchesUtf8(state);
   // No shown line is longer, or holds a line end.
@@ -398,12 +454,42 @@ SearchResult SearchText(ViewerState& state, std::string_view text, TextPosition 
       if (!visit(page, next)) return;
     }
   };
+  // The same from the last page to the first.
+  const auto forEachPageBack = [&](const auto& visit) {
+    std::optional<Record> next;
+    for (std::uint32_t n = count; n-- > 0;) {
+      const Record page = document::ReadPageRecord(index, n);
+      if (!visit(page, next)) return;
+      next = page;
+    }
+  };
+  // A page whose successor starts at or before `from` holds nothing at or after it.
+  const auto before = [&](const std::optional<Record>& next) {
+    return next && next->textOffset <= from.lineOffset;
+  };
 
-  // From the page that holds `from` to the end; a page whose successor starts at
-  // or before it holds nothing after it.
   bool done = false;
+  if (direction == SearchDirection::Backwards) {
+    // From the page that holds `from` back to the first.
+    forEachPageBack([&](const Record& page, const std::optional<Record>& next) {
+      if (page.textOffset > from.lineOffset) return true;
+      done = found(search.SearchBack(page, endOf(page, next), from));
+      return !done;
+    });
+    if (done) return result;
+    // Then around from the end, back to the page that holds `from`.
+    forEachPageBack([&](const Record& page, const std::optional<Record>& next) {
+      if (before(next)) return false;
+      done = found(search.SearchBack(page, endOf(page, next), std::nullopt));
+      return !done;
+    });
+    result.wrapped = result.match.has_value();
+    return result;
+  }
+
+  // From the page that holds `from` to the end.
   forEachPage([&](const Record& page, const std::optional<Record>& next) {
-    if (next && next->textOffset <= from.lineOffset) return true;
+    if (before(next)) return true;
     done = found(search.Search(page, endOf(page, next), from));
     return !done;
   });
@@ -414,11 +500,13 @@ SearchResult SearchText(ViewerState& state, std::string_view text, TextPosition 
     done = found(search.Search(page, endOf(page, next), std::nullopt));
     return !done;
   });
+  result.wrapped = result.match.has_value();
   return result;
 }
 
-std::optional<SearchMatch> FindText(ViewerState& state, std::string_view text, TextPosition from) {
-  return SearchText(state, text, from).match;
+std::optional<SearchMatch> FindText(ViewerState& state, std::string_view text, TextPosition from,
+                                    SearchDirection direction) {
+  return SearchText(state, text, from, direction).match;
 }
 
 TextPosition AfterTopLine(ViewerState& state, const document::PageRecord& screen) {

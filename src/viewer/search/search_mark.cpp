@@ -23,6 +23,7 @@ void ShowSearchMark(ViewerState& state, const document::PageRecord& shown) {
   if (search.pendingMark.empty()) return;
   platform::VideoState& video = state.machine.Video();
   if (search.pendingScreen == shown.textOffset) {
+    if (!search.pendingMessage.empty()) ShowKeyRowMessage(state, search.pendingMessage);
     for (const MarkedCell& marked : search.pendingMark) {
       // Not where a link drawn again over the text that covered it stands now. (The
       // cells found are those the text showed in once drawn, and the generated
@@ -30,11 +31,12 @@ void ShowSearchMark(ViewerState& state, const document::PageRecord& shown) {
       if (OnCoveredLink(state, marked)) continue;
       platform::Cell cell = video.ReadCell(marked.column - 1, marked.row - 1);
       search.drawnMark.push_back(SavedCell{marked.column, marked.row, cell});
-      cell.attribute = state.Colours.selected;  // the character, and any beside it, stay
+      cell.attribute = state.Colours.match;  // the character, and any beside it, stay
       video.WriteCell(marked.column - 1, marked.row - 1, cell);
     }
   }
   search.pendingMark.clear();
+  search.pendingMessage.clear();
 }
 
 void EndSearchFeedback(ViewerState& state) {

@@ -4,7 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "shared/utf8_text.h"
+#include "text/ascii_case.h"
+#include "text/utf8_text.h"
 
 namespace tessary::viewer {
 
@@ -12,10 +13,6 @@ namespace {
 
 // Marks an ill-formed byte: beyond every character, so it equals only itself.
 constexpr char32_t kIllFormedByte = 0x200000;
-
-char32_t FoldAscii(std::uint8_t byte) {
-  return byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte;
-}
 
 // Every character beyond ASCII that folds to another, as (folded, character), by
 // folded value. The characters with case all lie below U+20000 (the planes above
@@ -72,8 +69,8 @@ ByteSet SearchNeedle::FormsFirstBytes(std::string_view text) const {
   bytes.Add(first);
   if (!utf8_ || first < 0x80) {
     // The letter in the other case.
-    if (FoldAscii(first) != first) bytes.Add(static_cast<std::uint8_t>(FoldAscii(first)));
-    if (first >= 'a' && first <= 'z') bytes.Add(static_cast<std::uint8_t>(first - 32));
+    bytes.Add(text::AsciiLower(first));
+    bytes.Add(text::AsciiUpper(first));
   }
   if (!utf8_) return bytes;
   const Unit unit = Next(text);
@@ -82,7 +79,8 @@ ByteSet SearchNeedle::FormsFirstBytes(std::string_view text) const {
   const char32_t folded = unit.folded;
   if (text::FoldCharacter(folded) == folded) bytes.Add(FirstByteOf(folded));
   // ASCII's capitals lie below the table (the Kelvin sign folds to k, and so does K).
-  if (folded >= 'a' && folded <= 'z') bytes.Add(static_cast<std::uint8_t>(folded - 32));
+  if (text::AsciiUpper(folded) != folded)
+    bytes.Add(static_cast<std::uint8_t>(text::AsciiUpper(folded)));
   const auto& table = FoldedFrom();
   for (auto at = std::lower_bound(table.begin(), table.end(), std::pair{folded, char32_t{0}});
        at != table.end() && at->first == folded; ++at) {
@@ -93,7 +91,7 @@ ByteSet SearchNeedle::FormsFirstBytes(std::string_view text) const {
 
 SearchNeedle::Unit SearchNeedle::Next(std::string_view bytes) const {
   const auto byte = static_cast<std::uint8_t>(bytes.front());
-  if (!utf8_ || byte < 0x80) return Unit{FoldAscii(byte), 1};
+  if (!utf8_ || byte < 0x80) return Unit{text::AsciiLower(char32_t{byte}), 1};
   const text::DecodedCharacter decoded = text::DecodeCharacter(bytes);
   if (!decoded.valid) return Unit{kIllFormedByte | byte, 1};
   return Unit{text::FoldCharacter(decoded.character), decoded.length};

@@ -5,7 +5,7 @@
 #include "screen/character_cell.h"
 #include "screen/display_adapter.h"
 #include "screen/keyboard_reader.h"
-#include "shared/utf8_text.h"
+#include "text/utf8_text.h"
 #include "viewer/render/screen_layout.h"
 #include "viewer/search/page_search.h"
 
@@ -106,7 +106,7 @@ std::optional<std::string> TypedBytes(const platform::Keystroke& key, bool utf8)
 
 }  // namespace
 
-std::optional<std::string> ReadSearchText(ViewerState& state) {
+std::optional<std::string> ReadSearchText(ViewerState& state, char mark) {
   platform::VideoState& video = state.machine.Video();
   const platform::CursorShape shape = video.ReadCursorShape();
   const int cursorColumn = video.CursorColumn();
@@ -121,7 +121,7 @@ std::optional<std::string> ReadSearchText(ViewerState& state) {
   std::vector<std::size_t> starts;
   std::optional<std::string> result;
   for (bool done = false; !done;) {
-    const int cells = WriteKeyRow(state, "/" + text);
+    const int cells = WriteKeyRow(state, mark + text);
     video.SetCursorPosition(cells, KeyRow(state));
     const platform::Keystroke keystroke = screen::ReadKeystroke(state.machine);
     const screen::KeyCode key = screen::KeyCodeOf(keystroke);

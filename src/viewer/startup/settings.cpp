@@ -1,7 +1,10 @@
 #include "viewer/startup/settings.h"
 
+#include <array>
+
 #include "screen/display_adapter.h"
 #include "screen/file_picker.h"
+#include "text/ascii_case.h"
 #include "viewer/render/screen_layout.h"
 #include "viewer/startup/command_tail.h"
 #include "viewer/startup/document_name.h"
@@ -11,8 +14,24 @@ namespace tessary::viewer {
 namespace {
 
 // Colours for the grey and monochrome text modes 2 and 7, and for every other mode.
-constexpr ColourScheme kMonochromeColours{0x07, 0x70, 0x0F, 0x07};
-constexpr ColourScheme kColourColours{0x1B, 0x6E, 0x1E, 0x03};
+// In monochrome the highlight is already reversed, so a found text is underlined.
+constexpr ColourScheme kMonochromeColours{0x07, 0x70, 0x0F, 0x07, 0x01};
+constexpr ColourScheme kColourColours{0x1B, 0x6E, 0x1E, 0x03, 0x70};
+
+// Looks for a found text, the scheme's own first, for when switches give the text,
+// the links or the highlight the scheme's: at least one of four is always free.
+constexpr std::array<TextAttribute, 4> kMonochromeMatchLooks{0x01, 0x09, 0x70, 0x0F};
+constexpr std::array<TextAttribute, 4> kColourMatchLooks{0x70, 0x2F, 0x4F, 0x0F};
+
+// A found text never looks like page text, a link or the highlighted link.
+void KeepMatchLookApart(ColourScheme& colours, bool monochrome) {
+  for (const TextAttribute look : monochrome ? kMonochromeMatchLooks : kColourMatchLooks) {
+    if (look != colours.normal && look != colours.link && look != colours.selected) {
+      colours.match = look;
+      return;
+    }
+  }
+}
 
 constexpr std::uint16_t kTallTextMode = 0x103;  // mode 3 with the 8x8 font
 
@@ -26,10 +45,6 @@ int HexDigit(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
-}
-
-char UpperCase(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 // An EGA or VGA shows 43 or 50 rows only if the machine can load the 8x8 font;
@@ -56,7 +71,7 @@ bool NamesDocument(platform::DosFiles& files, std::string_view name) {
 // "MANUAL/N1F" still names MANUAL, while "docs/guide /N1F" names docs/guide and a
 // tail "/home/me/guide" the document at that path.
 bool IsSwitchLetter(char c) {
-  const char letter = UpperCase(c);
+  const char letter = text::AsciiUpper(c);
   return letter == 'N' || letter == 'L' || letter == 'S' || letter == 'B' || letter == '4';
 }
 
@@ -96,7 +111,7 @@ void TakeDirectories(platform::DosFiles& files, std::string& word, std::string& 
 void ApplySwitch(ViewerState& state, std::string_view word) {
   std::uint8_t value = 0;
   if (!ParseSwitchValue(word, value)) return;
-  switch (UpperCase(word.front())) {
+  switch (text::AsciiUpper(word.front())) {
     case 'N':
       state.Colours.normal = value;
       break;
@@ -170,8 +185,8 @@ void LoadSettings(ViewerState& state) {
     if ((startupMode >> 8) == 1) state.ScreenRows = TallScreenRows(state);
   }
 
-  state.Colours =
-      (state.SavedMode == 2 || state.SavedMode == 7) ? kMonochromeColours : kColourColours;
+  const bool monochrome = state.SavedMode == 2 || state.SavedMode == 7;
+  state.Colours = monochrome ? kMonochromeColours : kColourColours;
 
   // The name is taken from the whole tail, so that a long path still opens; the
   // switches after it from a working tail of limited length.
@@ -186,6 +201,7 @@ void LoadSettings(ViewerState& state) {
 
   if (tail.size() > kWorkingTailLength) tail.resize(kWorkingTailLength);
   while (!tail.empty()) ApplySwitch(state, NextCommandWord(tail));
+  KeepMatchLookApart(state.Colours, monochrome);
 
   state.BottomLinkRow = static_cast<std::uint8_t>(LayoutForRows(state.ScreenRows).bottomLinkRow);
   console.ClearWindow();

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "shared/short_string.h"
+#include "text/short_string.h"
 
 namespace tessary::viewer {
 

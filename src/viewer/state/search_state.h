@@ -43,11 +43,15 @@ struct SearchState {
   // Where it was found last, and the offset of the screen that showed it.
   std::optional<TextPosition> lastMatch;
   std::int32_t matchScreen = 0;
+  // The prompt last used was "?": "n" goes on backwards and "N" forwards.
+  bool backwards = false;
 
-  // Cells to draw in the selected colour when the screen at pendingScreen starts.
+  // Cells to draw in the match look when the screen at pendingScreen starts, and a
+  // message for the key summary row then (empty for none).
   std::vector<MarkedCell> pendingMark;
   std::int32_t pendingScreen = 0;
-  // Cells drawn in the selected colour, as they were before.
+  std::string pendingMessage;
+  // Cells drawn in the match look, as they were before.
   std::vector<SavedCell> drawnMark;
   // The key summary row as it was under a prompt or a message; empty when shown.
   std::vector<platform::Cell> savedKeyRow;

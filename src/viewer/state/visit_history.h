@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "document/page_record.h"
-#include "shared/short_string.h"
+#include "text/short_string.h"
 #include "viewer/state/screen_history.h"
 
 namespace tessary::viewer {

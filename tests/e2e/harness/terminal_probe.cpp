@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
   int keys = 0;
   int left = 0, right = 0, middle = 0;
   for (;;) {
-    tessary::platform::MouseHardware& mouse = machine.Mouse();
+    tessary::platform::MouseDriver& mouse = machine.Mouse();
     std::uint16_t buttons = 0, x = 0, y = 0;
     mouse.ReadState(buttons, x, y);
     const int leftNow = mouse.TakePresses(0), rightNow = mouse.TakePresses(1),

@@ -193,6 +193,21 @@ testing::AssertionResult ViewerRun::PassIndexScreen() {
   return testing::AssertionSuccess();
 }
 
+testing::AssertionResult ViewerRun::PassIndexScreen(IndexKept kept) {
+  if (!T().WaitForText("Press a key to continue")) {
+    return testing::AssertionFailure() << "no index-building screen\n" << T().ScreenText();
+  }
+  if (T().Contains("Cannot write the index file; using an index in memory.") !=
+      (kept == IndexKept::InMemory)) {
+    return testing::AssertionFailure()
+           << (kept == IndexKept::InMemory ? "the index was written" : "the index is in memory")
+           << "\n"
+           << T().ScreenText();
+  }
+  T().Type(" ");
+  return testing::AssertionSuccess();
+}
+
 testing::AssertionResult ViewerRun::WaitForHeading(std::string_view heading) {
   if (!T().WaitUntil([&] { return ShowsHeading(T(), heading); })) {
     return testing::AssertionFailure() << "no page \"" << heading << "\"\n" << T().ScreenText();

@@ -117,6 +117,10 @@ class ViewerRun {
 
   // Waits for the index-building screen to ask for its key, then types one.
   testing::AssertionResult PassIndexScreen();
+  // The same, where the screen must say whether the index is held in memory (it
+  // could not be written) or was written.
+  enum class IndexKept { InMemory, Written };
+  testing::AssertionResult PassIndexScreen(IndexKept kept);
   // Waits until the page of this heading is shown and the output has settled.
   testing::AssertionResult WaitForHeading(std::string_view heading);
   // Types keys, then waits until link `number` is the highlighted one.

@@ -54,6 +54,15 @@ void MakeFile(platform::EmulatedMachine& machine, const std::string& name, bool 
   ::chmod(path.c_str(), executable ? 0755 : 0644);
 }
 
+// Files for a table row: executable, or not where the name ends in "-".
+void MakeFiles(platform::EmulatedMachine& machine, const std::vector<std::string>& files) {
+  for (std::string file : files) {
+    const bool executable = file.back() != '-';
+    if (!executable) file.pop_back();
+    MakeFile(machine, file, executable);
+  }
+}
+
 // "@" stands for the machine's directory.
 std::string Expand(const platform::EmulatedMachine& machine, std::string text) {
   for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at)) {
@@ -202,11 +211,7 @@ TEST(ProgramSearchTest, FindsTheProgramALinkNamesInTheOrderOfTheTries) {
   };
   for (const auto& c : cases) {
     platform::EmulatedMachine machine;
-    for (std::string file : c.files) {
-      const bool executable = file.back() != '-';
-      if (!executable) file.pop_back();
-      MakeFile(machine, file, executable);
-    }
+    MakeFiles(machine, c.files);
     machine.SetEnvironment("PATH", Expand(machine, c.path));
     const std::string base =
         std::string(c.base).empty() ? machine.Directory() : machine.PathOf(c.base);
@@ -401,11 +406,7 @@ TEST(LaunchCommandTest, RelativeInterpreterIsLookedUpAlongPath) {
   };
   for (const auto& c : cases) {
     platform::EmulatedMachine machine;
-    for (std::string file : c.files) {
-      const bool executable = file.back() != '-';
-      if (!executable) file.pop_back();
-      MakeFile(machine, file, executable);
-    }
+    MakeFiles(machine, c.files);
     machine.SetEnvironment(c.variable, Expand(machine, c.value));
     machine.SetEnvironment("PATH", Expand(machine, c.path));
     const std::optional<CommandInterpreter> interpreter = FindCommandInterpreter(machine);

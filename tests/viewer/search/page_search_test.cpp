@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "viewer/render/viewer_screen.h"
 #include "viewer/search/match_cells.h"
 #include "viewer/search/search_needle.h"
+#include "viewer/search/search_reference.h"
 
 namespace tessary::viewer {
 namespace {
@@ -71,7 +73,7 @@ class Searching : public ::testing::Test {
     EXPECT_FALSE(screen.Select());  // draws the mark, then waits
   }
 
-  // The columns of a window row (1-based) drawn in the selected colour.
+  // The attributes of a window row (1-based) as letters: m for a found text.
   std::string Marked(int windowRow) const { return screen.Paint()[windowRow - 1]; }
 
   PageScreen screen;
@@ -88,7 +90,7 @@ TEST_F(Searching, FindsTheTextOnALaterPageAndMarksItUntilTheNextKey) {
   EXPECT_EQ(screen.state.CurrentPage.name, "Beta");
   EXPECT_TRUE(screen.state.History.Empty());
   EXPECT_EQ(screen.Window()[2], "here is the Needle, and");
-  EXPECT_EQ(Marked(3), "nnnn nn nnn ssssssn nnn");
+  EXPECT_EQ(Marked(3), "nnnn nn nnn mmmmmmn nnn");
   EXPECT_EQ(Row(), keySummary);
   // The next key puts the text back as it was; it acts as usual.
   screen.Keys({kF2});
@@ -100,7 +102,7 @@ TEST_F(Searching, IgnoresLetterCaseBothWays) {
   Load({"@Home", "<Next page>", "@Next page", "MiXeD case Words"});
   Find(Search("mIxEd CASE w"));
   EXPECT_EQ(screen.state.CurrentPageName, "Next page");
-  EXPECT_EQ(Marked(2), "ssssssssssssnnnn");
+  EXPECT_EQ(Marked(2), "mmmmmmmmmmmmnnnn");
 }
 
 TEST_F(Searching, WrapsAroundFromTheEndToTheStart) {
@@ -109,7 +111,7 @@ TEST_F(Searching, WrapsAroundFromTheEndToTheStart) {
   ASSERT_EQ(screen.state.CurrentPageName, "Later");
   Find(Search("early"));
   EXPECT_EQ(screen.state.CurrentPageName, "Home");
-  EXPECT_EQ(Marked(2), "nnn sssss nnnn");
+  EXPECT_EQ(Marked(2), "nnn mmmmm nnnn");
 }
 
 TEST_F(Searching, StartsAfterTheTopLineOfTheScreenShown) {
@@ -117,13 +119,13 @@ TEST_F(Searching, StartsAfterTheTopLineOfTheScreenShown) {
   Load({"@Home", "top zebra", "second zebra", "@Other", "zebra"});
   Find(Search("zebra"));
   EXPECT_EQ(screen.state.CurrentPageName, "Home");
-  EXPECT_EQ(Marked(3), "nnnnnn sssss");
+  EXPECT_EQ(Marked(3), "nnnnnn mmmmm");
   screen.Follow({'n'});
   EXPECT_EQ(screen.state.CurrentPageName, "Other");
   screen.Follow({'n'});
   screen.Select();
   EXPECT_EQ(screen.state.CurrentPageName, "Home");
-  EXPECT_EQ(Marked(2), "nnn sssss");
+  EXPECT_EQ(Marked(2), "nnn mmmmm");
 }
 
 TEST_F(Searching, MatchesTheTextAsShownNotItsMarks) {
@@ -131,7 +133,7 @@ TEST_F(Searching, MatchesTheTextAsShownNotItsMarks) {
   // 40 characters is not shown and is not found.
   Load({"@Home", "see <Keys> here", "go <" + std::string(40, 'x') + "hidden>", "@Keys", "k"});
   Find(Search("see keys h"));
-  EXPECT_EQ(Marked(2), "ssssssssssnnn");
+  EXPECT_EQ(Marked(2), "mmmmmmmmmmnnn");
   screen.Keys(Search("hidden"));
   EXPECT_FALSE(screen.Select());
   EXPECT_EQ(screen.machine.RowBytes(kKeyRow).substr(0, 17), "Not found: hidden");
@@ -140,15 +142,15 @@ TEST_F(Searching, MatchesTheTextAsShownNotItsMarks) {
 TEST_F(Searching, AgainFindsTheNextPlaceInTheSameLineThenGoesOn) {
   Load({"@Home", "start", "ab ab", "@Two", "x ab"});
   Find(Search("ab"));
-  EXPECT_EQ(Marked(3), "ss nn");
+  EXPECT_EQ(Marked(3), "mm nn");
   Find({'n'});
-  EXPECT_EQ(Marked(3), "nn ss");
+  EXPECT_EQ(Marked(3), "nn mm");
   Find({'n'});
   EXPECT_EQ(screen.state.CurrentPageName, "Two");
-  EXPECT_EQ(Marked(2), "n ss");
+  EXPECT_EQ(Marked(2), "n mm");
   Find({'n'});
   EXPECT_EQ(screen.state.CurrentPageName, "Home");
-  EXPECT_EQ(Marked(3), "ss nn");
+  EXPECT_EQ(Marked(3), "mm nn");
 }
 
 TEST_F(Searching, AgainAfterPagingOnStartsFromTheScreenShown) {
@@ -159,13 +161,13 @@ TEST_F(Searching, AgainAfterPagingOnStartsFromTheScreenShown) {
   lines.insert(lines.end(), text.begin(), text.end());
   Load(lines);
   Find(Search("zebra"));
-  ASSERT_EQ(Marked(4), "nnn n sssss");
+  ASSERT_EQ(Marked(4), "nnn n mmmmm");
   screen.Follow({keys::Enter});  // Next, the first screen's only link
   const std::int32_t second = screen.state.CurrentPage.textOffset;
   ASSERT_EQ(screen.Window()[1], "row 19");
   Find({'n'});
   EXPECT_EQ(screen.state.CurrentPage.textOffset, second);
-  EXPECT_EQ(Marked(5), "nnn nn sssss");
+  EXPECT_EQ(Marked(5), "nnn nn mmmmm");
 }
 
 TEST_F(Searching, TheMarkStaysOffALinkDrawnAgainOverTheText) {
@@ -174,7 +176,7 @@ TEST_F(Searching, TheMarkStaysOffALinkDrawnAgainOverTheText) {
   Load({"@Home", "<A> |fdlist|" + std::string(6, '\b') + "Just text"});
   Find(Search("just text"));
   EXPECT_EQ(screen.Window()[1], "A fdlistext");
-  EXPECT_EQ(Marked(2), "s llllllsss");
+  EXPECT_EQ(Marked(2), "s llllllmmm");
 }
 
 TEST_F(Searching, KeysThatOnlyTheEnhancedFunctionsReportEndTheMark) {
@@ -185,7 +187,7 @@ TEST_F(Searching, KeysThatOnlyTheEnhancedFunctionsReportEndTheMark) {
     SCOPED_TRACE(key.scan);
     Load({"@Home", "find the needle here"});
     Find(Search("needle"));
-    ASSERT_EQ(Marked(2), "nnnn nnn ssssss nnnn");
+    ASSERT_EQ(Marked(2), "nnnn nnn mmmmmm nnnn");
     screen.machine.Queue(platform::ScriptedKey{key});
     EXPECT_FALSE(screen.Select());  // nothing to go back or forward to
     EXPECT_EQ(Marked(2), "nnnn nnn nnnnnn nnnn");
@@ -198,6 +200,81 @@ TEST_F(Searching, PreambleAndPageLinesAreNotSearched) {
   EXPECT_FALSE(screen.Select());
   EXPECT_EQ(screen.state.CurrentPageName, "Home");
   EXPECT_EQ(screen.machine.RowBytes(kKeyRow).substr(0, 17), "Not found: secret");
+}
+
+// --- Either way: N, ? and the notice that a search went around ------------------------
+
+// One key after another and what each leaves: the page, the found text's row as
+// letters and the key summary row's text (the summary itself when empty).
+struct WayStep {
+  std::vector<KeyCode> keys;
+  std::string page;
+  int row;
+  std::string marked;
+  std::string keyRow;
+};
+
+TEST_F(Searching, NAndQuestionMarkSearchTheOtherWayAndSayWhenTheyWentAround) {
+  Load({"@Home", "ab one", "@Two", "x ab ab", "@Three", "ab three"});
+  const std::string toStart = "Search wrapped to the start";
+  const std::string toEnd = "Search wrapped to the end";
+  const WayStep steps[] = {
+      {Search("ab"), "Two", 2, "n mm nn", ""},
+      {{'n'}, "Two", 2, "n nn mm", ""},
+      {{'N'}, "Two", 2, "n mm nn", ""},
+      {{'N'}, "Home", 2, "mm nnn", ""},
+      {{'N'}, "Three", 2, "mm nnnnn", toEnd},
+      {{'n'}, "Home", 2, "mm nnn", toStart},
+      // "?" searches back from before the screen's top line; then n goes on back.
+      {{'?', 'A', 'B', keys::Enter}, "Three", 2, "mm nnnnn", toEnd},
+      {{'n'}, "Two", 2, "n nn mm", ""},
+      {{'n'}, "Two", 2, "n mm nn", ""},
+      {{'N'}, "Two", 2, "n nn mm", ""},
+      {{'n'}, "Two", 2, "n mm nn", ""},
+      {{'n'}, "Home", 2, "mm nnn", ""},
+  };
+  const std::string summary = screen.machine.RowBytes(kKeyRow);
+  int number = 0;
+  for (const WayStep& step : steps) {
+    SCOPED_TRACE("step " + std::to_string(++number));
+    Find(step.keys);
+    EXPECT_EQ(screen.state.CurrentPageName, step.page);
+    EXPECT_EQ(Marked(step.row), step.marked);
+    if (step.keyRow.empty()) {
+      EXPECT_EQ(Row(), keySummary);
+    } else {
+      // The notice in the key summary's colours, blanks after it.
+      const std::string row = screen.machine.RowBytes(kKeyRow);
+      EXPECT_EQ(row.substr(0, step.keyRow.size()), step.keyRow);
+      EXPECT_EQ(row.find_first_not_of(' ', step.keyRow.size()), std::string::npos);
+      EXPECT_EQ(Row().attributes, keySummary.attributes);
+    }
+  }
+  // The notice lasts until the next key, which acts as usual.
+  screen.Keys({kF2});
+  EXPECT_FALSE(screen.Select());
+  EXPECT_EQ(Row(), keySummary);
+}
+
+TEST_F(Searching, TheBackwardPromptShowsItsMarkAndEscLeavesAllAsItWas) {
+  Load({"@Home", "ab one", "@Two", "x ab"});
+  const std::vector<platform::Cell> window = screen.Cells();
+  std::vector<std::string> prompts;
+  screen.machine.OnWait([&](platform::EmulatedMachine&) {
+    const std::string row = screen.machine.RowBytes(kKeyRow);
+    if (row.front() == '?') prompts.push_back(row.substr(0, 4));
+  });
+  screen.Keys({'?', 'a', 'b', keys::Esc});
+  EXPECT_FALSE(screen.Select());
+  screen.machine.OnWait(nullptr);
+  EXPECT_EQ(prompts, (std::vector<std::string>{"?   ", "?a  ", "?ab "}));
+  EXPECT_EQ(Row(), keySummary);
+  EXPECT_EQ(screen.Cells(), window);
+  // Nothing searched for yet: n and N do nothing.
+  screen.Keys({'n', 'N'});
+  EXPECT_FALSE(screen.Select());
+  EXPECT_EQ(screen.state.CurrentPageName, "Home");
+  EXPECT_EQ(screen.Cells(), window);
 }
 
 // --- Long pages: the screen as paging with Next reaches it --------------------------
@@ -231,13 +308,49 @@ TEST_F(SearchingALongPage, ShowsTheThirdScreenWithTheHistoryOfPagingThere) {
   EXPECT_EQ(screen.state.History.offsets[0], paged.state.History.offsets[0]);
   EXPECT_EQ(screen.state.History.offsets[1], paged.state.History.offsets[1]);
   EXPECT_EQ(screen.Window(), paged.Window());
-  EXPECT_EQ(Marked(10), "nnn nn nnnnn nnn ssssss nnnn");
+  EXPECT_EQ(Marked(10), "nnn nn nnnnn nnn mmmmmm nnnn");
 
   // Previous leads to the second screen as paging shows it.
   paged.Follow({keys::Enter});
   screen.Follow({keys::Enter});
   EXPECT_EQ(screen.Cells(), paged.Cells());
   EXPECT_EQ(screen.Window()[1], "row 19");
+}
+
+TEST_F(Searching, BackwardsLeadsToEarlierScreensOfALongPageAsPagingDoes) {
+  // zebra on line 3 of the first screen, 22 of the second and 45 of the third.
+  std::vector<std::string> lines = {"@Home"};
+  std::vector<std::string> text = NumberedLines(60, "row ");
+  for (const int n : {3, 22, 45}) text[static_cast<std::size_t>(n - 1)] += " zebra";
+  lines.insert(lines.end(), text.begin(), text.end());
+  Load(lines);
+  PageScreen paged;
+  paged.LoadBytes(screen.document);
+  paged.Show();
+  std::vector<Rows> screens = {paged.Window()};
+  // Next, the first screen's only link; then Next after Previous.
+  for (const std::vector<KeyCode>& keys :
+       {std::vector<KeyCode>{keys::Enter}, std::vector<KeyCode>{keys::Right, keys::Enter}}) {
+    paged.Follow(keys);
+    screens.push_back(paged.Window());
+  }
+  ASSERT_EQ(paged.Window()[1], "row 37");
+
+  Find(Search("zebra"));
+  ASSERT_EQ(Marked(4), "nnn n mmmmm");
+  struct Expected {
+    int depth;
+    int row;
+    std::string marked;
+  };
+  for (const Expected& e : {Expected{2, 10, "nnn nn mmmmm"}, Expected{1, 5, "nnn nn mmmmm"},
+                            Expected{0, 4, "nnn n mmmmm"}}) {
+    SCOPED_TRACE(e.depth);
+    Find({'N'});
+    EXPECT_EQ(screen.state.History.depth, e.depth);
+    EXPECT_EQ(Marked(e.row), e.marked);
+    EXPECT_EQ(screen.Window(), screens[static_cast<std::size_t>(e.depth)]);
+  }
 }
 
 TEST(SearchingBeyondPaging, LinesThatNoScreenShowsAreNotFound) {
@@ -255,80 +368,6 @@ TEST(SearchingBeyondPaging, LinesThatNoScreenShowsAreNotFound) {
   ASSERT_TRUE(found);
   EXPECT_EQ(found->at.lineOffset, screen.OffsetAfter("row 49\r\n"));
   EXPECT_EQ(found->screens.Depth(), 2);
-}
-
-// --- The found text's cells, against what the console really drew ----------------------
-
-struct PlacementCase {
-  const char* name;
-  std::vector<std::string> text;  // the page's lines; "MARK" is searched for
-};
-
-class MarkPlacement : public ::testing::TestWithParam<PlacementCase> {};
-
-TEST_P(MarkPlacement, MarksExactlyTheCellsWhereTheTextWasDrawn) {
-  std::vector<std::string> lines = {"@Home"};
-  lines.insert(lines.end(), GetParam().text.begin(), GetParam().text.end());
-  PageScreen screen;
-  screen.Load(lines);
-  const std::optional<SearchMatch> found = FindText(screen.state, "MARK", TextPosition{});
-  ASSERT_TRUE(found);
-  screen.state.CurrentPage = found->page;
-  screen.state.History = found->screens;
-  screen.Show();
-  // Where the console put the text: the one place in the window that reads MARK,
-  // row after row, so that a text wrapped at the right edge reads on.
-  std::string window;
-  for (int row = 3; row <= 22; ++row) window += screen.machine.RowBytes(row, 3, 76);
-  const std::size_t at = window.find("MARK");
-  ASSERT_NE(at, std::string::npos);
-  ASSERT_EQ(window.find("MARK", at + 1), std::string::npos);
-  std::vector<MarkedCell> drawn;
-  for (std::size_t i = 0; i < 4; ++i) {
-    drawn.push_back(MarkedCell{static_cast<int>(3 + (at + i) % 76),
-                               static_cast<int>(3 + (at + i) / 76),
-                               static_cast<std::uint8_t>("MARK"[i])});
-  }
-  EXPECT_EQ(found->cells, drawn) << screen.machine.ScreenText();
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Search, MarkPlacement,
-    ::testing::Values(
-        PlacementCase{"PlainLine", {"a", "bb MARK"}},
-        PlacementCase{"AfterLinks", {"<one> |two| MARK"}},
-        // The first line of a screen is shown uncut: 78 characters wrap to the next row.
-        PlacementCase{"WrappedFirstLine", {std::string(74, '.') + "MARK"}},
-        // Lines filling the width take two rows, so the window scrolls up.
-        PlacementCase{"ScrolledUp",
-                      [] {
-                        std::vector<std::string> text(10, std::string(76, '-'));
-                        text[6] = std::string(70, '-') + "MARK";
-                        return text;
-                      }()},
-        // A carriage return moves the cursor back: the first MARK is written over.
-        PlacementCase{"OverwrittenByLaterText", {"MARK\rxxxxx MARK"}},
-        PlacementCase{"AfterABackspace", {"ab\bMARK"}},
-        // A UTF-8 document (its "\u00e9" decides it) acts on the same bytes.
-        PlacementCase{"Utf8OverwrittenByLaterText", {"\u00e9 MARK\rxxxxxxx MARK"}},
-        PlacementCase{"Utf8AfterABackspace", {"\u00e9 ab\bMARK"}},
-        PlacementCase{"Utf8OverAnAccentBackspacedOver", {"\u00e9\bMARK"}},
-        PlacementCase{"Utf8AfterABell", {"\u00e9\a\aMARK"}}),
-    [](const auto& param) { return std::string(param.param.name); });
-
-TEST(MarkPlacementScrolledAway, ATextScrolledOutOfTheWindowIsNotAMatch) {
-  // 18 lines that fill the width: the first ones scroll away, the later copy shows.
-  std::vector<std::string> text(18, std::string(76, '-'));
-  text[0] = std::string(72, '-') + "MARK";
-  text[17] = std::string(72, '=') + "MARK";
-  std::vector<std::string> lines = {"@Home"};
-  lines.insert(lines.end(), text.begin(), text.end());
-  PageScreen screen;
-  screen.Load(lines);
-  const std::optional<SearchMatch> found = FindText(screen.state, "mark", TextPosition{});
-  ASSERT_TRUE(found);
-  // "@Home" and 17 lines of 76 characters, each with its CR LF, come before it.
-  EXPECT_EQ(found->at.lineOffset, 7 + 17 * 78);
 }
 
 // --- The prompt and the message on the key summary row ---------------------------------
@@ -584,7 +623,7 @@ TEST_P(StoppedSearch, TheKeyLeavesTheScreenAsItWasAndTheViewerGoesOn) {
   // The text is kept: "n" searches again, and unstopped finds it.
   Find({'n'});
   EXPECT_EQ(screen.state.CurrentPageName, "Last");
-  EXPECT_EQ(Marked(2), "nnn ssssssssssss");
+  EXPECT_EQ(Marked(2), "nnn mmmmmmmmmmmm");
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, StoppedSearch,
@@ -646,59 +685,6 @@ TEST_F(Searching, APromptInACodePage437DocumentTakesTheCharactersItHas) {
 
 // --- The scan against reading every screen ------------------------------------------
 
-// A link text as the screen shows it: cut to 40 bytes, and in UTF-8 without a
-// character the cut broke.
-std::string_view ShownLinkText(std::string_view text, bool utf8) {
-  std::size_t length = std::min<std::size_t>(text.size(), 40);
-  if (utf8 && length < text.size()) {
-    while (length > 0 && (static_cast<std::uint8_t>(text[length]) & 0xC0) == 0x80) --length;
-  }
-  return text.substr(0, length);
-}
-
-// The first place of the text in the document as the screens show it, found the
-// slow way: every screen that paging with Next reaches, read and drawn in turn
-// (marks left out, link texts cut), every column compared, and the place kept only
-// where some of it still shows on the screen.
-std::optional<TextPosition> FirstShownPlace(PageScreen& screen, std::string_view text, bool utf8) {
-  const ViewerState& state = screen.state;
-  const ScreenLayout layout = LayoutForRows(state.ScreenRows);
-  const WindowArea window{3, 3, 76, layout.linesPerScreen + 2};
-  const SearchNeedle needle(text, utf8);
-  for (std::int32_t n = 0; n < state.IndexFile.RecordCount(); ++n) {
-    const document::PageRecord page = document::ReadPageRecord(state.IndexFile, n);
-    std::int32_t offset = page.textOffset;
-    for (int left = page.lineCount;; left -= layout.linesPerScreen) {
-      std::vector<std::string> drawn;
-      std::vector<std::int32_t> offsets;
-      ScreenReader reader(state.DocumentFile, layout, offset, state.documentEncoding);
-      while (const std::optional<ScreenLine> line = reader.NextLine()) {
-        std::string& shown = drawn.emplace_back();
-        for (const document::LineSegment& segment : document::SplitLine(line->text)) {
-          shown += segment.kind == document::SegmentKind::PlainText
-                       ? segment.text
-                       : ShownLinkText(segment.text, utf8);
-        }
-        offsets.push_back(line->offset);
-      }
-      for (std::size_t i = 0; i < drawn.size(); ++i) {
-        for (std::size_t column = 0; column < drawn[i].size(); ++column) {
-          const std::optional<std::size_t> length = needle.MatchAt(drawn[i].substr(column));
-          if (length &&
-              !CellsOfMatch(window, page.name.View(), drawn, i, column, *length, utf8).empty()) {
-            return TextPosition{offsets[i], column};
-          }
-        }
-      }
-      if (left <= layout.linesPerScreen) break;
-      offset = OffsetPlus(
-          offset,
-          MeasureScreen(state.DocumentFile, layout, offset, state.documentEncoding).bytesShown);
-    }
-  }
-  return std::nullopt;
-}
-
 // What random documents and texts are made of, a character (or control) a piece.
 struct ScanCase {
   const char* name;
@@ -743,10 +729,44 @@ TEST_P(SearchScan, FindsThePlaceThatReadingEveryScreenFinds) {
     std::string text;
     for (int i = Between(1, 4); i > 0; --i) text += Pick(c.textPieces);
     const std::optional<SearchMatch> found = FindText(screen.state, text, TextPosition{});
-    const std::optional<TextPosition> expected = FirstShownPlace(screen, text, c.utf8);
+    const std::optional<TextPosition> expected =
+        testing::FirstShownPlace(screen.state, text, c.utf8);
     ASSERT_EQ(found.has_value(), expected.has_value()) << "run " << run << ", text " << text;
     if (found) {
       EXPECT_EQ(found->at, *expected) << "run " << run << ", text " << text;
+    }
+  }
+}
+
+TEST_P(SearchScan, FindsTheNextAndThePreviousPlaceFromAnywhereAsReadingEveryScreenDoes) {
+  const ScanCase& c = GetParam();
+  for (int run = 0; run < 200; ++run) {
+    PageScreen screen;
+    screen.LoadBytes(RandomDocument());
+    if (c.utf8) screen.state.documentEncoding = text::TextEncoding::Utf8;
+    std::string text;
+    for (int i = Between(1, 3); i > 0; --i) text += Pick(c.textPieces);
+    const std::vector<TextPosition> places = testing::ShownPlaces(screen.state, text, c.utf8);
+    // From a place found, or from a line start or any byte of the document.
+    TextPosition from{Between(0, static_cast<int>(screen.document.size())), 0};
+    if (!places.empty() && Between(0, 1) == 0) {
+      from = places[static_cast<std::size_t>(Between(0, static_cast<int>(places.size()) - 1))];
+    }
+    const auto after = std::lower_bound(places.begin(), places.end(), from);
+    SCOPED_TRACE("run " + std::to_string(run) + ", text " + text + ", from " +
+                 std::to_string(from.lineOffset) + ":" + std::to_string(from.column));
+
+    const SearchResult forwards = SearchText(screen.state, text, from);
+    ASSERT_EQ(forwards.match.has_value(), !places.empty());
+    if (forwards.match) {
+      EXPECT_EQ(forwards.match->at, after != places.end() ? *after : places.front());
+      EXPECT_EQ(forwards.wrapped, after == places.end());
+    }
+    const SearchResult backwards = SearchText(screen.state, text, from, SearchDirection::Backwards);
+    ASSERT_EQ(backwards.match.has_value(), !places.empty());
+    if (backwards.match) {
+      EXPECT_EQ(backwards.match->at, after != places.begin() ? *(after - 1) : places.back());
+      EXPECT_EQ(backwards.wrapped, after == places.begin());
     }
   }
 }

@@ -76,6 +76,26 @@ TEST(DocumentSearchTest, LooksHereThenAlongTheDocumentPathThenInTheInstalledGuid
   }
 }
 
+// An empty entry names no directory: neither the current one, which is looked in
+// first anyway, nor the root, which "" + "/" + name would be.
+TEST(DocumentSearchTest, TheDocumentPathsEmptyEntriesAreLeftOut) {
+  const struct {
+    const char* documentPath;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"", {}},
+      {":", {}},
+      {"::one::", {"one"}},
+      {":one:two:", {"one", "two"}},
+      {"/srv/docs::/", {"/srv/docs", "/"}},
+  };
+  for (const auto& c : cases) {
+    EmulatedMachine machine;
+    machine.SetEnvironment("TESSARYPATH", c.documentPath);
+    EXPECT_EQ(DocumentDirectories(machine), c.expected) << '"' << c.documentPath << '"';
+  }
+}
+
 TEST(DocumentSearchTest, TheInstalledGuidesLieBesideTheProgramsDirectory) {
   const struct {
     const char* program;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/emulated/emulated_machine.h"
+#include "platform/terminal/display/colour_map.h"
 #include "screen/display_adapter.h"
 
 namespace tessary::viewer {
@@ -156,6 +157,45 @@ TEST(LoadSettingsTest, ColourDefaultsFollowTheStartupMode) {
     EXPECT_EQ(s.Colours.selected, c.colours.selected) << "mode " << int{c.startupMode};
     EXPECT_EQ(s.Colours.link, c.colours.link) << "mode " << int{c.startupMode};
     EXPECT_EQ(s.Colours.border, c.colours.border) << "mode " << int{c.startupMode};
+  }
+}
+
+// A found text's look: the scheme's own, another where switches take it, and in
+// every depth a terminal draws unlike the text, the links and the highlight.
+TEST(LoadSettingsTest, AFoundTextKeepsALookOfItsOwnInEveryColourMode) {
+  struct Case {
+    std::uint8_t startupMode;
+    const char* tail;
+    TextAttribute match;
+  };
+  const Case cases[] = {
+      {3, "MANUAL", 0x70},
+      {7, "MANUAL", 0x01},  // underlined: the highlight is already reversed
+      {2, "MANUAL", 0x01},
+      {3, "MANUAL/S70", 0x2F},
+      {3, "MANUAL/N70/L2F/S4F", 0x0F},
+      {7, "MANUAL/S01", 0x09},
+      {7, "MANUAL/N01/L09/S70", 0x0F},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tail) + " in mode " + std::to_string(c.startupMode));
+    EmulatedSetup setup;
+    setup.startupMode = c.startupMode;
+    SettingsRun run(setup);
+    run.Load(c.tail);
+    const ColourScheme& colours = run.state.Colours;
+    EXPECT_EQ(colours.match, c.match);
+    const bool monochrome = c.startupMode != 3;
+    const std::vector<platform::ColourDepth> depths =
+        monochrome ? std::vector{platform::ColourDepth::Monochrome}
+                   : std::vector{platform::ColourDepth::Eight, platform::ColourDepth::Sixteen};
+    for (const platform::ColourDepth depth : depths) {
+      const platform::CellStyle found = platform::StyleOf(colours.match, depth);
+      for (const TextAttribute other : {colours.normal, colours.link, colours.selected}) {
+        EXPECT_NE(found, platform::StyleOf(other, depth))
+            << "against " << int{other} << " in depth " << static_cast<int>(depth);
+      }
+    }
   }
 }
 

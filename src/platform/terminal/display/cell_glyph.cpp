@@ -4,7 +4,7 @@
 #include <cwchar>
 
 #include "platform/cp437.h"
-#include "shared/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace tessary::platform {
 

@@ -2,7 +2,7 @@
 
 #include "platform/cp437.h"
 #include "platform/terminal/display/cell_glyph.h"
-#include "shared/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace tessary::platform {
 
@@ -17,7 +17,7 @@ std::vector<Cell> ScreenCells(const VideoState& video) {
   return cells;
 }
 
-std::vector<Cell> ComposeFrame(const VideoState& video, const MouseHardware& mouse) {
+std::vector<Cell> ComposeFrame(const VideoState& video, const MouseDriver& mouse) {
   const int rows = video.Rows();
   std::vector<Cell> frame = ScreenCells(video);
   if (mouse.PointerVisible() && mouse.PointerType() == 0) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/mouse_hardware.h"
+#include "platform/mouse_driver.h"
 #include "platform/terminal/display/colour_map.h"
 #include "platform/video.h"
 
@@ -16,7 +16,7 @@ std::vector<Cell> ScreenCells(const VideoState& video);
 // What the terminal should show: the cells of the screen, row after row, with the
 // software mouse pointer drawn over the cell under it. Video memory itself never
 // holds the pointer.
-std::vector<Cell> ComposeFrame(const VideoState& video, const MouseHardware& mouse);
+std::vector<Cell> ComposeFrame(const VideoState& video, const MouseDriver& mouse);
 
 // How a cell shows on a terminal of that depth: its glyph and its style. A blank (a
 // space, 00h or FFh, or a cell its attribute hides) shows nothing but its

@@ -222,7 +222,7 @@ void TerminalScreen::Setup(std::string_view type) {
   // colours' reset) and the mouse reporting go with that too.
   if (pending_.empty()) {
     refresh();
-    screenEntered_ = true;
+    phase_ = Phase::Entered;
   }
   // Whatever attributes the shell left, curses takes the terminal to be in its normal
   // state until it has reset it.
@@ -232,7 +232,7 @@ void TerminalScreen::Setup(std::string_view type) {
 }
 
 TerminalScreen::~TerminalScreen() {
-  if (screen_ != nullptr && !suspended_) Leave();
+  if (screen_ != nullptr && phase_ != Phase::Suspended) Leave();
 }
 
 int TerminalScreen::Columns() const {
@@ -260,9 +260,10 @@ void TerminalScreen::SendPending() {
 
 void TerminalScreen::PendingSent() {
   pending_.clear();
-  if (screenEntered_) return;
-  screenEntered_ = true;
-  if (!suspended_) ArmRestore();
+  // Leave sends what is pending once it is Suspended; Return takes it to Entered.
+  if (phase_ != Phase::SetUp) return;
+  phase_ = Phase::Entered;
+  ArmRestore();
 }
 
 void TerminalScreen::ArmRestore() {
@@ -270,7 +271,7 @@ void TerminalScreen::ArmRestore() {
   // place saved long ago on the normal screen.
   std::string_view leave(leaveSequence_);
   const std::string exit = TerminfoString("rmcup");
-  if (!screenEntered_ && leave.ends_with(exit)) leave.remove_suffix(exit.size());
+  if (phase_ == Phase::SetUp && leave.ends_with(exit)) leave.remove_suffix(exit.size());
   SignalWatch::ArmTerminalRestore(STDOUT_FILENO, shellModes_, leave);
 }
 
@@ -284,8 +285,8 @@ short TerminalScreen::PairOf(const CellStyle& style) {
   return static_cast<short>(pair);
 }
 
-void TerminalScreen::Present(const VideoState& video, const MouseHardware& mouse) {
-  if (suspended_) return;
+void TerminalScreen::Present(const VideoState& video, const MouseDriver& mouse) {
+  if (phase_ == Phase::Suspended) return;
   const Presented now{
       video.Generation(),  mouse.X(),          mouse.Y(),          mouse.PointerVisible(),
       mouse.PointerType(), mouse.ScreenMask(), mouse.CursorMask(), video.ReadCursorShape()};
@@ -319,7 +320,7 @@ void TerminalScreen::Present(const VideoState& video, const MouseHardware& mouse
   }
 }
 
-void TerminalScreen::Draw(const VideoState& video, const MouseHardware& mouse,
+void TerminalScreen::Draw(const VideoState& video, const MouseDriver& mouse,
                           const ScreenGeometry& geometry) {
   if (sizeRefused_ || !geometry.Fits()) {
     if (dirty_ || !showingNotice_ || geometry != geometry_) DrawNotice(video.Rows());
@@ -480,8 +481,8 @@ void TerminalScreen::Resize() {
 }
 
 void TerminalScreen::Leave() {
-  if (suspended_) return;
-  suspended_ = true;
+  if (phase_ == Phase::Suspended) return;
+  phase_ = Phase::Suspended;
   SignalWatch::DisarmTerminalRestore();
   WriteSequence(modesOff_);
   endwin();
@@ -490,8 +491,8 @@ void TerminalScreen::Leave() {
 }
 
 void TerminalScreen::Return() {
-  if (!suspended_) return;
-  suspended_ = false;
+  if (phase_ != Phase::Suspended) return;
+  phase_ = Phase::Entered;
   // Whatever modes the child left on are the child's.
   WriteSequence(modesOff_);
   reset_prog_mode();
@@ -505,7 +506,7 @@ void TerminalScreen::Return() {
 }
 
 void TerminalScreen::Restore() {
-  if (suspended_) return;
+  if (phase_ == Phase::Suspended) return;
   reset_prog_mode();
   // In case whoever had the terminal meanwhile left the alternate screen (or wrote
   // to it); what it shows is drawn anew either way.
@@ -517,7 +518,7 @@ void TerminalScreen::Restore() {
 }
 
 void TerminalScreen::Beep() {
-  if (suspended_) return;
+  if (phase_ == Phase::Suspended) return;
   SendPending();
   beep();
   coalescer_.Forget();

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/mouse_hardware.h"
+#include "platform/mouse_driver.h"
 #include "platform/terminal/display/colour_map.h"
 #include "platform/terminal/display/screen_geometry.h"
 #include "platform/terminal/display/sgr_coalescer.h"
@@ -43,7 +43,7 @@ class TerminalScreen {
   int Rows() const;
 
   // Draws what changed since the last call and sends it.
-  void Present(const VideoState& video, const MouseHardware& mouse);
+  void Present(const VideoState& video, const MouseDriver& mouse);
   // Takes the terminal's size anew (after SIGWINCH), at most the size curses is
   // given (HeldSize); the next presentation redraws.
   void Resize();
@@ -68,14 +68,14 @@ class TerminalScreen {
   // Sends what is pending, if anything, before something goes to the terminal past
   // the presentation.
   void SendPending();
-  // What is pending went out: the alternate screen is entered.
+  // What is pending went out: from SetUp, the alternate screen is Entered.
   void PendingSent();
   // Has the fatal signal's restore give the terminal back as it now stands.
   void ArmRestore();
   // Writes straight to the terminal, past curses, after what is pending.
   void WriteSequence(std::string_view sequence);
   // Draws the presentation with curses and has it sent.
-  void Draw(const VideoState& video, const MouseHardware& mouse, const ScreenGeometry& geometry);
+  void Draw(const VideoState& video, const MouseDriver& mouse, const ScreenGeometry& geometry);
   void DrawNotice(int rows);
   void PaintBorder(const ScreenGeometry& geometry, std::uint8_t border);
   void DrawRun(const ScreenGeometry& geometry, const std::vector<Cell>& frame, int row, int column,
@@ -114,8 +114,20 @@ class TerminalScreen {
   std::array<std::optional<CellDrawing>, 256> drawings_{};  // by attribute
   std::uint8_t borderPairColour_ = 0xFF;
   bool mouseReporting_ = false;
-  // The terminal is given back (Leave) until Return: nothing is drawn meanwhile.
-  bool suspended_ = false;
+
+  // Where the terminal stands:
+  //
+  //   SetUp --first write--> Entered --Leave--> Suspended --Return--> Entered
+  //
+  // SetUp: curses is set up and the way into the alternate screen waits in
+  // pending_, to go out with the first write (so that a start is one write).
+  // Entered: the alternate screen in raw modes, drawn by each presentation.
+  // Suspended: the terminal is given back (to a child, for a stop, at the end);
+  // nothing is drawn until Return. Beside the phase, pending_ holds sequences of
+  // ours for the next write (never empty in SetUp), and dirty_ has the next
+  // presentation draw every cell.
+  enum class Phase { SetUp, Entered, Suspended };
+  Phase phase_ = Phase::SetUp;
   bool sizeRefused_ = false;   // curses refused the last size: only the notice shows
   std::string modesOff_;       // turns off what a program may leave on (Leave)
   std::string leaveSequence_;  // what the fatal signal handler writes
@@ -123,7 +135,6 @@ class TerminalScreen {
   // Sequences of ours that go out with the next write to the terminal: those of the
   // set-up go with the first presentation, so that a start is one write.
   std::string pending_;
-  bool screenEntered_ = false;  // the terminal was sent into the alternate screen
 
   bool dirty_ = true;  // everything must be drawn again
   bool showingNotice_ = false;

@@ -4,23 +4,11 @@
 
 #include <vector>
 
+#include "text/ascii_case.h"
+
 namespace tessary::platform {
 
-namespace {
-
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  }
-  return true;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::optional<std::string> FindEnvironment(const char* const* environment, std::string_view name) {
   if (environment == nullptr || name.empty()) return std::nullopt;
@@ -31,7 +19,8 @@ std::optional<std::string> FindEnvironment(const char* const* environment, std::
     if (equals == std::string_view::npos) continue;
     const std::string_view key = text.substr(0, equals);
     if (key == name) return std::string(text.substr(equals + 1));
-    if (!caseless && SameIgnoringCase(key, name)) caseless = std::string(text.substr(equals + 1));
+    if (!caseless && text::EqualIgnoringAsciiCase(key, name))
+      caseless = std::string(text.substr(equals + 1));
   }
   return caseless;
 }

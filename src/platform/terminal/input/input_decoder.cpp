@@ -1,6 +1,7 @@
 #include "platform/terminal/input/input_decoder.h"
 
 #include "platform/cp437.h"
+#include "text/ascii_case.h"
 
 namespace tessary::platform {
 
@@ -115,7 +116,7 @@ std::optional<ExtendedKey> LetterKey(std::uint8_t final) {
 // rxvt's arrows with Shift (CSI a..d) and with Ctrl (SS3 a..d).
 std::optional<ExtendedKey> RxvtArrow(std::uint8_t final) {
   if (final < 'a' || final > 'd') return std::nullopt;
-  return LetterKey(static_cast<std::uint8_t>(final - 'a' + 'A'));
+  return LetterKey(text::AsciiUpper(final));
 }
 
 // The numeric keypad in application mode (SS3 j..y): its character and scan code.

@@ -64,7 +64,8 @@ constexpr std::array<std::uint8_t, 95> kPrintableScans = {
 constexpr bool LayoutGives(PcKey key) {
   return kPrintableScans[key.character - 0x20] == key.scan;
 }
-static_assert(LayoutGives(pc_keys::Slash) && LayoutGives(pc_keys::LetterN) &&
+static_assert(LayoutGives(pc_keys::Slash) && LayoutGives(pc_keys::Question) &&
+              LayoutGives(pc_keys::LetterN) && LayoutGives(pc_keys::CapitalN) &&
               LayoutGives(pc_keys::LetterQ) && LayoutGives(pc_keys::CapitalQ));
 
 bool IsLetter(std::uint8_t byte) {

@@ -116,11 +116,11 @@ TEST_F(CellGlyphTest, ACellWithAnExtraCharacterIsNoBlank) {
 TEST_F(CellGlyphTest, ThePointerKeepsAnExtraCharacterOnlyWhereItKeepsTheByte) {
   VideoState video(VideoBiosAnswers{}, 3, false);
   video.WriteCell(2, 3, Cell{'?', 0x17, U'\u0150'});
-  MouseHardware plain(25);
+  MouseDriver plain(25);
   plain.ShowPointer();
   plain.MoveTo(16, 24);  // cell (2, 3) zero-based
   EXPECT_EQ(ComposeFrame(video, plain)[3 * 80 + 2], (Cell{'?', 0x60, U'\u0150'}));
-  MouseHardware block(25);
+  MouseDriver block(25);
   block.SetTextPointer(0, 0x0000, 0x4FDB);
   block.ShowPointer();
   block.MoveTo(16, 24);

@@ -18,7 +18,7 @@ void Write(VideoState& video, int column, int row, std::string_view text, std::u
 }
 
 std::vector<Cell> Cells(const VideoState& video) {
-  MouseHardware noPointer(video.Rows());
+  MouseDriver noPointer(video.Rows());
   return ComposeFrame(video, noPointer);
 }
 
@@ -34,7 +34,7 @@ TEST(ScreenFrameTest, FrameIsTheVideoCellsWithoutAPointer) {
 TEST(ScreenFrameTest, SoftwarePointerIsDrawnOverTheCellUnderIt) {
   VideoState video = ColourVideo();
   Write(video, 2, 3, "a", 0x17);
-  MouseHardware mouse(25);
+  MouseDriver mouse(25);
   mouse.SetTextPointer(0, 0x0000, 0x4FDB);  // a full block in the border colour 4Fh
   mouse.MoveTo(16, 24);                     // cell (2, 3) zero-based
   EXPECT_EQ(ComposeFrame(video, mouse)[3 * 80 + 2], (Cell{'a', 0x17})) << "pointer hidden";
@@ -44,7 +44,7 @@ TEST(ScreenFrameTest, SoftwarePointerIsDrawnOverTheCellUnderIt) {
   EXPECT_EQ(video.ReadCell(2, 3), (Cell{'a', 0x17})) << "video memory keeps the cell";
 
   // The default masks invert the colours and keep the character.
-  MouseHardware plain(25);
+  MouseDriver plain(25);
   plain.ShowPointer();
   plain.MoveTo(16, 24);
   EXPECT_EQ(ComposeFrame(video, plain)[3 * 80 + 2], (Cell{'a', 0x60}));

@@ -2,7 +2,6 @@
 // streams of attribute changes, characters, cursor moves, erasing and sequences that
 // save or restore attributes, fed to two terminal emulators side by side.
 #include <gtest/gtest.h>
-#include <vterm.h>
 
 #include <array>
 #include <random>
@@ -10,8 +9,7 @@
 #include <string_view>
 
 #include "platform/terminal/display/sgr_coalescer.h"
-#include "sgr_colon_form.h"
-#include "vterm_cell.h"
+#include "vterm_emulator.h"
 
 namespace tessary::platform {
 namespace {
@@ -19,55 +17,10 @@ namespace {
 constexpr int kRows = 8;
 constexpr int kColumns = 20;
 
-class Emulator {
+// Two emulators of the same size, one for each way of writing.
+class Emulator : public e2e::VtermEmulator {
  public:
-  Emulator() : vterm_(vterm_new(kRows, kColumns)) {
-    vterm_set_utf8(vterm_, 1);
-    screen_ = vterm_obtain_screen(vterm_);
-    vterm_screen_reset(screen_, 1);
-  }
-  ~Emulator() { vterm_free(vterm_); }
-  Emulator(const Emulator&) = delete;
-  Emulator& operator=(const Emulator&) = delete;
-
-  // Colours in the colon form are given to libvterm in the semicolon form, as the
-  // end-to-end harness gives them: this libvterm misreads the first, and fails on
-  // some of it.
-  void Feed(std::string_view bytes) {
-    const std::string fed = colonForm_.Rewrite(bytes);
-    vterm_input_write(vterm_, fed.data(), fed.size());
-    vterm_screen_flush_damage(screen_);
-  }
-
-  // Where the two differ, said in words; empty when they show the same.
-  std::string DifferenceFrom(const Emulator& other) const {
-    for (int row = 0; row < kRows; ++row) {
-      for (int column = 0; column < kColumns; ++column) {
-        if (CellAt(row, column) != other.CellAt(row, column)) {
-          return "cell at row " + std::to_string(row) + ", column " + std::to_string(column);
-        }
-      }
-    }
-    const VTermState* mine = vterm_obtain_state(vterm_);
-    const VTermState* theirs = vterm_obtain_state(other.vterm_);
-    VTermPos here{}, there{};
-    vterm_state_get_cursorpos(mine, &here);
-    vterm_state_get_cursorpos(theirs, &there);
-    if (here.row != there.row || here.col != there.col) return "cursor";
-    if (e2e::PenOf(mine) != e2e::PenOf(theirs)) return "pen";
-    return {};
-  }
-
- private:
-  e2e::ScreenCell CellAt(int row, int column) const {
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
-    return e2e::CellFrom(cell);
-  }
-
-  VTerm* vterm_;
-  VTermScreen* screen_;
-  e2e::SgrColonForm colonForm_;
+  Emulator() : VtermEmulator(kRows, kColumns) {}
 };
 
 // Pieces of output in the shapes curses and others write, chosen at random; few
@@ -83,7 +36,8 @@ class StreamMaker {
     return piece;
   }
 
-  std::string OutsideWrite() { return Sgr() + "Z"; }
+  // Another program's output: colours, and at times the line-drawing set left on.
+  std::string OutsideWrite() { return Sgr() + (Pick(2) == 0 ? "\x1b(0" : "") + "Z"; }
 
  private:
   int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }

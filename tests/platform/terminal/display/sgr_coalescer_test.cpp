@@ -116,5 +116,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, SgrCoalescerTest, ::testing::ValuesIn(kFilterCas
                            return std::string(param.param.name);
                          });
 
+// Something else wrote to the terminal (a program run meanwhile, curses by itself)
+// and may have left it in another character set, the line-drawing one: the first
+// set named after that must be sent, even the one named last before.
+TEST(SgrCoalescerForget, TheFirstCharacterSetIsNamedAgainAfterTheStateIsForgotten) {
+  SgrCoalescer coalescer;
+  std::string out;
+  coalescer.Filter("\x1b(Bq\x1b(B", out);
+  EXPECT_EQ(out, "\x1b(Bq");
+  coalescer.Forget();  // meanwhile: ESC ( 0 from outside
+  out.clear();
+  coalescer.Filter("\x1b(Bq\x1b(Bq", out);
+  EXPECT_EQ(out, "\x1b(Bqq");
+}
+
 }  // namespace
 }  // namespace tessary::platform

@@ -1,4 +1,4 @@
-#include "shared/short_string.h"
+#include "text/short_string.h"
 
 #include <gtest/gtest.h>
 

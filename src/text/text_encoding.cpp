@@ -1,10 +1,10 @@
-#include "shared/text_encoding.h"
+#include "text/text_encoding.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-#include "shared/utf8_sequence.h"
+#include "text/utf8_sequence.h"
 
 namespace tessary::text {
 

@@ -8,7 +8,7 @@ namespace tessary::platform {
 // The resident mouse driver as interrupt 33h offers it, in the driver's virtual
 // pixels (8 per text cell). The machines feed it motion and button events; the
 // mouse services of the viewer call the numbered functions.
-class MouseHardware {
+class MouseDriver {
  public:
   // The interrupt 33h vector at 0000:00CC and the first byte of the handler it
   // points to, as the presence test reads them. A machine without a driver leaves
@@ -19,7 +19,7 @@ class MouseHardware {
     std::uint8_t handlerFirstByte = 0xCF;  // IRET
   };
 
-  explicit MouseHardware(int screenRows = 25);
+  explicit MouseDriver(int screenRows = 25);
 
   Vector InterruptVector() const { return vector_; }
   void InstallDriver(Vector vector) { vector_ = vector; }

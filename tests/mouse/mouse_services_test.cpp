@@ -1,4 +1,4 @@
-#include "mouse/mouse_driver.h"
+#include "mouse/mouse_services.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace {
 
 using platform::EmulatedMachine;
 using platform::EmulatedSetup;
-using platform::MouseHardware;
+using platform::MouseDriver;
 
 EmulatedSetup WithDriver() {
   EmulatedSetup setup;
@@ -19,7 +19,7 @@ EmulatedSetup WithDriver() {
 
 TEST(MousePresenceTest, NeedsANonZeroVectorThatIsNotABareIret) {
   const struct {
-    MouseHardware::Vector vector;
+    MouseDriver::Vector vector;
     bool present;
   } cases[] = {
       {{0x0000, 0x0000, 0x55}, false}, {{0x0000, 0xC800, 0x55}, false},
@@ -29,16 +29,16 @@ TEST(MousePresenceTest, NeedsANonZeroVectorThatIsNotABareIret) {
   for (const auto& c : cases) {
     EmulatedMachine machine;
     machine.Mouse().InstallDriver(c.vector);
-    MouseDriver mouse(machine);
+    MouseServices mouse(machine);
     EXPECT_EQ(mouse.MousePresent(), c.present)
         << std::hex << c.vector.segment << ":" << c.vector.offset;
   }
 }
 
-TEST(MouseDriverTest, WithoutADriverEverythingIsANoOp) {
+TEST(MouseServicesTest, WithoutADriverEverythingIsANoOp) {
   EmulatedMachine machine;
   machine.Mouse().ButtonDown(0);
-  MouseDriver mouse(machine);
+  MouseServices mouse(machine);
   mouse.MouseStart(1, 1, 78, 22, 0, 0, 0x03DB);
   EXPECT_FALSE(mouse.Present());
   std::uint16_t buttons = 11, column = 12, row = 13;
@@ -50,12 +50,12 @@ TEST(MouseDriverTest, WithoutADriverEverythingIsANoOp) {
   EXPECT_FALSE(machine.Mouse().PointerVisible());
 }
 
-TEST(MouseDriverTest, StartConfinesShapesParksAndShowsThePointer) {
+TEST(MouseServicesTest, StartConfinesShapesParksAndShowsThePointer) {
   EmulatedMachine machine(WithDriver());
   machine.Mouse().MoveTo(300, 100);
-  MouseDriver mouse(machine);
+  MouseServices mouse(machine);
   mouse.MouseStart(1, 1, 78, 22, 0, 0, 0x03DB);
-  const MouseHardware& hardware = machine.Mouse();
+  const MouseDriver& hardware = machine.Mouse();
   EXPECT_TRUE(hardware.PointerVisible());
   EXPECT_EQ(hardware.X(), 0);
   EXPECT_EQ(hardware.Y(), 0);
@@ -69,9 +69,9 @@ TEST(MouseDriverTest, StartConfinesShapesParksAndShowsThePointer) {
   EXPECT_FALSE(hardware.PointerVisible());
 }
 
-TEST(MouseDriverTest, ConvertsBetweenCellsAndPixels) {
+TEST(MouseServicesTest, ConvertsBetweenCellsAndPixels) {
   EmulatedMachine machine(WithDriver());
-  MouseDriver mouse(machine);
+  MouseServices mouse(machine);
   ASSERT_TRUE(mouse.MousePresent());
   std::uint16_t buttons = 0, column = 0, row = 0;
   machine.Mouse().MoveTo(7, 8);
@@ -83,20 +83,20 @@ TEST(MouseDriverTest, ConvertsBetweenCellsAndPixels) {
   EXPECT_EQ(machine.Mouse().Y(), 88);
 }
 
-TEST(MouseDriverTest, PressesBeforeTheStartAreReportedOnceThenCleared) {
+TEST(MouseServicesTest, PressesBeforeTheStartAreReportedOnceThenCleared) {
   EmulatedMachine machine(WithDriver());
   machine.Mouse().ButtonDown(1);
   machine.Mouse().ButtonUp(1);
-  MouseDriver mouse(machine);
+  MouseServices mouse(machine);
   mouse.MouseStart(1, 1, 78, 22, 0, 0, 0x03DB);
   EXPECT_EQ(mouse.MousePresses(1), 1);
   EXPECT_EQ(mouse.MousePresses(1), 0);
   EXPECT_EQ(mouse.MousePresses(0), 0);
 }
 
-TEST(MouseDriverTest, TheWheelIsReadOnceAndIsNothingWithoutADriver) {
+TEST(MouseServicesTest, TheWheelIsReadOnceAndIsNothingWithoutADriver) {
   EmulatedMachine machine(WithDriver());
-  MouseDriver mouse(machine);
+  MouseServices mouse(machine);
   machine.Mouse().ShowPointer();
   machine.Mouse().WheelTurned(2);
   EXPECT_EQ(mouse.MouseWheel(), 0) << "not started: no driver known yet";
@@ -107,7 +107,7 @@ TEST(MouseDriverTest, TheWheelIsReadOnceAndIsNothingWithoutADriver) {
   EXPECT_EQ(mouse.MouseWheel(), -1);
 
   EmulatedMachine bare;
-  MouseDriver none(bare);
+  MouseServices none(bare);
   none.MouseStart(1, 1, 78, 22, 0, 0, 0x03DB);
   bare.Mouse().ShowPointer();
   bare.Mouse().WheelTurned(1);

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace tessary {
+namespace tessary::text {
 
 // A length-prefixed string of bytes with a fixed capacity (at most 255), as the
 // format's records and line buffers hold it. Assigning a longer value keeps only
@@ -65,4 +65,11 @@ class ShortString {
 using PageName = ShortString<40>;  // page names and link texts
 using TextLine = ShortString<80>;  // document lines and the document name
 
+}  // namespace tessary::text
+
+namespace tessary {
+// Types every subsystem speaks in, by their own names.
+using text::PageName;
+using text::ShortString;
+using text::TextLine;
 }  // namespace tessary

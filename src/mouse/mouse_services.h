@@ -9,9 +9,9 @@ namespace tessary::mouse {
 // The viewer's way to the mouse driver, in text cells (1-based, whole screen).
 // Until MouseStart has found a driver every operation does nothing, and
 // MousePresses answers 0.
-class MouseDriver {
+class MouseServices {
  public:
-  explicit MouseDriver(platform::Machine& machine) : machine_(machine) {}
+  explicit MouseServices(platform::Machine& machine) : machine_(machine) {}
 
   // Tests the interrupt 33h vector for a driver and keeps the answer.
   bool MousePresent();

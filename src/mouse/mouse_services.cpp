@@ -1,4 +1,4 @@
-#include "mouse/mouse_driver.h"
+#include "mouse/mouse_services.h"
 
 namespace tessary::mouse {
 
@@ -11,17 +11,17 @@ std::uint16_t PixelToCell(std::uint16_t pixel) {
 }
 }  // namespace
 
-bool MouseDriver::MousePresent() {
+bool MouseServices::MousePresent() {
   // A zero vector, or one that points at a bare IRET, is no driver. No driver
   // function runs here, so the driver's state from before the start stays.
-  const platform::MouseHardware::Vector vector = machine_.Mouse().InterruptVector();
+  const platform::MouseDriver::Vector vector = machine_.Mouse().InterruptVector();
   present_ = vector.segment != 0 && vector.offset != 0 && vector.handlerFirstByte != 0xCF;
   return present_;
 }
 
-void MouseDriver::MouseStart(std::uint16_t x1, std::uint16_t y1, std::uint16_t x2, std::uint16_t y2,
-                             std::uint16_t cursorType, std::uint16_t screenMask,
-                             std::uint16_t cursorMask) {
+void MouseServices::MouseStart(std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
+                               std::uint16_t y2, std::uint16_t cursorType, std::uint16_t screenMask,
+                               std::uint16_t cursorMask) {
   if (!MousePresent()) return;
   MouseSetArea(x1, y1, x2, y2);
   MouseSetTextCursor(cursorType, screenMask, cursorMask);
@@ -29,7 +29,7 @@ void MouseDriver::MouseStart(std::uint16_t x1, std::uint16_t y1, std::uint16_t x
   MouseShow(true);
 }
 
-void MouseDriver::MouseShow(bool visible) {
+void MouseServices::MouseShow(bool visible) {
   if (!present_) return;
   if (visible) {
     machine_.Mouse().ShowPointer();
@@ -38,7 +38,7 @@ void MouseDriver::MouseShow(bool visible) {
   }
 }
 
-void MouseDriver::MouseState(std::uint16_t& buttons, std::uint16_t& column, std::uint16_t& row) {
+void MouseServices::MouseState(std::uint16_t& buttons, std::uint16_t& column, std::uint16_t& row) {
   if (!present_) return;
   std::uint16_t x = 0, y = 0;
   machine_.Mouse().ReadState(buttons, x, y);
@@ -46,30 +46,30 @@ void MouseDriver::MouseState(std::uint16_t& buttons, std::uint16_t& column, std:
   row = PixelToCell(y);
 }
 
-void MouseDriver::MouseMoveTo(std::uint16_t column, std::uint16_t row) {
+void MouseServices::MouseMoveTo(std::uint16_t column, std::uint16_t row) {
   if (!present_) return;
   machine_.Mouse().SetPosition(CellToPixel(column), CellToPixel(row));
 }
 
-std::uint8_t MouseDriver::MousePresses(std::uint16_t button) {
+std::uint8_t MouseServices::MousePresses(std::uint16_t button) {
   if (!present_) return 0;
   return static_cast<std::uint8_t>(machine_.Mouse().TakePresses(button) & 0xFF);
 }
 
-std::int16_t MouseDriver::MouseWheel() {
+std::int16_t MouseServices::MouseWheel() {
   if (!present_) return 0;
   return machine_.Mouse().TakeWheel();
 }
 
-void MouseDriver::MouseSetArea(std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
-                               std::uint16_t y2) {
+void MouseServices::MouseSetArea(std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
+                                 std::uint16_t y2) {
   if (!present_) return;
   machine_.Mouse().SetHorizontalLimits(CellToPixel(x1), CellToPixel(x2));
   machine_.Mouse().SetVerticalLimits(CellToPixel(y1), CellToPixel(y2));
 }
 
-void MouseDriver::MouseSetTextCursor(std::uint16_t cursorType, std::uint16_t screenMask,
-                                     std::uint16_t cursorMask) {
+void MouseServices::MouseSetTextCursor(std::uint16_t cursorType, std::uint16_t screenMask,
+                                       std::uint16_t cursorMask) {
   if (!present_) return;
   machine_.Mouse().SetTextPointer(cursorType, screenMask, cursorMask);
 }

@@ -1,11 +1,12 @@
-#include "shared/utf8_text.h"
+#include "text/utf8_text.h"
 
 #include <utf8proc.h>
 
 #include <cstdlib>
 #include <memory>
 
-#include "shared/utf8_sequence.h"
+#include "text/ascii_case.h"
+#include "text/utf8_sequence.h"
 
 namespace tessary::text {
 
@@ -75,7 +76,7 @@ std::optional<char32_t> ComposeCharacters(char32_t base, char32_t mark) {
 
 char32_t FoldCharacter(char32_t character) {
   if (character < 0x80) {
-    return character >= 'A' && character <= 'Z' ? character + ('a' - 'A') : character;
+    return AsciiLower(character);
   }
   if (!IsCharacter(character)) return character;
   utf8proc_int32_t folded[4];
@@ -94,7 +95,7 @@ std::string FoldCase(std::string_view utf8) {
   while (at < utf8.size()) {
     const auto byte = static_cast<unsigned char>(utf8[at]);
     if (byte < 0x80) {
-      folded += static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte);
+      folded += AsciiLower(utf8[at]);
       ++at;
       continue;
     }

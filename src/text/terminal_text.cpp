@@ -1,8 +1,8 @@
-#include "shared/terminal_text.h"
+#include "text/terminal_text.h"
 
 #include <cstdint>
 
-#include "shared/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace tessary::text {
 
