@@ -347,7 +347,7 @@ TEST_F(Searching, BackwardsLeadsToEarlierScreensOfALongPageAsPagingDoes) {
                             Expected{0, 4, "nnn n mmmmm"}}) {
     SCOPED_TRACE(e.depth);
     Find({'N'});
-    EXPECT_EQ(screen.state.History.depth, e.depth);
+    EXPECT_EQ(screen.state.History.Depth(), e.depth);
     EXPECT_EQ(Marked(e.row), e.marked);
     EXPECT_EQ(screen.Window(), screens[static_cast<std::size_t>(e.depth)]);
   }
