@@ -63,9 +63,14 @@ bool ToolViewer::Load(std::string_view name, std::string& reason) {
   }
   bytes_ = ContentsOf(state.DocumentFile);
   std::vector<std::uint8_t> records = document::CollectPageRecords(state.DocumentFile);
-  // Without any page line the whole document is one page, as the viewer shows it.
+  // Without any page line the whole document is one page, as the viewer shows it:
+  // named after a document without its ".tsy", after any other file as it is named.
   if (records.empty() && !viewer::HasPageLine(state.DocumentFile)) {
-    records = viewer::WholeFilePageRecords(fileName_);
+    constexpr std::string_view kExtension = ".tsy";
+    const std::string_view file = fileName_;
+    const bool document = file.size() > kExtension.size() && file.ends_with(kExtension);
+    records = viewer::WholeFilePageRecords(
+        state.DocumentFile, document ? file.substr(0, file.size() - kExtension.size()) : file);
   }
   state.IndexFile.Load(state.machine, records, document::kPageRecordSize);
   state.Pages.Build(state.IndexFile);

@@ -43,6 +43,8 @@ struct DocumentPage {
   // The count the index keeps before it is cut to 8 bits: lines up to the next page
   // line, or to the end less one.
   std::uint32_t countedLines = 0;
+  // The one page of a document without page lines: all of its lines, no page line.
+  bool wholeText = false;
 };
 
 struct DocumentOutline {

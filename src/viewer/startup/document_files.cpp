@@ -131,8 +131,8 @@ void IndexWholeFileWithoutPages(ViewerState& state) {
   const std::string_view file = state.documentFromInput   ? kStandardInputTitle
                                 : state.plainFile.empty() ? std::string_view(state.documentPath)
                                                           : std::string_view(state.plainFile);
-  const document::LoadOutcome index =
-      state.IndexFile.Load(state.machine, WholeFilePageRecords(file), document::kPageRecordSize);
+  const document::LoadOutcome index = state.IndexFile.Load(
+      state.machine, WholeFilePageRecords(state.DocumentFile, file), document::kPageRecordSize);
   if (!index) StopUnableToOpen(state.console, file, index.error);
   state.indexInMemory = true;
 }

@@ -14,7 +14,8 @@ bool HasPageLine(const document::MemoryFile& document);
 
 // The index of a document without a page line: one page, named after the file
 // (the last component of its path, cut to a page name's 40 characters), that
-// starts at the document's first byte and runs to its end.
-std::vector<std::uint8_t> WholeFilePageRecords(std::string_view fileName);
+// starts at the document's first line (after a byte-order mark) and runs to its end.
+std::vector<std::uint8_t> WholeFilePageRecords(const document::MemoryFile& document,
+                                               std::string_view fileName);
 
 }  // namespace tessary::viewer
