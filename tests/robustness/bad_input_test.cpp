@@ -208,23 +208,22 @@ TEST(DamagedIndexTest, ATextOffsetOutsideTheDocumentMakesTheIndexRebuilt) {
   }
 }
 
-TEST(DamagedIndexTest, PagingOnAnEmptyPageStaysEmpty) {
-  // A line count that promises more screens than the page, at the document's end, has.
+TEST(DamagedIndexTest, ALineCountBeyondThePageOffersNoNext) {
+  // A line count that promises more screens than the page, at the document's end,
+  // has: Next is decided from the text, so the empty page offers none.
   const std::string document = Document({"@Home", "<Nowhere>", "@Tail", "t"});
   EmulatedMachine machine;
   machine.WriteFile("doc.tsy", document);
   const auto end = static_cast<std::int32_t>(document.size());
   WriteKeptIndex(machine, "doc", Record("Home", 1, 7) + Record("Nowhere", 200, end));
-  machine.Type(kEnter, 0x1C);     // Nowhere
-  machine.Type(kEnter, 0x1C);     // "Next", link 1
-  for (int n = 0; n < 12; ++n) {  // "Next" again, now after "Previous"
-    machine.PressExtended(kRight);
-    machine.Type(kEnter, 0x1C);
-  }
+  machine.Type(kEnter, 0x1C);  // Nowhere
   EXPECT_TRUE(RunToEnd(machine, "doc").inputExhausted);
+  EXPECT_EQ(WindowRow(machine, kTop), "Nowhere" + std::string(kWidth - 7, ' '))
+      << machine.ScreenText();
   ExpectBlankRows(machine, kTop + 1, kBottom - 1);
-  EXPECT_EQ(machine.RowBytes(kBottom, kLeft + 34, 4), "Next") << machine.ScreenText();
-  EXPECT_EQ(machine.RowBytes(kBottom, kLeft + 9, 8), "Previous");
+  EXPECT_EQ(machine.RowBytes(kBottom, kLeft + 34, 4), "    ") << machine.ScreenText();
+  EXPECT_EQ(machine.RowBytes(kBottom, kLeft + 9, 8), "        ");
+  EXPECT_EQ(machine.RowBytes(kBottom, kLeft + 65, 4), "Home");
 }
 
 // The window rows of the screen a run ends on, with their attributes; a blank
