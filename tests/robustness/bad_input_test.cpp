@@ -281,22 +281,24 @@ TEST(LongLineTest, IsCutOnScreenWhileNextLeadsExactlyToTheLineAfter) {
   const auto second = run({kPgDn, kEnter});
   const auto back = run({kPgDn, kEnter, kPgUp, kEnter});
 
-  // Below the first line of a screen a long line is cut to the window's 76 columns;
-  // filling the width, it makes the console wrap, so its line end takes the next
-  // row (and the full screen scrolls up by those rows).
-  const std::string blank(kWidth, ' ');
-  EXPECT_EQ(RowAfter(*first, "L16" + std::string(kWidth - 3, 'a')), blank) << first->ScreenText();
-  EXPECT_EQ(RowAfter(*first, "L17" + std::string(kWidth - 3, 'b')), blank);
-  EXPECT_EQ(RowAfter(*first, "L18" + std::string(kWidth - 3, 'c')), blank);
+  // A long line is cut to the window's 76 columns; filling the width, it keeps to
+  // its row: the next line takes the row below, and the screen does not scroll.
+  EXPECT_EQ(WindowRow(*first, kTop), "Home" + std::string(kWidth - 4, ' ')) << first->ScreenText();
+  EXPECT_EQ(RowAfter(*first, "L15" + std::string(kWidth - 3, ' ')),
+            "L16" + std::string(kWidth - 3, 'a'));
+  EXPECT_EQ(RowAfter(*first, "L16" + std::string(kWidth - 3, 'a')),
+            "L17" + std::string(kWidth - 3, 'b'));
+  EXPECT_EQ(RowAfter(*first, "L17" + std::string(kWidth - 3, 'b')),
+            "L18" + std::string(kWidth - 3, 'c'));
+  EXPECT_EQ(RowAfter(*first, "L18" + std::string(kWidth - 3, 'c')).substr(34, 4), "Next");
 
-  // Screen 2 begins exactly at line 19, shown as read: its first 80 characters, so
-  // it runs on into the next row; the link past the buffer is not there. The line
-  // after it is line 20.
+  // Screen 2 begins exactly at line 19, under its heading, cut as any line is: the
+  // link past the buffer is not there. The line after it is line 20.
   const std::string line19 = "L19" + std::string(kWidth - 3, 'd');
-  EXPECT_EQ(WindowRow(*second, kTop), line19) << second->ScreenText();
-  EXPECT_EQ(RowAfter(*second, line19), "dddd" + std::string(kWidth - 4, ' '));
-  EXPECT_EQ(RowAfter(*second, "dddd" + std::string(kWidth - 4, ' ')),
-            "L20" + std::string(kWidth - 3, ' '));
+  EXPECT_EQ(WindowRow(*second, kTop), "Home" + std::string(kWidth - 4, ' '))
+      << second->ScreenText();
+  EXPECT_EQ(WindowRow(*second, kTop + 1), line19) << second->ScreenText();
+  EXPECT_EQ(WindowRow(*second, kTop + 2), "L20" + std::string(kWidth - 3, ' '));
   EXPECT_EQ(second->CellAt(kLeft + 3, kTop + 1).attribute, kNormal);
 
   // "Previous" shows the first screen again, cell for cell.
