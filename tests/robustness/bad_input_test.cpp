@@ -96,6 +96,33 @@ void RecordHeadings(EmulatedMachine& machine, std::vector<std::string>& headings
   });
 }
 
+// A document without any page line is one page named after its file: its text
+// from the first line after a byte-order mark to the last, which has no end-of-file
+// mark after it, reached by Next.
+TEST(NoPageLineTest, TheWholeTextIsOnePageNamedAfterTheFile) {
+  std::vector<std::string> lines;
+  for (int n = 1; n <= 30; ++n) lines.push_back("line " + std::to_string(n) + " \xC3\xA9");
+  EmulatedMachine machine;
+  machine.WriteFile("doc.tsy", "\xEF\xBB\xBF" + Document(lines, EndMark::Absent));
+  machine.Type(' ');  // the key after the index is built
+  std::vector<std::string> firstRows;
+  machine.OnWait([&](EmulatedMachine& m) {
+    if (m.PendingEvents() == 1) {
+      for (int row = kTop; row <= kTop + 2; ++row) firstRows.push_back(m.RowText(row, kLeft, 10));
+    }
+  });
+  machine.Type(kEnter, 0x1C);  // "Next", the only link
+  EXPECT_TRUE(RunToEnd(machine, "doc").inputExhausted);
+  EXPECT_EQ(firstRows,
+            (std::vector<std::string>{"doc       ", "line 1 \u00e9  ", "line 2 \u00e9  "}))
+      << machine.ScreenText();
+  EXPECT_EQ(machine.RowText(kTop, kLeft, 10), "doc       ") << machine.ScreenText();
+  EXPECT_EQ(machine.RowText(kTop + 1, kLeft, 10), "line 19 \u00e9 ");
+  EXPECT_EQ(machine.RowText(kTop + 12, kLeft, 10), "line 30 \u00e9 ");
+  EXPECT_EQ(machine.RowText(kTop + 13, kLeft, 10), std::string(10, ' '));
+  EXPECT_EQ(machine.RowBytes(kBottom, kLeft + 34, 4), "    ") << "no Next after the last line";
+}
+
 TEST(NoPagesTest, AnIndexWithoutRecordsSaysSoUntilEsc) {
   const std::string message = "This document has no pages: no line of it begins with @.";
   const std::string leave = "Press <ESC> to quit.";
