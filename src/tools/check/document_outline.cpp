@@ -107,9 +107,6 @@ DocumentOutline OutlineDocument(ToolViewer& viewer) {
     while (page.endText < lineCount && !document::IsPageLine(outline.lines[page.endText].text)) {
       ++page.endText;
     }
-    const std::size_t read = page.endText - page.firstText;
-    page.countedLines =
-        static_cast<std::uint32_t>(page.endText < lineCount ? read : (read > 0 ? read - 1 : 0));
     outline.pages.push_back(page);
   }
   return outline;
