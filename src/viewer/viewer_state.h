@@ -90,9 +90,6 @@ struct ViewerState {
   // The link the next selection loop highlights first: 1, or the one a screen
   // gone back or forward to was left with.
   std::int16_t firstSelection = 1;
-  // End pages on to the page's last screen: while set, each screen drawn follows
-  // its "Next" at once, until one has none.
-  bool pagingToLastScreen = false;
   // The screens left by page links, for going back and forward; and the search.
   VisitHistory Visits;
   SearchState Search;

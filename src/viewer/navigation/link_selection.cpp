@@ -37,10 +37,10 @@ void PageToFirstScreen(ViewerState& state, LinkSelection& loop) {
   loop.done = true;
 }
 
-// End: "Next" from each screen in turn, the screens between drawn but not waited
-// on; nothing on the last screen.
+// End: "Next" from each screen in turn, each drawn (which tells where its "Next"
+// leads) but not waited on; nothing on the last screen.
 void PageToLastScreen(ViewerState& state, LinkSelection& loop) {
-  state.pagingToLastScreen = FollowPagingLink(state, loop, LinkKind::NextScreen);
+  while (FollowPagingLink(state, loop, LinkKind::NextScreen)) ShowPage(state, loop.page);
 }
 
 // Up and Down move by two links, Left and Right by one; the comparisons are signed,
@@ -172,11 +172,6 @@ std::uint8_t LinkAtMouse(ViewerState& state) {
 PageLoopStep RunLinkSelection(ViewerState& state, document::PageRecord& page) {
   LinkSelection loop{page, state.firstSelection};
   state.firstSelection = 1;
-  // On the way to the page's last screen, the screens between are not waited on.
-  if (state.pagingToLastScreen) {
-    state.pagingToLastScreen = FollowPagingLink(state, loop, LinkKind::NextScreen);
-    if (state.pagingToLastScreen) return PageLoopStep::ShowPage;
-  }
   DrawLink(state, loop.selection, true);
   ShowSearchMark(state, page);
   if (SettleEncoding(state)) return PageLoopStep::ShowPage;

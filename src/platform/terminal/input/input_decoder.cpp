@@ -164,7 +164,9 @@ bool InputDecoder::DecodePending(ByteSource& source, std::vector<InputEvent>& ev
   source_ = &source;
   events_ = &events;
   bool consumed = false;
-  const auto isKey = [](const InputEvent& event) { return std::holds_alternative<Keystroke>(event); };
+  const auto isKey = [](const InputEvent& event) {
+    return std::holds_alternative<Keystroke>(event);
+  };
   while (const std::optional<std::uint8_t> byte = Next(0)) {
     consumed = true;
     const std::size_t before = events.size();
