@@ -156,8 +156,7 @@ TEST(TerminalKeysSizesE2ETest, A24RowTerminalShowsTheViewerOnItsRows) {
   run.T().Type(keys::kEnter);
   const std::vector<ScreenRow> second = PageScreen(24, 18, 30, 12, "Previous");
   ASSERT_TRUE(WaitForScreen(run.T(), second)) << ShowsScreen(run.T(), second).message();
-  run.T().Type("q");
-  run.EndAtClosingNotice();
+  run.Quit();
 }
 
 TEST(TerminalKeysSizesE2ETest, A43RowTerminalShows43RowsWithTheSwitchAnd25Without) {
@@ -198,16 +197,33 @@ TEST(TerminalKeysSizesE2ETest, BelowTwentyFourRowsTheNoticeNamesTheSizeNeeded) {
 
 // --- Keys ---
 
-TEST(TerminalKeysE2ETest, QAndShiftQLeaveAsEscDoes) {
+// q and Q end at once, without the closing notice, and what was typed after them in
+// the same burst stays in the terminal for the program that reads it next: here a
+// shell's read after the viewer.
+TEST(TerminalKeysE2ETest, QAndShiftQLeaveAtOnceAndTheKeysTypedAfterReachTheNextProgram) {
   for (const char* key : {"q", "Q"}) {
     SCOPED_TRACE(key);
     TempDirectory directory;
     WriteLong(directory, 3);
-    ViewerRun run(directory, {"long"});
+    PtyOptions options;
+    options.directory = directory.Path();
+    ViewerRun run({"/bin/sh", "-c",
+                   "\"$0\" long; echo \"viewer ended: $?\"; IFS= read -r line; "
+                   "echo \"next read: [$line]\"",
+                   TESSARY_BINARY},
+                  options);
     ASSERT_TRUE(run.PassIndexScreen());
     ASSERT_TRUE(run.T().WaitForText("line 3")) << run.T().ScreenText();
-    run.T().Type(key);
-    run.EndAtClosingNotice();
+    run.T().Type(std::string(key) + "echo hello");
+    ASSERT_TRUE(run.T().WaitForText("viewer ended: 0")) << run.T().ScreenText();
+    EXPECT_FALSE(run.T().Contains("Tessary")) << "no closing notice\n" << run.T().ScreenText();
+    ExpectRestored(run.T());
+    run.T().Type("\r");
+    ASSERT_TRUE(run.T().WaitForText("next read: [")) << run.T().ScreenText();
+    EXPECT_TRUE(run.T().Contains("next read: [echo hello]")) << run.T().ScreenText();
+    const std::optional<ExitStatus> status = run.T().WaitExit();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->code, 0);
   }
 }
 
