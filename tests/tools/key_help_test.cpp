@@ -24,7 +24,8 @@ std::string ReadFile(const std::string& path) {
 bool NamesKey(const std::string& text, std::string_view key) {
   std::string escaped;
   for (const char c : key) {
-    if (std::string_view(R"re(\^$.|?*+()[]{}/-)re").find(c) != std::string_view::npos) escaped += '\\';
+    if (std::string_view(R"re(\^$.|?*+()[]{}/-)re").find(c) != std::string_view::npos)
+      escaped += '\\';
     escaped += c;
   }
   const std::regex word(R"re((^|[\s,("]))re" + escaped + R"re(($|[\s,.;:)"]))re");
@@ -32,10 +33,9 @@ bool NamesKey(const std::string& text, std::string_view key) {
 }
 
 constexpr std::string_view kKeys[] = {
-    "Right", "Left",      "Up",        "Down", "PgUp", "PgDn",   "Enter", "Esc",
-    "F1",    "F10",       "Space",     "f",    "b",    "Home",   "End",   "/",
-    "?",     "n",         "N",         "q",    "Q",    "Ctrl-L", "Ctrl-Z",
-    "Backspace", "Alt-Left", "Alt-Right",
+    "Right", "Left",  "Up", "Down",   "PgUp",   "PgDn",      "Enter",    "Esc",       "F1",
+    "F10",   "Space", "f",  "b",      "Home",   "End",       "/",        "?",         "n",
+    "N",     "q",     "Q",  "Ctrl-L", "Ctrl-Z", "Backspace", "Alt-Left", "Alt-Right",
 };
 
 struct HelpText {
