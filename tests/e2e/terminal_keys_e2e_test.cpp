@@ -227,6 +227,32 @@ TEST(TerminalKeysE2ETest, QAndShiftQLeaveAtOnceAndTheKeysTypedAfterReachTheNextP
   }
 }
 
+// The paging keys as the terminal sends them: Space and f the next screen, b the
+// one before, End the last and Home the first (in both of xterm's forms).
+TEST(TerminalKeysE2ETest, SpaceFBHomeAndEndPageALongPage) {
+  TempDirectory directory;
+  WriteLong(directory, 50);
+  ViewerRun run(directory, {"long"});
+  ASSERT_TRUE(run.PassIndexScreen());
+  const struct {
+    const char* key;
+    int firstLine;
+  } steps[] = {{" ", 19},      {"b", 1},      {"f", 19}, {"\x1bOF", 37}, {"\x1bOH", 1},
+               {"\x1b[F", 37}, {"\x1b[H", 1}, {" ", 19}, {" ", 37},      {" ", 37}};
+  ASSERT_TRUE(run.T().WaitForText("line 18")) << run.T().ScreenText();
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.key);
+    run.T().Type(step.key);
+    const std::string first = "line " + std::to_string(step.firstLine);
+    ASSERT_TRUE(run.T().WaitUntil([&] {
+      return run.T().Text(3, kFirstTextRow, 8) == first + std::string(8 - first.size(), ' ');
+    })) << run.T().ScreenText();
+  }
+  EXPECT_TRUE(run.T().WaitQuiet(100));
+  EXPECT_EQ(run.T().Text(3, kFirstTextRow, 7), "line 37");
+  run.Quit();
+}
+
 TEST(TerminalKeysE2ETest, CtrlLDrawsTheScreenAgainOverWhateverElseWroteToTheTerminal) {
   TempDirectory directory;
   WriteLong(directory, 30);
