@@ -29,8 +29,8 @@ inline constexpr PcKey Slash{'/', 0x35};       // scan 35h: search
 inline constexpr PcKey LetterB{'b', 0x30};     // scan 30h: the screen before
 inline constexpr PcKey LetterF{'f', 0x21};     // scan 21h: the next screen of the page
 inline constexpr PcKey LetterN{'n', 0x31};     // scan 31h: search again
-inline constexpr PcKey LetterQ{'q', 0x10};     // scan 10h: leave
-inline constexpr PcKey CapitalQ{'Q', 0x10};    // scan 10h with Shift: leave
+inline constexpr PcKey LetterQ{'q', 0x10};     // scan 10h: leave at once
+inline constexpr PcKey CapitalQ{'Q', 0x10};    // scan 10h with Shift: leave at once
 inline constexpr PcKey F1{0, 0x3B};            // scan 3Bh: help
 inline constexpr PcKey F10{0, 0x44};           // scan 44h: the command interpreter
 inline constexpr PcKey Home{0, 0x47};          // scan 47h: the page's first screen
