@@ -38,9 +38,17 @@ void PageToFirstScreen(ViewerState& state, LinkSelection& loop) {
 }
 
 // End: "Next" from each screen in turn, each drawn (which tells where its "Next"
-// leads) but not waited on; nothing on the last screen.
+// leads) but not waited on; nothing on the last screen. Every "Next" leads further
+// into the document; one that does not (only a damaged index could give it) ends
+// the walk there.
 void PageToLastScreen(ViewerState& state, LinkSelection& loop) {
-  while (FollowPagingLink(state, loop, LinkKind::NextScreen)) ShowPage(state, loop.page);
+  for (;;) {
+    const std::int32_t from = loop.page.textOffset;
+    if (!FollowPagingLink(state, loop, LinkKind::NextScreen) || loop.page.textOffset <= from) {
+      return;
+    }
+    ShowPage(state, loop.page);
+  }
 }
 
 // Up and Down move by two links, Left and Right by one; the comparisons are signed,
