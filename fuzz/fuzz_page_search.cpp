@@ -16,7 +16,7 @@
 #include "document/page_index.h"
 #include "document/page_record.h"
 #include "fuzz_support.h"
-#include "viewer/navigation/link_cells.h"
+#include "viewer/render/link_cells.h"
 #include "viewer/render/page_render.h"
 #include "viewer/search/page_search.h"
 #include "viewer/search/search_reference.h"

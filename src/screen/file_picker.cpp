@@ -118,8 +118,8 @@ void PickFile(TextConsole& console, std::string_view pattern, std::string& name)
         }
         continue;
       case keys::Esc:
-      case 'q':  // as in every terminal program
-      case 'Q':
+      case keys::LetterQ:  // as in every terminal program
+      case keys::CapitalQ:
         name.clear();
         done = true;
         continue;

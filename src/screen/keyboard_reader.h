@@ -32,21 +32,31 @@ inline constexpr KeyCode Search = KeyCodeOf(platform::pc_keys::Slash);          
 inline constexpr KeyCode SearchBack = KeyCodeOf(platform::pc_keys::Question);      // "?"
 inline constexpr KeyCode SearchAgain = KeyCodeOf(platform::pc_keys::LetterN);      // "n"
 inline constexpr KeyCode SearchOtherWay = KeyCodeOf(platform::pc_keys::CapitalN);  // "N"
+inline constexpr KeyCode Space = KeyCodeOf(platform::pc_keys::Space);              // " "
+inline constexpr KeyCode LetterB = KeyCodeOf(platform::pc_keys::LetterB);          // "b"
+inline constexpr KeyCode LetterF = KeyCodeOf(platform::pc_keys::LetterF);          // "f"
+inline constexpr KeyCode LetterQ = KeyCodeOf(platform::pc_keys::LetterQ);          // "q"
+inline constexpr KeyCode CapitalQ = KeyCodeOf(platform::pc_keys::CapitalQ);        // "Q"
 inline constexpr KeyCode F1 = KeyCodeOf(platform::pc_keys::F1);                    // -69
 inline constexpr KeyCode F10 = KeyCodeOf(platform::pc_keys::F10);                  // -60
+inline constexpr KeyCode Home = KeyCodeOf(platform::pc_keys::Home);                // -57
 inline constexpr KeyCode Up = KeyCodeOf(platform::pc_keys::Up);                    // -56
 inline constexpr KeyCode PgUp = KeyCodeOf(platform::pc_keys::PgUp);                // -55
 inline constexpr KeyCode Left = KeyCodeOf(platform::pc_keys::Left);                // -53
 inline constexpr KeyCode Right = KeyCodeOf(platform::pc_keys::Right);              // -51
+inline constexpr KeyCode End = KeyCodeOf(platform::pc_keys::End);                  // -49
 inline constexpr KeyCode Down = KeyCodeOf(platform::pc_keys::Down);                // -48
 inline constexpr KeyCode PgDn = KeyCodeOf(platform::pc_keys::PgDn);                // -47
 }  // namespace keys
 
-// Esc, and the q and Q that leave every terminal program: each leaves a screen that
-// Esc leaves, as Esc does.
+// The q and Q that end every terminal program at once, without a closing word.
+constexpr bool IsQuitKey(KeyCode key) {
+  return key == keys::LetterQ || key == keys::CapitalQ;
+}
+
+// Esc, and the quit keys: each leaves a screen that Esc leaves.
 constexpr bool IsLeaveKey(KeyCode key) {
-  return key == keys::Esc || key == KeyCodeOf(platform::pc_keys::LetterQ) ||
-         key == KeyCodeOf(platform::pc_keys::CapitalQ);
+  return key == keys::Esc || IsQuitKey(key);
 }
 
 // Waits for one keystroke, signalling idle before every look at the buffer, and

@@ -26,10 +26,16 @@ the colours of the page text (/N), links (/L), the highlighted link (/S) and the
 border (/B) as hexadecimal attributes; /43 asks for 43 rows in a terminal of 43
 to 49 rows, and a terminal of 50 rows or more shows 50.
 
-Keys: the arrows, PgUp and PgDn choose a link, Enter or a left click follows
-it; F1 shows help, F10 starts a shell; Esc, q or a right click ends. The wheel
-pages a long page (Next, Previous); Ctrl-L draws the screen again; Ctrl-Z
-suspends the viewer until the shell's fg.
+Keys: the arrows (Right and Left by one link, Up and Down by two), PgUp and
+PgDn choose a link, Enter or a left click follows it. Space or f shows a long
+page's next screen, b the one before, Home its first, End its last; the wheel
+pages too (down Next, up Previous). Backspace or Alt-Left goes back to the
+screen left by a link, Alt-Right forward again. / searches, ? searches
+backwards, n finds the next match, N the previous one. F1 shows help, F10
+starts a shell. q or Q ends at once; Esc or a right click ends after a closing
+notice. Ctrl-L draws the screen again; Ctrl-Z suspends the viewer until the
+shell's fg. In the list of documents, the arrows and Enter choose one; Esc or
+q ends without one.
 
 A DOCUMENT named without a "/" that is not in the current directory is looked
 for in the directories of TESSARYPATH (":"-separated, in order), then in the

@@ -23,8 +23,9 @@ namespace {
 constexpr std::uint8_t kFullBlock = 0xDB;
 
 // A document whose only page line is its last has an index without records. Say
-// so in the text window and let the user leave.
-void ShowNoPages(ViewerState& state) {
+// so in the text window and let the user leave: Esc with the closing notice, q at
+// once.
+PageLoopStep ShowNoPages(ViewerState& state) {
   screen::TextConsole& console = state.console;
   console.CurrentAttribute = state.Colours.normal;
   console.ClearWindow();
@@ -32,7 +33,10 @@ void ShowNoPages(ViewerState& state) {
   console.WriteText("This document has no pages: no line of it begins with @.");
   console.MoveCursor(1, 4);
   console.WriteText("Press <ESC> to quit.");
-  while (!screen::IsLeaveKey(screen::ReadKeyCode(state.machine))) {
+  for (;;) {
+    const screen::KeyCode key = screen::ReadKeyCode(state.machine);
+    if (screen::IsQuitKey(key)) return PageLoopStep::QuitNow;
+    if (key == screen::keys::Esc) return PageLoopStep::EndViewer;
   }
 }
 
@@ -41,6 +45,11 @@ void ShowNoPages(ViewerState& state) {
 void StartViewer(ViewerState& state) {
   screen::TextConsole& console = state.console;
   LoadSettings(state);
+  if (state.documentChoiceCancelled) {
+    // Choosing nothing is no failure: the terminal goes back as it was.
+    ShutDownViewer(state, PageLoopStep::QuitNow);
+    state.machine.Exit(0);
+  }
 
   // "-" names no file: the document comes from standard input.
   if (!state.documentFromInput) {
@@ -80,19 +89,15 @@ void StartViewer(ViewerState& state) {
                          static_cast<std::uint16_t>(LayoutForRows(state.ScreenRows).windowBottom),
                          0, 0, static_cast<std::uint16_t>(state.Colours.border * 256 + kFullBlock));
 
-  if (state.IndexFile.RecordCount() == 0) {
-    ShowNoPages(state);
-    return;
-  }
+  if (state.IndexFile.RecordCount() == 0) return;
   state.CurrentPage = document::ReadPageRecord(state.IndexFile, 0);
   state.HomePageName = state.CurrentPage.name;
   state.CurrentPageName = state.HomePageName;
   state.History.Clear();
 }
 
-void RunPageLoop(ViewerState& state) {
-  // Without pages StartViewer has said so, and the user has chosen to leave.
-  if (state.IndexFile.RecordCount() == 0) return;
+PageLoopStep RunPageLoop(ViewerState& state) {
+  if (state.IndexFile.RecordCount() == 0) return ShowNoPages(state);
   for (;;) {
     ShowPage(state, state.CurrentPage);
     BeginLinkSelection(state, state.CurrentPage);
@@ -100,11 +105,12 @@ void RunPageLoop(ViewerState& state) {
     // encoding (the screen goes out first where it reads alike); one that turns out
     // UTF-8 has the screen drawn again.
     if (SettleEncoding(state)) continue;
-    if (RunLinkSelection(state, state.CurrentPage) == PageLoopStep::EndViewer) return;
+    const PageLoopStep step = RunLinkSelection(state, state.CurrentPage);
+    if (step != PageLoopStep::ShowPage) return step;
   }
 }
 
-void ShutDownViewer(ViewerState& state) {
+void ShutDownViewer(ViewerState& state, PageLoopStep how) {
   screen::TextConsole& console = state.console;
   state.mouse.MouseShow(false);
   console.SetWindow(1, 1, platform::kScreenColumns, console.ScreenRows());
@@ -113,15 +119,14 @@ void ShutDownViewer(ViewerState& state) {
   if ((state.LineModeFlags & kLineModeSwitched) != 0) console.SetTextMode(state.SavedMode);
   if (state.AdapterCode == screen::CGA) screen::SetBorderColour(state.machine, 0);
   screen::RestoreCursor(state.machine);
-  ShowClosingNotice(console);
+  if (how != PageLoopStep::QuitNow) ShowClosingNotice(console);
 }
 
 void RunViewer(platform::Machine& machine, std::string commandTail) {
   ViewerState state(machine);
   state.commandTail = std::move(commandTail);
   StartViewer(state);
-  RunPageLoop(state);
-  ShutDownViewer(state);
+  ShutDownViewer(state, RunPageLoop(state));
   machine.Exit(0);
   std::abort();  // Exit does not return
 }

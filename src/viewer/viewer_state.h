@@ -59,6 +59,8 @@ struct ViewerState {
   TextLine DocumentName;
   // The same name in full, for opening the files: a long path must still open.
   std::string documentPath;
+  // The user left the document choice without choosing: nothing is to be opened.
+  bool documentChoiceCancelled = false;
   // The document came from standard input ("-"): it is held from then on, never
   // read again, and its index is only in memory.
   bool documentFromInput = false;
@@ -94,6 +96,9 @@ struct ViewerState {
 
   LinkTable Links;
   ScreenHistory History;
+  // The link the next selection loop highlights first: 1, or the one a screen
+  // gone back or forward to was left with.
+  std::int16_t firstSelection = 1;
   // The screens left by page links, for going back and forward; and the search.
   VisitHistory Visits;
   SearchState Search;

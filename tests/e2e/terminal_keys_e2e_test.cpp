@@ -156,8 +156,7 @@ TEST(TerminalKeysSizesE2ETest, A24RowTerminalShowsTheViewerOnItsRows) {
   run.T().Type(keys::kEnter);
   const std::vector<ScreenRow> second = PageScreen(24, 18, 30, 12, "Previous");
   ASSERT_TRUE(WaitForScreen(run.T(), second)) << ShowsScreen(run.T(), second).message();
-  run.T().Type("q");
-  run.EndAtClosingNotice();
+  run.Quit();
 }
 
 TEST(TerminalKeysSizesE2ETest, A43RowTerminalShows43RowsWithTheSwitchAnd25Without) {
@@ -198,17 +197,60 @@ TEST(TerminalKeysSizesE2ETest, BelowTwentyFourRowsTheNoticeNamesTheSizeNeeded) {
 
 // --- Keys ---
 
-TEST(TerminalKeysE2ETest, QAndShiftQLeaveAsEscDoes) {
+// q and Q end at once, without the closing notice, and what was typed after them in
+// the same burst stays in the terminal for the program that reads it next: here a
+// shell's read after the viewer.
+TEST(TerminalKeysE2ETest, QAndShiftQLeaveAtOnceAndTheKeysTypedAfterReachTheNextProgram) {
   for (const char* key : {"q", "Q"}) {
     SCOPED_TRACE(key);
     TempDirectory directory;
     WriteLong(directory, 3);
-    ViewerRun run(directory, {"long"});
+    PtyOptions options;
+    options.directory = directory.Path();
+    ViewerRun run({"/bin/sh", "-c",
+                   "\"$0\" long; echo \"viewer ended: $?\"; IFS= read -r line; "
+                   "echo \"next read: [$line]\"",
+                   TESSARY_BINARY},
+                  options);
     ASSERT_TRUE(run.PassIndexScreen());
     ASSERT_TRUE(run.T().WaitForText("line 3")) << run.T().ScreenText();
-    run.T().Type(key);
-    run.EndAtClosingNotice();
+    run.T().Type(std::string(key) + "echo hello");
+    ASSERT_TRUE(run.T().WaitForText("viewer ended: 0")) << run.T().ScreenText();
+    EXPECT_FALSE(run.T().Contains("Tessary")) << "no closing notice\n" << run.T().ScreenText();
+    ExpectRestored(run.T());
+    run.T().Type("\r");
+    ASSERT_TRUE(run.T().WaitForText("next read: [")) << run.T().ScreenText();
+    EXPECT_TRUE(run.T().Contains("next read: [echo hello]")) << run.T().ScreenText();
+    const std::optional<ExitStatus> status = run.T().WaitExit();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->code, 0);
   }
+}
+
+// The paging keys as the terminal sends them: Space and f the next screen, b the
+// one before, End the last and Home the first (in both of xterm's forms).
+TEST(TerminalKeysE2ETest, SpaceFBHomeAndEndPageALongPage) {
+  TempDirectory directory;
+  WriteLong(directory, 50);
+  ViewerRun run(directory, {"long"});
+  ASSERT_TRUE(run.PassIndexScreen());
+  const struct {
+    const char* key;
+    int firstLine;
+  } steps[] = {{" ", 19},      {"b", 1},      {"f", 19}, {"\x1bOF", 37}, {"\x1bOH", 1},
+               {"\x1b[F", 37}, {"\x1b[H", 1}, {" ", 19}, {" ", 37},      {" ", 37}};
+  ASSERT_TRUE(run.T().WaitForText("line 18")) << run.T().ScreenText();
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.key);
+    run.T().Type(step.key);
+    const std::string first = "line " + std::to_string(step.firstLine);
+    ASSERT_TRUE(run.T().WaitUntil([&] {
+      return run.T().Text(3, kFirstTextRow, 8) == first + std::string(8 - first.size(), ' ');
+    })) << run.T().ScreenText();
+  }
+  EXPECT_TRUE(run.T().WaitQuiet(100));
+  EXPECT_EQ(run.T().Text(3, kFirstTextRow, 7), "line 37");
+  run.Quit();
 }
 
 TEST(TerminalKeysE2ETest, CtrlLDrawsTheScreenAgainOverWhateverElseWroteToTheTerminal) {

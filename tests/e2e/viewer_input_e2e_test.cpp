@@ -123,21 +123,24 @@ TEST(ViewerInputFilePickerE2ETest, ListsTheDocumentsInOrderAndOpensTheOneChosen)
   run.Quit();
 }
 
-TEST(ViewerInputFilePickerE2ETest, EscOpensNoDocumentAndTheMessageStaysReadable) {
-  TempDirectory directory;
-  WriteThreeDocuments(directory);
-  ViewerRun run(directory, {});
-  ASSERT_TRUE(run.T().WaitForText("charlie.tsy")) << run.T().ScreenText();
-  run.T().Type(keys::kEsc);
-  const std::optional<ExitStatus> status = run.T().WaitExit();
-  ASSERT_TRUE(status) << run.T().ScreenText();
-  EXPECT_EQ(status->code, 1);
-  EXPECT_EQ(status->signal, 0);
-  EXPECT_TRUE(run.T().Contains("Reading file .TSY")) << run.T().ScreenText();
-  EXPECT_TRUE(run.T().Contains("Unable to open .tsy")) << run.T().ScreenText();
-  EXPECT_FALSE(run.T().Contains("alpha.tsy")) << "the picker's window was put away";
-  ExpectRestored(run.T());
-  EXPECT_FALSE(std::ifstream(directory.PathOf(".ndx")).good());
+// Choosing nothing is a cancel, not a failure: status 0, nothing opened or written.
+TEST(ViewerInputFilePickerE2ETest, EscOrQOpensNoDocumentAndEndsWithStatusZero) {
+  for (const std::string_view key : {keys::kEsc, std::string_view("q")}) {
+    SCOPED_TRACE(key);
+    TempDirectory directory;
+    WriteThreeDocuments(directory);
+    ViewerRun run(directory, {});
+    ASSERT_TRUE(run.T().WaitForText("charlie.tsy")) << run.T().ScreenText();
+    run.T().Type(key);
+    const std::optional<ExitStatus> status = run.T().WaitExit();
+    ASSERT_TRUE(status) << run.T().ScreenText();
+    EXPECT_EQ(status->code, 0);
+    EXPECT_EQ(status->signal, 0);
+    EXPECT_FALSE(run.T().Contains("Unable to open")) << run.T().ScreenText();
+    EXPECT_FALSE(run.T().Contains("alpha.tsy")) << "the picker's window was put away";
+    ExpectRestored(run.T());
+    EXPECT_FALSE(std::ifstream(directory.PathOf(".ndx")).good());
+  }
 }
 
 // The worked example of the format: "Getting started" and "Keys" on row 5, the

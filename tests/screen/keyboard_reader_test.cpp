@@ -39,17 +39,22 @@ TEST(KeyCodeTest, MapsCharactersAndExtendedKeys) {
   }
 }
 
+// Esc and q leave; only q and Q quit at once.
 TEST(KeyCodeTest, EscAndTheLetterQLeaveAndNoOtherKeyDoes) {
   const struct {
     Keystroke key;
     bool leaves;
+    bool quits;
   } cases[] = {
-      {{0x1B, 0x01}, true}, {{'q', 0x10}, true},   {{'Q', 0x10}, true},
-      {{'w', 0x11}, false}, {{0x0D, 0x1C}, false}, {{0, 0x10}, false},  // Alt-Q
-      {{'n', 0x31}, false}, {{0, 0x3B}, false},
+      {{0x1B, 0x01}, true, false},  {{'q', 0x10}, true, true},
+      {{'Q', 0x10}, true, true},    {{'w', 0x11}, false, false},
+      {{0x0D, 0x1C}, false, false}, {{0, 0x10}, false, false},  // Alt-Q
+      {{'n', 0x31}, false, false},  {{0, 0x3B}, false, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsLeaveKey(KeyCodeOf(c.key)), c.leaves)
+        << "character " << int{c.key.character} << " scan " << int{c.key.scan};
+    EXPECT_EQ(IsQuitKey(KeyCodeOf(c.key)), c.quits)
         << "character " << int{c.key.character} << " scan " << int{c.key.scan};
   }
 }

@@ -126,17 +126,31 @@ TEST(ProgramDriverTest, WithoutANameThePickerChoosesTheDocument) {
   EXPECT_FALSE(machine.Files().IsRegularFile("alpha.ndx"));
 }
 
-TEST(ProgramDriverTest, LeavingThePickerWithEscOpensTheEmptyName) {
-  EmulatedMachine machine;
-  machine.Type(kEsc, 0x01);
-  EXPECT_EQ(testing::RunViewerToExit(machine, "/N1F").code, 1);
-  EXPECT_EQ(Text(machine, 5, 20, 17), "Reading file .TSY");
-  EXPECT_EQ(Text(machine, 7, 20, 19), "Unable to open .tsy");
-}
-
-TEST(ProgramDriverTest, ShowsTheHomePageThenEscQOrShiftQRestoresTheScreenAndShowsTheNotice) {
+// Choosing no document is no failure: nothing is opened, no notice is shown, and
+// the key typed after it is left for whoever reads next.
+TEST(ProgramDriverTest, LeavingThePickerWithEscQOrShiftQEndsQuietly) {
   for (const std::uint8_t leave : {kEsc, std::uint8_t{'q'}, std::uint8_t{'Q'}}) {
     SCOPED_TRACE(::testing::Message() << "left with " << leave);
+    EmulatedMachine machine;
+    machine.Type(leave, leave == kEsc ? 0x01 : 0x10);
+    machine.Type('x');
+    const ProgramExit exit = testing::RunViewerToExit(machine, "/N1F");
+    EXPECT_EQ(exit.code, 0);
+    EXPECT_FALSE(exit.inputExhausted);
+    EXPECT_EQ(machine.ScreenText().find("Reading file"), std::string::npos);
+    EXPECT_EQ(machine.ScreenText().find("Unable to open"), std::string::npos);
+    EXPECT_EQ(machine.ScreenText().find("Tessary"), std::string::npos) << machine.ScreenText();
+    EXPECT_TRUE(machine.Video().ReadCursorShape().Visible());
+    EXPECT_EQ(machine.PendingEvents(), 1u);
+  }
+}
+
+// Esc ends with the closing notice, which takes a key; q and Q end at once, on the
+// same cleared screen, and leave the key typed after them unread.
+TEST(ProgramDriverTest, ShowsTheHomePageThenEscQOrShiftQRestoresTheScreen) {
+  for (const std::uint8_t leave : {kEsc, std::uint8_t{'q'}, std::uint8_t{'Q'}}) {
+    SCOPED_TRACE(::testing::Message() << "left with " << leave);
+    const bool notice = leave == kEsc;
     EmulatedMachine machine;
     PrepareGuide(machine);
     bool sawHome = false;
@@ -146,18 +160,22 @@ TEST(ProgramDriverTest, ShowsTheHomePageThenEscQOrShiftQRestoresTheScreenAndShow
       }
     });
     machine.Type(leave, leave == kEsc ? 0x01 : 0x10);
-    machine.Type('x');  // the closing notice's key
+    machine.Type('x');  // the closing notice's key, or the next program's
     const ProgramExit exit = testing::RunViewerToExit(machine, "guide");
     EXPECT_EQ(exit.code, 0);
     EXPECT_FALSE(exit.inputExhausted);
     EXPECT_TRUE(sawHome);
     // The closing notice stands at the top of a screen cleared in the start-up
     // attribute, and the cursor is visible again.
-    EXPECT_NE(Text(machine, 2, 1, 80).find("Tessary"), std::string::npos) << machine.ScreenText();
+    EXPECT_EQ(Text(machine, 2, 1, 80).find("Tessary") != std::string::npos, notice)
+        << machine.ScreenText();
+    if (!notice) {
+      EXPECT_EQ(machine.ScreenText().find_first_not_of(" \n"), std::string::npos);
+    }
     EXPECT_EQ(machine.CellAt(80, 25).attribute, 0x07);
     EXPECT_EQ(machine.CellAt(1, 24).character, ' ');
     EXPECT_TRUE(machine.Video().ReadCursorShape().Visible());
-    EXPECT_EQ(machine.PendingEvents(), 0u);
+    EXPECT_EQ(machine.PendingEvents(), notice ? 0u : 1u);
   }
 }
 
@@ -231,6 +249,7 @@ TEST(ProgramDriverTest, OnACgaTheBorderIsBlackAfterExitAndElsewhereUntouched) {
 
 TEST(ProgramDriverTest, ADocumentWithoutPagesSaysSoAndEscQOrShiftQLeaves) {
   for (const std::uint8_t leave : {kEsc, std::uint8_t{'q'}, std::uint8_t{'Q'}}) {
+    const bool notice = leave == kEsc;
     EmulatedMachine machine;
     machine.WriteFile("empty.tsy", Document({"just a preamble", "@last line"}, EndMark::Absent));
     machine.Type(' ');
@@ -240,10 +259,11 @@ TEST(ProgramDriverTest, ADocumentWithoutPagesSaysSoAndEscQOrShiftQLeaves) {
     });
     machine.Type('w');  // ignored
     machine.Type(leave);
-    machine.Type('x');
+    machine.Type('x');  // the closing notice's key after Esc only
     EXPECT_EQ(testing::RunViewerToExit(machine, "empty").code, 0);
     EXPECT_NE(shown.find("no pages"), std::string::npos) << shown;
-    EXPECT_EQ(machine.PendingEvents(), 0u) << "left with " << leave;
+    EXPECT_EQ(machine.PendingEvents(), notice ? 0u : 1u) << "left with " << leave;
+    EXPECT_EQ(machine.ScreenText().find("Tessary") != std::string::npos, notice);
   }
 }
 

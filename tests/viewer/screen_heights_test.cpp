@@ -154,7 +154,7 @@ TEST(ScreenHeights, A24RowDisplayShowsTheViewerOnItsRows) {
   run.machine.Type(' ');            // the key after the index is built
   run.machine.PressExtended(0x51);  // PgDn: the last link, "Next"
   run.machine.Type('\r', 0x1C);
-  run.machine.Type('q');
+  run.machine.Type(0x1B, 0x01);  // Esc: the closing notice follows
   const ProgramExit exit = run.Run("long");
   EXPECT_TRUE(exit.inputExhausted) << "waits on the closing notice";
   ASSERT_GE(run.screens.size(), 4u);
@@ -189,7 +189,7 @@ TEST(ScreenHeights, An43RowEgaShowsTheViewerOnItsRowsWithTheSwitch) {
   run.machine.WriteFile("long.tsy", LongDocument(50));
   run.machine.Type(' ');
   run.machine.Type('\r', 0x1C);  // "Next", the only link
-  run.machine.Type('Q');
+  run.machine.Type(0x1B, 0x01);  // Esc: the closing notice follows
   const ProgramExit exit = run.Run("long/43");
   EXPECT_TRUE(exit.inputExhausted);
 

@@ -209,8 +209,8 @@ bool TerminalMachine::WaitForDocument(int fd) {
     }
     if (ready[1].revents != 0) {
       // Keys typed meanwhile wait for the screens that follow; Ctrl-C ends the
-      // input where it is.
-      DecodePending();
+      // input where it is, so it is looked for behind them.
+      DecodePending(InputDecoder::Extent::Everything);
       if (keyboard_.BreakPending()) {
         keyboard_.ClearBreak();
         return false;
@@ -220,9 +220,10 @@ bool TerminalMachine::WaitForDocument(int fd) {
   }
 }
 
-bool TerminalMachine::DecodePending() {
+bool TerminalMachine::DecodePending(InputDecoder::Extent extent) {
+  if (extent == InputDecoder::Extent::OneKey && !keyboard_.Empty()) return false;
   events_.clear();
-  const bool consumed = decoder_.DecodePending(input_, events_);
+  const bool consumed = decoder_.DecodePending(input_, events_, extent);
   for (const InputEvent& event : events_) Deliver(event);
   if (input_.Closed()) Finish(128 + SIGHUP);  // the terminal is gone
   return consumed;

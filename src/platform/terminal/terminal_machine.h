@@ -69,8 +69,10 @@ class TerminalMachine : public Machine {
   void Present();
   // Acts on the signals that arrived: termination, stop, continue, resize.
   void HandleSignals();
-  // Decodes the input bytes already there; true when there were any.
-  bool DecodePending();
+  // Decodes the input bytes already there; true when any were taken. Unless told to
+  // take everything, it takes none while a key waits in the buffer and stops after
+  // one key: bytes typed ahead stay in the terminal for whoever reads it next.
+  bool DecodePending(InputDecoder::Extent extent = InputDecoder::Extent::OneKey);
   void Deliver(const InputEvent& event);
   // Waits until the document's descriptor has bytes or has ended, taking keys and
   // signals meanwhile; false when Ctrl-C broke the reading off.

@@ -16,26 +16,26 @@ constexpr std::string_view kNotFound = "Not found: ";
 constexpr std::string_view kWrappedToStart = "Search wrapped to the start";
 constexpr std::string_view kWrappedToEnd = "Search wrapped to the end";
 
-Visit Shown(const ViewerState& state, const document::PageRecord& page) {
-  return Visit{page, state.CurrentPageName, state.History};
+Visit Shown(const ViewerState& state, const LinkSelection& loop) {
+  return Visit{loop.page, state.CurrentPageName, state.History, loop.selection};
 }
 
-// Shows the screen again as it was: the driver draws it once the loop has ended.
+// Shows the screen again as it was, its highlight included: the driver draws it
+// once the loop has ended.
 void Revisit(ViewerState& state, LinkSelection& loop, const Visit& visit) {
   loop.page = visit.page;
   state.CurrentPageName = visit.heading;
   state.History = visit.screens;
+  state.firstSelection = visit.selection;
   loop.done = true;
 }
 
 void GoBack(ViewerState& state, LinkSelection& loop) {
-  if (const auto visit = state.Visits.Back(Shown(state, loop.page))) Revisit(state, loop, *visit);
+  if (const auto visit = state.Visits.Back(Shown(state, loop))) Revisit(state, loop, *visit);
 }
 
 void GoForward(ViewerState& state, LinkSelection& loop) {
-  if (const auto visit = state.Visits.Forward(Shown(state, loop.page))) {
-    Revisit(state, loop, *visit);
-  }
+  if (const auto visit = state.Visits.Forward(Shown(state, loop))) Revisit(state, loop, *visit);
 }
 
 // Shows the screen that holds the next place of the search text from `from` (or
@@ -136,7 +136,7 @@ bool TakeEnhancedKey(ViewerState& state, LinkSelection& loop) {
   return true;
 }
 
-void RecordVisit(ViewerState& state, const document::PageRecord& shown) {
+void RecordVisit(ViewerState& state, const LinkSelection& shown) {
   state.Visits.Leave(Shown(state, shown));
 }
 

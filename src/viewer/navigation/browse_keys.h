@@ -21,7 +21,8 @@ void ActOnOtherKey(ViewerState& state, LinkSelection& loop, screen::KeyCode key)
 // KeyWaiting, which does not count such keys and would wait for more input.
 bool TakeEnhancedKey(ViewerState& state, LinkSelection& loop);
 
-// A page link is about to be followed from the screen shown: remembers it.
-void RecordVisit(ViewerState& state, const document::PageRecord& shown);
+// A page link is about to be followed from the screen shown: remembers it, with
+// the link highlighted there.
+void RecordVisit(ViewerState& state, const LinkSelection& shown);
 
 }  // namespace tessary::viewer

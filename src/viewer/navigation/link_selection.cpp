@@ -18,9 +18,36 @@ namespace keys = screen::keys;
 constexpr std::uint16_t kLeftButton = 0;
 constexpr std::uint16_t kRightButton = 1;
 
-void RequestEnd(LinkSelection& loop) {
+void RequestEnd(LinkSelection& loop, PageLoopStep how = PageLoopStep::EndViewer) {
   loop.done = true;
-  loop.next = PageLoopStep::EndViewer;
+  loop.next = how;
+}
+
+// Home: back through every earlier screen of the page, as "Previous" goes back
+// through one; nothing on the first screen.
+void PageToFirstScreen(ViewerState& state, LinkSelection& loop) {
+  if (state.History.Empty()) return;
+  const int linesPerScreen = LayoutForRows(state.ScreenRows).linesPerScreen;
+  document::PageRecord& page = loop.page;
+  while (!state.History.Empty()) {
+    page.lineCount = static_cast<std::uint8_t>(page.lineCount + linesPerScreen);
+    page.textOffset = state.History.Pop();
+  }
+  loop.done = true;
+}
+
+// End: "Next" from each screen in turn, each drawn (which tells where its "Next"
+// leads) but not waited on; nothing on the last screen. Every "Next" leads further
+// into the document; one that does not (only a damaged index could give it) ends
+// the walk there.
+void PageToLastScreen(ViewerState& state, LinkSelection& loop) {
+  for (;;) {
+    const std::int32_t from = loop.page.textOffset;
+    if (!FollowPagingLink(state, loop, LinkKind::NextScreen) || loop.page.textOffset <= from) {
+      return;
+    }
+    ShowPage(state, loop.page);
+  }
 }
 
 // Up and Down move by two links, Left and Right by one; the comparisons are signed,
@@ -28,16 +55,32 @@ void RequestEnd(LinkSelection& loop) {
 void ActOnKey(ViewerState& state, LinkSelection& loop, screen::KeyCode key) {
   const int count = state.Links.count;
   int selection = loop.selection;
-  if (screen::IsLeaveKey(key)) {
-    RequestEnd(loop);
+  if (screen::IsQuitKey(key)) {
+    RequestEnd(loop, PageLoopStep::QuitNow);
     return;
   }
   switch (key) {
+    case keys::Esc:
+      RequestEnd(loop);
+      return;
     case keys::Enter:
       FollowLink(state, loop);
       return;
     case keys::F1:
-      ShowHelp(state, loop.page);
+      if (ShowHelp(state, loop.page)) RequestEnd(loop, PageLoopStep::QuitNow);
+      return;
+    case keys::Space:
+    case keys::LetterF:
+      FollowPagingLink(state, loop, LinkKind::NextScreen);
+      return;
+    case keys::LetterB:
+      FollowPagingLink(state, loop, LinkKind::PreviousScreen);
+      return;
+    case keys::Home:
+      PageToFirstScreen(state, loop);
+      return;
+    case keys::End:
+      PageToLastScreen(state, loop);
       return;
     case keys::F10:
       RunProgram(state, nullptr, true);
@@ -68,7 +111,7 @@ void ActOnKey(ViewerState& state, LinkSelection& loop, screen::KeyCode key) {
 }
 
 void FollowPageLink(ViewerState& state, LinkSelection& loop, const LinkRecord& link) {
-  RecordVisit(state, loop.page);
+  RecordVisit(state, loop);
   state.CurrentPageName = link.text;
   // A name that no record covers leads to the first page, under the link's text.
   const std::uint32_t number = state.Pages.Find(link.text.View()).value_or(0);
@@ -81,16 +124,20 @@ void FollowPageLink(ViewerState& state, LinkSelection& loop, const LinkRecord& l
 // The wheel pages a long page: down follows the screen's "Next", up its
 // "Previous", as a click on them would; a screen without that link ignores it.
 void PageByWheel(ViewerState& state, LinkSelection& loop, int steps) {
-  const LinkKind wanted = steps > 0 ? LinkKind::NextScreen : LinkKind::PreviousScreen;
-  for (int n = 1; n <= state.Links.count; ++n) {
-    if (state.Links[n].kind != wanted) continue;
-    loop.selection = static_cast<std::int16_t>(n);
-    FollowLink(state, loop);
-    return;
-  }
+  FollowPagingLink(state, loop, steps > 0 ? LinkKind::NextScreen : LinkKind::PreviousScreen);
 }
 
 }  // namespace
+
+bool FollowPagingLink(ViewerState& state, LinkSelection& loop, LinkKind kind) {
+  for (int n = 1; n <= state.Links.count; ++n) {
+    if (state.Links[n].kind != kind) continue;
+    loop.selection = static_cast<std::int16_t>(n);
+    FollowLink(state, loop);
+    return true;
+  }
+  return false;
+}
 
 void FollowLink(ViewerState& state, LinkSelection& loop) {
   if (loop.selection < 1 || loop.selection > state.Links.count) return;
@@ -130,12 +177,13 @@ std::uint8_t LinkAtMouse(ViewerState& state) {
 }
 
 void BeginLinkSelection(ViewerState& state, const document::PageRecord& page) {
-  DrawLink(state, kFirstSelection, true);
+  DrawLink(state, state.firstSelection, true);
   ShowSearchMark(state, page);
 }
 
 PageLoopStep RunLinkSelection(ViewerState& state, document::PageRecord& page) {
-  LinkSelection loop{page};
+  LinkSelection loop{page, state.firstSelection};
+  state.firstSelection = 1;
   // KeyWaiting waits for the next input event when there is no key, so each pass
   // takes one event and the loop never spins. A key wins over a left press, a left
   // press over a right one, and that over the wheel.

@@ -13,7 +13,8 @@ namespace tessary::viewer {
 // What the page loop does once the selection loop has returned.
 enum class PageLoopStep {
   ShowPage,   // draw the screen of the page, as the loop left it
-  EndViewer,  // the user asked to end
+  EndViewer,  // the user asked to end: the closing notice follows
+  QuitNow,    // the user asked to end at once, without the closing notice
 };
 
 // Every selection starts on the screen's first link.
@@ -21,6 +22,8 @@ inline constexpr std::int16_t kFirstSelection = 1;
 
 // One run of the selection loop: the highlighted link (a number of the link table,
 // which may lie outside 1..count), whether the loop has ended and how.
+// The selection starts on the link the state names for the screen (link 1 unless
+// the screen was gone back or forward to).
 struct LinkSelection {
   document::PageRecord& page;
   std::int16_t selection = kFirstSelection;
@@ -41,6 +44,10 @@ PageLoopStep RunLinkSelection(ViewerState& state, document::PageRecord& page);
 // or makes the page a page link names the current page. Ends the loop; a selection
 // outside 1..count does nothing at all.
 void FollowLink(ViewerState& state, LinkSelection& loop);
+
+// Follows the screen's generated link of this kind ("Next" or "Previous") as Enter
+// on it would; false, with nothing done, when the screen has none.
+bool FollowPagingLink(ViewerState& state, LinkSelection& loop, LinkKind kind);
 
 // The number of the link under the mouse pointer, 0 for none. A link's hit area runs
 // from its first character to the cell just after its last one; of those, only the

@@ -93,7 +93,7 @@ void DrawHelp(ViewerState& state) {
 
 }  // namespace
 
-void ShowHelp(ViewerState& state, const document::PageRecord& page) {
+bool ShowHelp(ViewerState& state, const document::PageRecord& page) {
   DrawHelp(state);
 
   // A key, a left click or a middle click ends the wait; a right click does not, and
@@ -106,9 +106,12 @@ void ShowHelp(ViewerState& state, const document::PageRecord& page) {
   // The key that ended the wait (or one that came with the click) only resumes. The
   // buffer is looked at directly: after a click, KeyWaiting would wait for the next
   // input, keep the help screen up until then and swallow a key typed afterwards.
-  if (!state.machine.Keyboard().Empty()) screen::ReadKeyCode(state.machine);
+  if (!state.machine.Keyboard().Empty() && screen::IsQuitKey(screen::ReadKeyCode(state.machine))) {
+    return true;
+  }
 
   ShowPage(state, page);
+  return false;
 }
 
 }  // namespace tessary::viewer

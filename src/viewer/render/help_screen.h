@@ -6,7 +6,8 @@
 namespace tessary::viewer {
 
 // F1: the help text in the text window until a key or a click, then the same
-// screen of the page again.
-void ShowHelp(ViewerState& state, const document::PageRecord& page);
+// screen of the page again. True, and the page not drawn, when the key was q or Q:
+// the viewer is to end at once.
+[[nodiscard]] bool ShowHelp(ViewerState& state, const document::PageRecord& page);
 
 }  // namespace tessary::viewer

@@ -215,6 +215,7 @@ void LoadSettings(ViewerState& state) {
     // The chosen file's name, or the empty name when the user leaves with Esc.
     std::string chosen;
     screen::PickFile(console, "*.tsy", chosen);
+    state.documentChoiceCancelled = chosen.empty();
     state.DocumentName.Assign(chosen);
     state.documentPath = chosen;
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <optional>
 
@@ -11,12 +12,13 @@
 namespace tessary::viewer {
 
 // One screen as it was shown, enough to show it again exactly: the page with the
-// screen's offset and its lines to the page's end, the heading, and the offsets
-// that "Previous" walks back through.
+// screen's offset and its lines to the page's end, the heading, the offsets that
+// "Previous" walks back through, and the link that was highlighted.
 struct Visit {
   document::PageRecord page;
   PageName heading;
   ScreenHistory screens;
+  std::int16_t selection = 1;
 };
 
 // The screens left by following page links, to go back to them and forward again

@@ -123,11 +123,16 @@ TEST(LinkSelection, ScreenWithoutLinksDrawsNoHighlightAndEnterDoesNothing) {
 
 // --- Ending ------------------------------------------------------------------
 
+// Esc and the right button end with the closing notice; q and Q end at once.
 TEST(LinkSelection, EscQShiftQAndTheRightButtonAskToEnd) {
   const struct {
     const char* what;
     std::optional<KeyCode> key;  // none: the right button
-  } cases[] = {{"Esc", keys::Esc}, {"q", 'q'}, {"Q", 'Q'}, {"right button", std::nullopt}};
+    PageLoopStep how;
+  } cases[] = {{"Esc", keys::Esc, PageLoopStep::EndViewer},
+               {"q", 'q', PageLoopStep::QuitNow},
+               {"Q", 'Q', PageLoopStep::QuitNow},
+               {"right button", std::nullopt, PageLoopStep::EndViewer}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     PageScreen screen;
@@ -139,9 +144,25 @@ TEST(LinkSelection, EscQShiftQAndTheRightButtonAskToEnd) {
       screen.Click(1, 3, 4);  // on link A: the right button never follows
     }
     EXPECT_TRUE(screen.Select());
-    EXPECT_EQ(screen.lastStep, PageLoopStep::EndViewer);
+    EXPECT_EQ(screen.lastStep, c.how);
     EXPECT_EQ(screen.state.CurrentPageName, "Home");
   }
+}
+
+TEST(LinkSelection, QOnTheHelpScreenEndsAtOnceAndOtherKeysOnlyResume) {
+  for (const KeyCode key : {KeyCode{'q'}, KeyCode{'Q'}}) {
+    PageScreen screen;
+    screen.Load({"@Home", "<A> <B>"});
+    screen.Show();
+    screen.Keys({keys::F1, key});
+    EXPECT_TRUE(screen.Select());
+    EXPECT_EQ(screen.lastStep, PageLoopStep::QuitNow);
+  }
+  PageScreen screen;
+  screen.Load({"@Home", "<A> <B>"});
+  screen.Show();
+  screen.Keys({keys::F1, keys::Esc});
+  EXPECT_FALSE(screen.Select()) << "Esc on the help screen goes back to the page";
 }
 
 TEST(LinkSelection, AKeyWinsOverALeftPressAndALeftPressOverARightOne) {
@@ -188,7 +209,7 @@ class HelpAndPrograms : public ::testing::Test {
 };
 
 TEST_F(HelpAndPrograms, HelpAndTheShellRedrawTheScreenAndTheLoopGoesOnWithTheSameLink) {
-  const KeyCode anyKey = 'q';  // leaves the help screen
+  const KeyCode anyKey = 'x';  // leaves the help screen
   screen.Keys({keys::Right, keys::F1, anyKey, keys::F10});
   EXPECT_FALSE(screen.Select());  // still waiting
   ASSERT_EQ(screen.machine.Launches().size(), 1u);
@@ -488,6 +509,81 @@ TEST_F(LongPage, TheWheelTurnedOnTheHelpScreenDoesNotPageAfterIt) {
   EXPECT_TRUE(screen.state.History.Empty());
 }
 
+// --- The paging keys ----------------------------------------------------------
+
+struct PagingCase {
+  const char* what;
+  std::vector<KeyCode> keys;  // each acted on by its own run of the loop
+  int screen;                 // of Long's four, 0 the first
+};
+
+// Each key shows exactly what following "Next" or "Previous" from screen to screen
+// shows, the screen history included, and does nothing where there is no such
+// screen. Up and Down keep moving the highlight.
+class PagingKeys : public LongPage, public ::testing::WithParamInterface<PagingCase> {
+ protected:
+  void SetUp() override {
+    LongPage::SetUp();
+    screens.push_back(Shown());
+    for (int k = 0; k < 3; ++k) {
+      Next();
+      screens.push_back(Shown());
+    }
+    for (int k = 0; k < 3; ++k) Previous();
+    ASSERT_EQ(Shown(), screens[0]);
+  }
+  struct Screen {
+    std::vector<platform::Cell> cells;
+    int lineCount = 0;
+    std::vector<std::int32_t> earlier;
+    friend bool operator==(const Screen&, const Screen&) = default;
+  };
+  Screen Shown() const {
+    Screen shown{screen.Cells(), screen.state.CurrentPage.lineCount, {}};
+    for (int n = 0; n < screen.state.History.Depth(); ++n) {
+      shown.earlier.push_back(screen.state.History.offsets[static_cast<std::size_t>(n)]);
+    }
+    return shown;
+  }
+  std::vector<Screen> screens;
+};
+
+TEST_P(PagingKeys, ShowTheScreenThatNextAndPreviousWouldShow) {
+  const PagingCase& c = GetParam();
+  for (const KeyCode key : c.keys) {
+    screen.Keys({key});
+    // A key that changes nothing leaves the loop waiting for more input; the
+    // screen is drawn again either way, as the page loop draws it.
+    screen.Select();
+    screen.Show();
+  }
+  const Screen shown = Shown();
+  EXPECT_EQ(shown.lineCount, screens[static_cast<std::size_t>(c.screen)].lineCount);
+  EXPECT_EQ(shown.earlier, screens[static_cast<std::size_t>(c.screen)].earlier);
+  EXPECT_TRUE(shown == screens[static_cast<std::size_t>(c.screen)]) << screen.machine.ScreenText();
+  EXPECT_EQ(screen.state.CurrentPageName, "Long");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LinkSelection, PagingKeys,
+    ::testing::Values(
+        PagingCase{"SpaceShowsTheNextScreen", {keys::Space}, 1},
+        PagingCase{"FShowsTheNextScreen", {keys::LetterF}, 1},
+        PagingCase{"SpaceThreeTimesReachesTheLast", {keys::Space, keys::Space, keys::Space}, 3},
+        PagingCase{
+            "SpaceOnTheLastDoesNothing", {keys::Space, keys::Space, keys::Space, keys::Space}, 3},
+        PagingCase{"BOnTheFirstDoesNothing", {keys::LetterB}, 0},
+        PagingCase{"BShowsTheScreenBefore", {keys::Space, keys::Space, keys::LetterB}, 1},
+        PagingCase{"EndShowsTheLast", {keys::End}, 3},
+        PagingCase{"EndOnTheLastDoesNothing", {keys::End, keys::End}, 3},
+        PagingCase{"BAfterEndShowsTheOneBeforeTheLast", {keys::End, keys::LetterB}, 2},
+        PagingCase{"HomeOnTheFirstDoesNothing", {keys::Home}, 0},
+        PagingCase{"HomeShowsTheFirst", {keys::Space, keys::Space, keys::Home}, 0},
+        PagingCase{"HomeAfterEndShowsTheFirst", {keys::End, keys::Home}, 0},
+        PagingCase{"PgDnStillMovesTheHighlightOnly", {keys::PgDn, keys::PgUp}, 0},
+        PagingCase{"SpaceAfterPgDnPagesAsEver", {keys::PgDn, keys::Space}, 1}),
+    [](const auto& testCase) { return std::string(testCase.param.what); });
+
 // The longest page, 255 lines, walked to its end and back.
 class LongestPage : public ::testing::TestWithParam<int> {};
 
@@ -530,6 +626,17 @@ TEST_P(LongestPage, NextToTheEndAndPreviousBackToTheFirstScreen) {
     ASSERT_LE(back, 20);
   }
   EXPECT_EQ(back, screens - 1);
+  EXPECT_EQ(screen.Window(), firstWindow);
+  EXPECT_EQ(screen.Paint(), firstPaint);
+  EXPECT_TRUE(screen.state.History.Empty());
+  ExpectSamePage(screen.state.CurrentPage, first);
+
+  // End reaches the same last screen in one key, with every earlier one kept for
+  // "Previous"; Home goes back to the first.
+  screen.Follow({keys::End});
+  EXPECT_EQ(screen.Window(), last);
+  EXPECT_EQ(screen.state.History.Depth(), screens - 1);
+  screen.Follow({keys::Home});
   EXPECT_EQ(screen.Window(), firstWindow);
   EXPECT_EQ(screen.Paint(), firstPaint);
   EXPECT_TRUE(screen.state.History.Empty());

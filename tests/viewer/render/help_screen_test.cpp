@@ -60,10 +60,13 @@ class HelpScreen {
     page.textOffset = 7;  // just after "@Home" and its line end
   }
 
+  // What the help screen answered: the viewer is to end at once.
+  bool quit = false;
+
   // Shows the help screen; false when it was still waiting as the input ran out.
   bool Help() {
     try {
-      ShowHelp(state, page);
+      quit = ShowHelp(state, page);
       return true;
     } catch (const ProgramExit& exit) {
       EXPECT_TRUE(exit.inputExhausted);
@@ -178,7 +181,7 @@ TEST(HelpScreen, ShowsTheHelpTextInTheWindowInTheSchemesColours) {
 
 TEST(HelpScreen, AnyKeyOnlyResumesAndIsUsedUp) {
   for (const std::uint8_t key :
-       std::initializer_list<std::uint8_t>{0x1B, 0x00, 'q', 0x0D}) {  // Esc, F1, a letter, Enter
+       std::initializer_list<std::uint8_t>{0x1B, 0x00, 'x', 0x0D}) {  // Esc, F1, a letter, Enter
     SCOPED_TRACE(static_cast<int>(key));
     HelpScreen help;
     if (key == 0) {
@@ -192,6 +195,20 @@ TEST(HelpScreen, AnyKeyOnlyResumesAndIsUsedUp) {
     EXPECT_EQ(help.NextKey(), -1);
     // The page is back.
     EXPECT_EQ(help.machine.RowBytes(4, 3, 6), "line 1");
+    EXPECT_FALSE(help.quit);
+  }
+}
+
+TEST(HelpScreen, QuitKeysEndTheViewerWithoutDrawingThePageAgain) {
+  for (const std::uint8_t key : {std::uint8_t{'q'}, std::uint8_t{'Q'}}) {
+    SCOPED_TRACE(static_cast<char>(key));
+    HelpScreen help;
+    help.machine.Type(key);
+    ASSERT_TRUE(help.Help());
+    EXPECT_TRUE(help.quit);
+    EXPECT_TRUE(help.machine.Keyboard().Empty());
+    // The help text stays: nothing is drawn on the way out.
+    EXPECT_EQ(help.Look().rows, kHelpRows);
   }
 }
 

@@ -125,6 +125,41 @@ TEST_F(History, AltLeftGoesBackAndAltRightForwardToTheScreenAsItWasLeft) {
   EXPECT_EQ(Capture(screen), targetSecond);
 }
 
+// Back and forward bring the highlight back to the link it was on when the screen
+// was left, so Enter follows that link again; a screen reached otherwise starts on
+// link 1.
+TEST_F(History, BackAndForwardRestoreTheHighlightedLink) {
+  screen.Follow({keys::Right, keys::Enter});  // Other, link 2 of Home's second screen
+  ASSERT_EQ(screen.state.CurrentPageName, "Other");
+  screen.Follow({kBackspace});
+  EXPECT_EQ(screen.state.CurrentPageName, "Home");
+  screen.Follow({keys::Enter});
+  EXPECT_EQ(screen.state.CurrentPageName, "Other") << "Enter follows the link left from";
+
+  screen.Follow({kBackspace});
+  screen.Follow({keys::Left, keys::Enter});  // Target, link 1
+  ASSERT_EQ(screen.state.CurrentPageName, "Target");
+  // On Target's first screen the home link (link 2) is highlighted when going back.
+  screen.Keys({keys::Right});
+  Press(screen, kAltLeft);
+  ASSERT_TRUE(screen.Select());
+  screen.Show();
+  EXPECT_EQ(screen.state.CurrentPageName, "Home");
+  Press(screen, kAltRight);
+  ASSERT_TRUE(screen.Select());
+  screen.Show();
+  ASSERT_EQ(screen.state.CurrentPageName, "Target");
+  EXPECT_FALSE(screen.Select());  // waits, the highlight drawn
+  EXPECT_EQ(screen.Highlighted(), (std::vector<int>{2})) << screen.machine.ScreenText();
+
+  // A screen shown by a link, not by going back, starts on link 1.
+  screen.Show();
+  screen.Follow({keys::Right, keys::Enter});  // the home link
+  ASSERT_EQ(screen.state.CurrentPageName, "Home");
+  EXPECT_FALSE(screen.Select());
+  EXPECT_EQ(screen.Highlighted(), (std::vector<int>{1}));
+}
+
 TEST_F(History, FollowingALinkAfterGoingBackDropsTheForwardList) {
   ToTargetAndPage({});
   screen.Follow({kBackspace});

@@ -62,10 +62,12 @@ void OnFlagSignal(int signal) {
 void OnFatal(int signal) {
   if (restoreArmed != 0) {
     restoreArmed = 0;
-    // SIGTTOU is blocked here (see Install), so a viewer in the background may
-    // still set the modes back instead of being stopped by the attempt.
-    ::tcsetattr(restoreFd, TCSANOW, &restoreModes);
+    // Mouse reporting goes off before the shell's modes are back, so that no report
+    // reaches the shell's input as typed text. SIGTTOU is blocked here (see
+    // Install), so a viewer in the background may still set the modes back instead
+    // of being stopped by the attempt. TCSANOW keeps what was typed ahead.
     WriteAll(restoreFd, restoreSequence.data(), restoreLength);
+    ::tcsetattr(restoreFd, TCSANOW, &restoreModes);
   }
   RemoveCleanupPaths();
   // The earlier action (the default one, or a handler such as a sanitizer's) takes

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 
 #include "platform/terminal/input/byte_source.h"
 
 namespace tessary::platform {
 
-// Input bytes from a file descriptor (the terminal), read in blocks as they come.
+// Input bytes from a file descriptor (the terminal), read one at a time: what the
+// viewer has not asked for stays in the terminal, so that keys typed ahead of its
+// end reach the program that reads the terminal next.
 class FdByteSource : public ByteSource {
  public:
   explicit FdByteSource(int fd) : fd_(fd) {}
@@ -18,9 +18,6 @@ class FdByteSource : public ByteSource {
 
  private:
   int fd_;
-  std::array<std::uint8_t, 4096> buffer_{};
-  std::size_t begin_ = 0;
-  std::size_t end_ = 0;
   bool closed_ = false;
 };
 

@@ -1,5 +1,8 @@
 #include "platform/terminal/input/input_decoder.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "platform/cp437.h"
 #include "text/ascii_case.h"
 
@@ -157,13 +160,22 @@ int DriverButton(int terminalButton) {
 
 }  // namespace
 
-bool InputDecoder::DecodePending(ByteSource& source, std::vector<InputEvent>& events) {
+bool InputDecoder::DecodePending(ByteSource& source, std::vector<InputEvent>& events,
+                                 Extent extent) {
   source_ = &source;
   events_ = &events;
   bool consumed = false;
+  const auto isKey = [](const InputEvent& event) {
+    return std::holds_alternative<Keystroke>(event);
+  };
   while (const std::optional<std::uint8_t> byte = Next(0)) {
     consumed = true;
+    const std::size_t before = events.size();
     DecodeByte(*byte);
+    if (extent == Extent::OneKey &&
+        std::any_of(events.begin() + static_cast<std::ptrdiff_t>(before), events.end(), isKey)) {
+      break;
+    }
   }
   source_ = nullptr;
   events_ = nullptr;

@@ -53,9 +53,16 @@ class InputDecoder {
   // answered after this delay.
   static constexpr int kSequenceTimeoutMs = 30;
 
+  // How much DecodePending takes from the source.
+  enum class Extent : std::uint8_t {
+    Everything,  // every byte pending
+    OneKey,      // up to the end of the first keystroke: the rest stays unread
+  };
+
   // Decodes the bytes pending in the source, appending events. Waits only for the
   // rest of a sequence already begun. Returns whether any byte was consumed.
-  bool DecodePending(ByteSource& source, std::vector<InputEvent>& events);
+  bool DecodePending(ByteSource& source, std::vector<InputEvent>& events,
+                     Extent extent = Extent::Everything);
 
  private:
   std::optional<std::uint8_t> Next(int timeoutMs);

@@ -31,13 +31,13 @@ constexpr std::array<ExtendedCodes, 22> kExtendedCodes = {{
     {pc_keys::F10.scan, 0x5D, 0x67, 0x71, 0},                                             // F10
     {0x85, 0x87, 0x89, 0x8B, kEnhancedAll},                                               // F11
     {0x86, 0x88, 0x8A, 0x8C, kEnhancedAll},                                               // F12
-    {0x47, 0x47, 0x77, 0x97, kEnhancedAlt},                                               // Home
+    {pc_keys::Home.scan, pc_keys::Home.scan, 0x77, 0x97, kEnhancedAlt},                   // Home
     {pc_keys::Up.scan, pc_keys::Up.scan, 0x8D, 0x98, kEnhancedCtrl | kEnhancedAlt},       // Up
     {pc_keys::PgUp.scan, pc_keys::PgUp.scan, 0x84, 0x99, kEnhancedAlt},                   // PgUp
     {pc_keys::Left.scan, pc_keys::Left.scan, 0x73, pc_keys::AltLeft.scan, kEnhancedAlt},  // Left
     {pc_keys::Right.scan, pc_keys::Right.scan, 0x74, pc_keys::AltRight.scan,
      kEnhancedAlt},                                                                      // Right
-    {0x4F, 0x4F, 0x75, 0x9F, kEnhancedAlt},                                              // End
+    {pc_keys::End.scan, pc_keys::End.scan, 0x75, 0x9F, kEnhancedAlt},                    // End
     {pc_keys::Down.scan, pc_keys::Down.scan, 0x91, 0xA0, kEnhancedCtrl | kEnhancedAlt},  // Down
     {pc_keys::PgDn.scan, pc_keys::PgDn.scan, 0x76, 0xA1, kEnhancedAlt},                  // PgDn
     {0x52, 0x52, 0x92, 0xA2, kEnhancedCtrl | kEnhancedAlt},                              // Ins
@@ -66,7 +66,9 @@ constexpr bool LayoutGives(PcKey key) {
 }
 static_assert(LayoutGives(pc_keys::Slash) && LayoutGives(pc_keys::Question) &&
               LayoutGives(pc_keys::LetterN) && LayoutGives(pc_keys::CapitalN) &&
-              LayoutGives(pc_keys::LetterQ) && LayoutGives(pc_keys::CapitalQ));
+              LayoutGives(pc_keys::LetterQ) && LayoutGives(pc_keys::CapitalQ) &&
+              LayoutGives(pc_keys::Space) && LayoutGives(pc_keys::LetterB) &&
+              LayoutGives(pc_keys::LetterF));
 
 bool IsLetter(std::uint8_t byte) {
   return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');

@@ -431,5 +431,53 @@ TEST(InputDecoderTest, SurvivesArbitraryInput) {
   }
 }
 
+// One key at a time: the decoder takes the bytes up to the end of the first
+// keystroke (a sequence whole, the events before it too) and leaves the rest in the
+// source, so that what was typed after a key that ends the viewer is still there.
+struct OneKeyCase {
+  const char* name;
+  std::string burst;
+  std::vector<InputEvent> expected;
+  std::size_t leftUnread;
+};
+
+class DecodeOneKey : public ::testing::TestWithParam<OneKeyCase> {};
+
+TEST_P(DecodeOneKey, StopsAfterTheFirstKeystroke) {
+  const OneKeyCase& c = GetParam();
+  BurstSource source({c.burst});
+  InputDecoder decoder;
+  std::vector<InputEvent> events;
+  EXPECT_TRUE(decoder.DecodePending(source, events, InputDecoder::Extent::OneKey));
+  EXPECT_EQ(events, c.expected);
+  EXPECT_EQ(source.Delivered(), c.burst.size() - c.leftUnread);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InputDecoder, DecodeOneKey,
+    ::testing::Values(
+        OneKeyCase{"ALetterAndTypeAhead", "qecho hello\r", {Key('q', 0x10)}, 11},
+        OneKeyCase{"ASequenceWhole", "\x1b[Ax", {Extended(0x48)}, 1},
+        OneKeyCase{"MouseReportsBeforeTheKey",
+                   "\x1b[<0;5;6M\x1b[<0;5;6mab",
+                   {Press(0, 5, 6), Release(0, 5, 6), Key('a', 0x1E)},
+                   1},
+        OneKeyCase{"AControlRequestThenAKey", "\x0c\rz", {RedrawRequest{}, Key('\r', 0x1C)}, 1},
+        OneKeyCase{"NoKeyTakesAll", "\x1b[<0;5;6M", {Press(0, 5, 6)}, 0}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(DecodeOneKey, TheRestComesKeyByKeyAndEverythingTakesAllAtOnce) {
+  BurstSource source({"abc"});
+  InputDecoder decoder;
+  std::vector<InputEvent> events;
+  decoder.DecodePending(source, events, InputDecoder::Extent::OneKey);
+  decoder.DecodePending(source, events, InputDecoder::Extent::OneKey);
+  EXPECT_EQ(events, (std::vector<InputEvent>{Key('a', 0x1E), Key('b', 0x30)}));
+  EXPECT_EQ(source.Delivered(), 2u);
+  decoder.DecodePending(source, events, InputDecoder::Extent::Everything);
+  EXPECT_EQ(source.Delivered(), 3u);
+  EXPECT_EQ(events.back(), Key('c', 0x2E));
+}
+
 }  // namespace
 }  // namespace tessary::platform
