@@ -67,16 +67,17 @@ and a backslash as \\; to a pipe or a file it is written as it is.
 
 --check errors (the viewer shows something else than the text says):
   a page link that names no page; a page that links cannot reach (a second page
-  of the same name); a line past 80 characters; a
-  page past 255 text lines, or lines that "Next" never reaches; a screen of more
-  than 40 links at 24, 25, 43 or 50 rows; bytes that are no UTF-8 in a document
-  read as UTF-8; no page at all.
+  of the same name); a line past 80 characters; lines that "Next" never
+  reaches; a screen of more than 40 links at 24, 25, 43 or 50 rows; bytes that
+  are no UTF-8 in a document read as UTF-8; no page at all (the only page line
+  is the last line).
 --check warnings (legal, but rarely what was meant):
   link markup that the splitting rule reads as plain text or as another kind of
-  link; a page name or link text past 40 characters; a line that the 76-column
-  window cuts or wraps; a program link whose program the viewer's search does
-  not find from the current directory and PATH; a page that no link from the
-  home page reaches; a page line that is the document's last line.
+  link; a page name or link text past 40 characters; a line longer than the
+  76-column window, whose end is not shown; a program link whose program the
+  viewer's search does not find from the current directory and PATH; a page
+  that no link from the home page reaches; a page line that is the document's
+  last line; no page line at all (the text shows as one page).
 
 Exit status: 0 on success (--check: no error; warnings alone give 0); 1 when
 --check found an error, or --dump or --html found no such page; 2 when a file

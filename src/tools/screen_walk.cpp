@@ -9,9 +9,9 @@ namespace tessary::tools {
 
 namespace {
 
-// No page pages on for more screens than its 8-bit line count allows; the limit
-// only guards against a record that does not fit its document.
-constexpr int kMostScreens = 256;
+// Every "Next" leads past at least one line, so a walk ends at the page's end; the
+// limit only bounds a walk that a fault would keep going.
+constexpr int kMostScreens = 1 << 22;
 
 std::vector<std::vector<platform::Cell>> WindowCells(viewer::ViewerState& state) {
   const screen::TextConsole& console = state.console;

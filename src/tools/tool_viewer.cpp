@@ -11,6 +11,7 @@
 #include "viewer/render/screen_layout.h"
 #include "viewer/render/viewer_screen.h"
 #include "viewer/startup/document_name.h"
+#include "viewer/startup/whole_file_page.h"
 
 namespace tessary::tools {
 
@@ -61,7 +62,16 @@ bool ToolViewer::Load(std::string_view name, std::string& reason) {
     return false;
   }
   bytes_ = ContentsOf(state.DocumentFile);
-  const std::vector<std::uint8_t> records = document::CollectPageRecords(state.DocumentFile);
+  std::vector<std::uint8_t> records = document::CollectPageRecords(state.DocumentFile);
+  // Without any page line the whole document is one page, as the viewer shows it:
+  // named after a document without its ".tsy", after any other file as it is named.
+  if (records.empty() && !viewer::HasPageLine(state.DocumentFile)) {
+    constexpr std::string_view kExtension = ".tsy";
+    const std::string_view file = fileName_;
+    const bool document = file.size() > kExtension.size() && file.ends_with(kExtension);
+    records = viewer::WholeFilePageRecords(
+        state.DocumentFile, document ? file.substr(0, file.size() - kExtension.size()) : file);
+  }
   state.IndexFile.Load(state.machine, records, document::kPageRecordSize);
   state.Pages.Build(state.IndexFile);
   state.documentPath = viewer::WithoutExtension(fileName_);

@@ -22,8 +22,9 @@ namespace {
 
 constexpr std::uint8_t kFullBlock = 0xDB;
 
-// A document without any page line has an index without records. Say so in the
-// text window and let the user leave: Esc with the closing notice, q at once.
+// A document whose only page line is its last has an index without records. Say
+// so in the text window and let the user leave: Esc with the closing notice, q at
+// once.
 PageLoopStep ShowNoPages(ViewerState& state) {
   screen::TextConsole& console = state.console;
   console.CurrentAttribute = state.Colours.normal;
@@ -52,6 +53,7 @@ void StartViewer(ViewerState& state) {
 
   // "-" names no file: the document comes from standard input.
   if (!state.documentFromInput) {
+    const std::string asGiven = state.documentPath;
     // The name loses its extension; extensions are added as files are opened.
     const std::string base = DocumentBaseName(state.machine.Files(), state.documentPath);
     if (base.size() != state.documentPath.size()) {
@@ -61,6 +63,12 @@ void StartViewer(ViewerState& state) {
     // A bare name that is not here is looked for along the document path; the
     // title keeps the name as typed.
     state.documentPath = FindDocument(state.machine, state.documentPath);
+    // No document of that name: a file of the name as given is read as itself.
+    platform::DosFiles& files = state.machine.Files();
+    if (!files.IsRegularFile(state.documentPath + ".tsy") && files.IsRegularFile(asGiven)) {
+      state.plainFile = asGiven;
+      state.DocumentName.Assign(asGiven);
+    }
   }
 
   console.SetWindow(1, 1, platform::kScreenColumns, state.ScreenRows);
@@ -70,7 +78,7 @@ void StartViewer(ViewerState& state) {
   } else {
     console.WriteText("Reading file ");
     console.WriteText(state.DocumentName.View());
-    console.WriteText(".TSY");
+    if (state.plainFile.empty()) console.WriteText(".TSY");
   }
 
   LoadDocumentAndIndex(state);

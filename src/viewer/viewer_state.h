@@ -64,6 +64,9 @@ struct ViewerState {
   // The document came from standard input ("-"): it is held from then on, never
   // read again, and its index is only in memory.
   bool documentFromInput = false;
+  // A file named as it stands, no document of its name being there: it is read as
+  // a document, its name whole, and its index is only in memory.
+  std::string plainFile;
   document::MemoryFile DocumentFile;
   // How the document's bytes show: decided once each time it is loaded.
   text::TextEncoding documentEncoding = text::TextEncoding::Cp437;

@@ -61,5 +61,44 @@ TEST(DocumentPathE2ETest, TheCurrentDirectoryComesFirstAndANameWithASlashIsNotLo
   EXPECT_TRUE(missing.Contains("Unable to open sub/notes.tsy")) << missing.ScreenText();
 }
 
+// A name that names no document but a file as given opens that file as itself, its
+// index held in memory and nothing written beside it; a document of the name still
+// comes first, even beside a program of the name given.
+TEST(DocumentPathE2ETest, APlainFileOpensAsItselfAndADocumentOfTheNameComesFirst) {
+  TempDirectory here;
+  here.Write("README", "Plain text, no page line.\nA second line.\n");
+  here.Write("notes.txt", Document({"@Notes", "Pages in a .txt file."}, EndMark::Absent));
+  here.Write("guide.tsy", Document({"@Guide home", "The document."}));
+  here.Write("guide", "#!/bin/sh\n");
+  std::filesystem::permissions(here.PathOf("guide"), std::filesystem::perms::owner_all);
+  const std::vector<std::string> before = here.Names();
+  PtyOptions options;
+  options.directory = here.Path();
+
+  const struct {
+    const char* name;
+    const char* heading;
+    const char* text;
+  } plain[] = {{"README", "README", "A second line."},
+               {"./notes.txt", "Notes", "Pages in a .txt file."}};
+  for (const auto& file : plain) {
+    SCOPED_TRACE(file.name);
+    ViewerRun run({TESSARY_BINARY, file.name}, options);
+    ASSERT_TRUE(run.WaitForHeading(file.heading));
+    EXPECT_TRUE(run.T().Contains(file.text)) << run.T().ScreenText();
+    EXPECT_TRUE(run.T().Contains(std::string(" ") + file.name + " "))
+        << "the title names the file\n"
+        << run.T().ScreenText();
+    run.Quit();
+    EXPECT_EQ(here.Names(), before) << "no index beside a plain file";
+  }
+
+  ViewerRun guide({TESSARY_BINARY, "guide"}, options);
+  ASSERT_TRUE(guide.PassIndexScreen());
+  ASSERT_TRUE(guide.WaitForHeading("Guide home"));
+  guide.Quit();
+  EXPECT_TRUE(std::filesystem::exists(here.PathOf("guide.ndx")));
+}
+
 }  // namespace
 }  // namespace tessary::e2e

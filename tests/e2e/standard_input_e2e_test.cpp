@@ -100,10 +100,11 @@ TEST(StandardInputE2ETest, ProgramsGetTheTerminalAndThePipedDocumentStaysLoaded)
   EXPECT_TRUE(here.Names().empty());
 }
 
-TEST(StandardInputE2ETest, AnEmptyPipeShowsTheNoPagesNotice) {
+// An empty input, as any input without a page line, is one page named after it.
+TEST(StandardInputE2ETest, AnEmptyPipeShowsOnePageNamedStandardInput) {
   TempDirectory here;
   ViewerRun run = ShellRun(here, "printf '' | \"$0\" -");
-  ASSERT_TRUE(run.T().WaitForText("This document has no pages")) << run.T().ScreenText();
+  ASSERT_TRUE(run.WaitForHeading("standard input")) << run.T().ScreenText();
   EXPECT_TRUE(run.T().Contains(" - ")) << run.T().ScreenText();
   run.Quit();
   EXPECT_TRUE(here.Names().empty());

@@ -15,11 +15,13 @@ namespace {
 constexpr int kWindowRight = 78;
 constexpr int kPointerRight = 78;  // the pointer's limit
 
-// "Edge" ends in the window's last column on the first text row; "Start" begins
-// in its first column two rows below (the full row wraps, then the line ends).
-constexpr int kStartRow = kFirstTextRow + 2;
+// "Edge" ends in the window's last column but one on the first text row (its line
+// of 77 characters, the last its ">", is all that a row keeps), and a click on the
+// cell just after a link's last one counts as on the link; "Start" begins in the
+// window's first column on the row below.
+constexpr int kStartRow = kFirstTextRow + 1;
 std::string EdgeLinks() {
-  return Document({"@Home", std::string(72, '.') + "<Edge>", "<Start> of the row", "@Edge",
+  return Document({"@Home", std::string(71, '.') + "<Edge>", "<Start> of the row", "@Edge",
                    "at the edge", "@Start", "at the start"});
 }
 
@@ -38,9 +40,9 @@ TEST(WindowEdgeClickE2ETest, AClickCountsOnTheWindowsColumnsOnly) {
   ViewerRun viewer(directory, {"edge"});
   PtyTerminal& terminal = viewer.T();
   ASSERT_TRUE(viewer.PassIndexScreen() && viewer.WaitForHeading("Home")) << terminal.ScreenText();
-  ASSERT_EQ(terminal.Text(kWindowRight - 3, kFirstTextRow, 4) + "|" +
+  ASSERT_EQ(terminal.Text(kWindowRight - 4, kFirstTextRow, 5) + "|" +
                 terminal.Text(kWindowLeft, kStartRow, 5),
-            "Edge|Start")
+            "Edge |Start")
       << terminal.ScreenText();
 
   const struct {
@@ -51,7 +53,7 @@ TEST(WindowEdgeClickE2ETest, AClickCountsOnTheWindowsColumnsOnly) {
                 {"left frame", kWindowLeft - 1, kStartRow}};
   for (const auto& click : beside) {
     ClickAt(terminal, click.column, click.row);
-    // The pointer shows where its limits keep it, on the link's last cell for the
+    // The pointer shows where its limits keep it, on the window's last cell for the
     // right side, and the page stays: had the click been taken, the pointer would
     // be at the top left of the page followed.
     const int pointerColumn = std::min(click.column, kPointerRight);

@@ -96,6 +96,33 @@ void RecordHeadings(EmulatedMachine& machine, std::vector<std::string>& headings
   });
 }
 
+// A document without any page line is one page named after its file: its text
+// from the first line after a byte-order mark to the last, which has no end-of-file
+// mark after it, reached by Next.
+TEST(NoPageLineTest, TheWholeTextIsOnePageNamedAfterTheFile) {
+  std::vector<std::string> lines;
+  for (int n = 1; n <= 30; ++n) lines.push_back("line " + std::to_string(n) + " \xC3\xA9");
+  EmulatedMachine machine;
+  machine.WriteFile("doc.tsy", "\xEF\xBB\xBF" + Document(lines, EndMark::Absent));
+  machine.Type(' ');  // the key after the index is built
+  std::vector<std::string> firstRows;
+  machine.OnWait([&](EmulatedMachine& m) {
+    if (m.PendingEvents() == 1) {
+      for (int row = kTop; row <= kTop + 2; ++row) firstRows.push_back(m.RowText(row, kLeft, 10));
+    }
+  });
+  machine.Type(kEnter, 0x1C);  // "Next", the only link
+  EXPECT_TRUE(RunToEnd(machine, "doc").inputExhausted);
+  EXPECT_EQ(firstRows,
+            (std::vector<std::string>{"doc       ", "line 1 \u00e9  ", "line 2 \u00e9  "}))
+      << machine.ScreenText();
+  EXPECT_EQ(machine.RowText(kTop, kLeft, 10), "doc       ") << machine.ScreenText();
+  EXPECT_EQ(machine.RowText(kTop + 1, kLeft, 10), "line 19 \u00e9 ");
+  EXPECT_EQ(machine.RowText(kTop + 12, kLeft, 10), "line 30 \u00e9 ");
+  EXPECT_EQ(machine.RowText(kTop + 13, kLeft, 10), std::string(10, ' '));
+  EXPECT_EQ(machine.RowBytes(kBottom, kLeft + 34, 4), "    ") << "no Next after the last line";
+}
+
 TEST(NoPagesTest, AnIndexWithoutRecordsSaysSoUntilEsc) {
   const std::string message = "This document has no pages: no line of it begins with @.";
   const std::string leave = "Press <ESC> to quit.";
@@ -208,23 +235,22 @@ TEST(DamagedIndexTest, ATextOffsetOutsideTheDocumentMakesTheIndexRebuilt) {
   }
 }
 
-TEST(DamagedIndexTest, PagingOnAnEmptyPageStaysEmpty) {
-  // A line count that promises more screens than the page, at the document's end, has.
+TEST(DamagedIndexTest, ALineCountBeyondThePageOffersNoNext) {
+  // A line count that promises more screens than the page, at the document's end,
+  // has: Next is decided from the text, so the empty page offers none.
   const std::string document = Document({"@Home", "<Nowhere>", "@Tail", "t"});
   EmulatedMachine machine;
   machine.WriteFile("doc.tsy", document);
   const auto end = static_cast<std::int32_t>(document.size());
   WriteKeptIndex(machine, "doc", Record("Home", 1, 7) + Record("Nowhere", 200, end));
-  machine.Type(kEnter, 0x1C);     // Nowhere
-  machine.Type(kEnter, 0x1C);     // "Next", link 1
-  for (int n = 0; n < 12; ++n) {  // "Next" again, now after "Previous"
-    machine.PressExtended(kRight);
-    machine.Type(kEnter, 0x1C);
-  }
+  machine.Type(kEnter, 0x1C);  // Nowhere
   EXPECT_TRUE(RunToEnd(machine, "doc").inputExhausted);
+  EXPECT_EQ(WindowRow(machine, kTop), "Nowhere" + std::string(kWidth - 7, ' '))
+      << machine.ScreenText();
   ExpectBlankRows(machine, kTop + 1, kBottom - 1);
-  EXPECT_EQ(machine.RowBytes(kBottom, kLeft + 34, 4), "Next") << machine.ScreenText();
-  EXPECT_EQ(machine.RowBytes(kBottom, kLeft + 9, 8), "Previous");
+  EXPECT_EQ(machine.RowBytes(kBottom, kLeft + 34, 4), "    ") << machine.ScreenText();
+  EXPECT_EQ(machine.RowBytes(kBottom, kLeft + 9, 8), "        ");
+  EXPECT_EQ(machine.RowBytes(kBottom, kLeft + 65, 4), "Home");
 }
 
 // The window rows of the screen a run ends on, with their attributes; a blank
@@ -282,22 +308,24 @@ TEST(LongLineTest, IsCutOnScreenWhileNextLeadsExactlyToTheLineAfter) {
   const auto second = run({kPgDn, kEnter});
   const auto back = run({kPgDn, kEnter, kPgUp, kEnter});
 
-  // Below the first line of a screen a long line is cut to the window's 76 columns;
-  // filling the width, it makes the console wrap, so its line end takes the next
-  // row (and the full screen scrolls up by those rows).
-  const std::string blank(kWidth, ' ');
-  EXPECT_EQ(RowAfter(*first, "L16" + std::string(kWidth - 3, 'a')), blank) << first->ScreenText();
-  EXPECT_EQ(RowAfter(*first, "L17" + std::string(kWidth - 3, 'b')), blank);
-  EXPECT_EQ(RowAfter(*first, "L18" + std::string(kWidth - 3, 'c')), blank);
+  // A long line is cut to the window's 76 columns; filling the width, it keeps to
+  // its row: the next line takes the row below, and the screen does not scroll.
+  EXPECT_EQ(WindowRow(*first, kTop), "Home" + std::string(kWidth - 4, ' ')) << first->ScreenText();
+  EXPECT_EQ(RowAfter(*first, "L15" + std::string(kWidth - 3, ' ')),
+            "L16" + std::string(kWidth - 3, 'a'));
+  EXPECT_EQ(RowAfter(*first, "L16" + std::string(kWidth - 3, 'a')),
+            "L17" + std::string(kWidth - 3, 'b'));
+  EXPECT_EQ(RowAfter(*first, "L17" + std::string(kWidth - 3, 'b')),
+            "L18" + std::string(kWidth - 3, 'c'));
+  EXPECT_EQ(RowAfter(*first, "L18" + std::string(kWidth - 3, 'c')).substr(34, 4), "Next");
 
-  // Screen 2 begins exactly at line 19, shown as read: its first 80 characters, so
-  // it runs on into the next row; the link past the buffer is not there. The line
-  // after it is line 20.
+  // Screen 2 begins exactly at line 19, under its heading, cut as any line is: the
+  // link past the buffer is not there. The line after it is line 20.
   const std::string line19 = "L19" + std::string(kWidth - 3, 'd');
-  EXPECT_EQ(WindowRow(*second, kTop), line19) << second->ScreenText();
-  EXPECT_EQ(RowAfter(*second, line19), "dddd" + std::string(kWidth - 4, ' '));
-  EXPECT_EQ(RowAfter(*second, "dddd" + std::string(kWidth - 4, ' ')),
-            "L20" + std::string(kWidth - 3, ' '));
+  EXPECT_EQ(WindowRow(*second, kTop), "Home" + std::string(kWidth - 4, ' '))
+      << second->ScreenText();
+  EXPECT_EQ(WindowRow(*second, kTop + 1), line19) << second->ScreenText();
+  EXPECT_EQ(WindowRow(*second, kTop + 2), "L20" + std::string(kWidth - 3, ' '));
   EXPECT_EQ(second->CellAt(kLeft + 3, kTop + 1).attribute, kNormal);
 
   // "Previous" shows the first screen again, cell for cell.

@@ -205,11 +205,16 @@ TEST(RunTool, ListPagesNamesEachTypablePageOnceAndWritesNothing) {
 
   testing::ToolFixture fixture;
   fixture.WriteFile("empty.tsy", "no page here\n");
+  fixture.WriteFile("lastonly.tsy", "text\r\n@Last");  // its only page line starts no page
   std::ostringstream out;
   std::ostringstream err;
-  EXPECT_EQ(RunTool(ParseToolOptions({"--list-pages", "empty.tsy"}), fixture.Context(), out, err),
-            1);
+  EXPECT_EQ(
+      RunTool(ParseToolOptions({"--list-pages", "lastonly.tsy"}), fixture.Context(), out, err), 1);
   EXPECT_EQ(out.str(), "");
+  // Without any page line the document is one page, named after it.
+  EXPECT_EQ(RunTool(ParseToolOptions({"--list-pages", "empty.tsy"}), fixture.Context(), out, err),
+            0);
+  EXPECT_EQ(out.str(), "empty\n");
   const ToolRun missing = RunArguments({"--list-pages", "/nonexistent/doc"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.out, "");

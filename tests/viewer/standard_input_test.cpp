@@ -126,15 +126,19 @@ TEST(StandardInputTest, F10AndAProgramLinkKeepThePipedDocumentAndItsScreen) {
   EXPECT_EQ(DirectoryNames(machine).size(), 2u);  // -.tsy and bin
 }
 
-// An empty input is an empty document, as an empty file is: its notice, not a stop.
-TEST(StandardInputTest, AnEmptyInputShowsTheNoPagesNoticeAsAnEmptyFileDoes) {
+// An empty input is an empty document, as an empty file is: one empty page named
+// after where it came from, not a stop.
+TEST(StandardInputTest, AnEmptyInputShowsOneEmptyPageAsAnEmptyFileDoes) {
   std::vector<Cell> fromFile;
+  std::string fileHeading;
   {
     EmulatedMachine machine;
     machine.WriteFile("empty.tsy", "");
     machine.Type(' ');  // the index screen
     machine.OnWait([&](EmulatedMachine& m) {
-      if (m.PendingEvents() == 1) fromFile = Cells(m, 2);
+      if (m.PendingEvents() != 1) return;
+      fromFile = Cells(m, 4);
+      fileHeading = m.RowBytes(3, 3, 15);
     });
     machine.Type(kEsc, 0x01);
     EXPECT_TRUE(testing::RunViewerToExit(machine, "empty").inputExhausted);
@@ -142,11 +146,16 @@ TEST(StandardInputTest, AnEmptyInputShowsTheNoPagesNoticeAsAnEmptyFileDoes) {
   EmulatedMachine machine;
   machine.SetStandardInput(ScriptedInput());
   std::vector<Cell> fromInput;
+  std::string inputHeading;
   machine.OnWait([&](EmulatedMachine& m) {
-    if (m.PendingEvents() == 1) fromInput = Cells(m, 2);
+    if (m.PendingEvents() != 1) return;
+    fromInput = Cells(m, 4);
+    inputHeading = m.RowBytes(3, 3, 15);
   });
   machine.Type(kEsc, 0x01);
   EXPECT_TRUE(testing::RunViewerToExit(machine, "-").inputExhausted) << machine.ScreenText();
+  EXPECT_EQ(fileHeading, "empty          ");
+  EXPECT_EQ(inputHeading, "standard input ");
   ASSERT_FALSE(fromFile.empty());
   EXPECT_EQ(fromInput, fromFile) << machine.ScreenText();
 }

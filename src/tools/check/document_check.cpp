@@ -22,7 +22,6 @@ namespace {
 // VGA) that /43 gives. The first is the one the other checks walk.
 constexpr std::array<int, 4> kScreenRows = {25, 24, 43, 50};
 constexpr int kMaxLinks = viewer::kMaxLinks;
-constexpr std::uint32_t kMostCountedLines = 255;
 
 class Checker {
  public:
@@ -61,6 +60,13 @@ class Checker {
   }
 
   bool CheckHasPages() {
+    if (!outline_.firstPageLine) {
+      // The viewer shows such a document as one page, named after its file.
+      diagnostics_.push_back({1, 1, Severity::Warning,
+                              "document has no page line (no line begins with \"@\"): the "
+                              "viewer shows all of its text as one page"});
+      return !outline_.pages.empty();
+    }
     if (outline_.lastPageLine) {
       if (outline_.pages.empty()) {
         Add(*outline_.lastPageLine, 1, Severity::Error,
@@ -70,15 +76,13 @@ class Checker {
       Add(*outline_.lastPageLine, 1, Severity::Warning,
           "page line is the document's last line, so it starts no page");
     }
-    if (!outline_.pages.empty()) return true;
-    diagnostics_.push_back(
-        {1, 1, Severity::Error, "document has no page: no line begins with \"@\""});
-    return false;
+    return !outline_.pages.empty();
   }
 
   void CheckPageLines() {
     const document::PageLookup& pages = viewer_.state.Pages;
     for (const DocumentPage& page : outline_.pages) {
+      if (page.wholeText) continue;
       const DocumentLine& line = outline_.lines[page.pageLine];
       const std::string name = Quoted(encoding_, page.index.name.View());
       if (line.rawBytes > 1 + PageName::kCapacity) {
@@ -181,25 +185,13 @@ class Checker {
     if (lines > 0 && outline_.lines[page.endText - 1].endOfFileLine) --lines;
     std::size_t shown = 0;
     for (const ScreenCapture& screen : screens) shown += screen.linesShown;
-    const std::string name = Quoted(encoding_, page.index.name.View());
-    if (page.countedLines > kMostCountedLines) {
-      Add(page.pageLine, 1, Severity::Error,
-          "page " + name + " has " + std::to_string(page.countedLines) +
-              " text lines; the index counts them in 8 bits (as " +
-              std::to_string(page.countedLines % 256) + "), so \"Next\" reaches only its first " +
-              std::to_string(shown) + " lines at " + std::to_string(rows) + " rows");
-      return true;
-    }
     if (shown >= lines) return false;
     const std::size_t missing = lines - shown;
-    const bool last = page.endText == outline_.lines.size();
     Add(page.firstText + shown, 1, Severity::Error,
         "the last " + (missing == 1 ? std::string("line") : std::to_string(missing) + " lines") +
-            " of page " + name + (missing == 1 ? " never shows at " : " never show at ") +
-            std::to_string(rows) + " rows: " +
-            (last ? "without an end-of-file mark (1Ah) after the document's last line, the "
-                    "index counts one line less and \"Next\" is missing"
-                  : "the index counts fewer lines than the page has"));
+            " of page " + Quoted(encoding_, page.index.name.View()) +
+            (missing == 1 ? " never shows at " : " never show at ") + std::to_string(rows) +
+            " rows");
     return true;
   }
 

@@ -85,6 +85,13 @@ DocumentOutline OutlineDocument(ToolViewer& viewer) {
     DocumentPage page;
     page.record = n;
     page.index = viewer.Page(n);
+    // Without any page line the one page is the whole text.
+    if (!outline.firstPageLine) {
+      page.wholeText = true;
+      page.endText = lineCount;
+      outline.pages.push_back(page);
+      continue;
+    }
     // A record's text begins right after its page line, so its offset is the start
     // of the line after that page line. The lines are in offset order.
     const auto found = std::lower_bound(
@@ -100,9 +107,6 @@ DocumentOutline OutlineDocument(ToolViewer& viewer) {
     while (page.endText < lineCount && !document::IsPageLine(outline.lines[page.endText].text)) {
       ++page.endText;
     }
-    const std::size_t read = page.endText - page.firstText;
-    page.countedLines =
-        static_cast<std::uint32_t>(page.endText < lineCount ? read : (read > 0 ? read - 1 : 0));
     outline.pages.push_back(page);
   }
   return outline;

@@ -40,9 +40,8 @@ struct DocumentPage {
   std::size_t pageLine = 0;   // the line that starts it
   std::size_t firstText = 0;  // its text lines are [firstText, endText)
   std::size_t endText = 0;
-  // The count the index keeps before it is cut to 8 bits: lines up to the next page
-  // line, or to the end less one.
-  std::uint32_t countedLines = 0;
+  // The one page of a document without page lines: all of its lines, no page line.
+  bool wholeText = false;
 };
 
 struct DocumentOutline {

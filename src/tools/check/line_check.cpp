@@ -16,7 +16,6 @@ namespace {
 using document::LineSegment;
 using document::SegmentKind;
 using viewer::BytesWithinCells;
-using viewer::CellCount;
 
 constexpr std::size_t kReaderLimit = 80;
 constexpr std::size_t kWindowWidth = 76;
@@ -62,7 +61,7 @@ std::size_t ColumnOf(std::string_view line, std::string_view part) {
   return static_cast<std::size_t>(part.data() - line.data()) + 1;
 }
 
-void CheckLength(const DocumentLine& line, std::size_t shownWidth, LineReport& report) {
+void CheckLength(const DocumentLine& line, LineReport& report) {
   const std::string length = std::to_string(line.rawLength);
   if (line.rawLength > kReaderLimit) {
     report.AddAtCharacter(
@@ -75,16 +74,7 @@ void CheckLength(const DocumentLine& line, std::size_t shownWidth, LineReport& r
     report.AddAtCharacter(
         report.Column(BytesWithinCells(report.Encoding(), line.text, kWindowWidth) + 1),
         Severity::Warning,
-        "line is " + size +
-            "; below the first row of a screen the viewer cuts it to the 76 columns of the "
-            "window");
-  } else if (shownWidth >= kWindowWidth) {
-    // Wide characters and combining marks make a line's columns differ from its
-    // characters.
-    const bool sameCount = line.rawCells == line.rawLength;
-    report.Add(1, Severity::Warning,
-               std::string("line shows 76 ") + (sameCount ? "characters" : "columns") +
-                   " and fills the window's width, so it takes two rows");
+        "line is " + size + ", longer than the window's 76 columns: its end is not shown");
   }
 }
 
@@ -212,18 +202,14 @@ void CheckTextLine(const LineCheckScope& scope, const DocumentLine& line,
                    std::vector<Diagnostic>& diagnostics) {
   LineReport report(line, scope.encoding, diagnostics);
   const std::string_view text = line.text;
-  std::size_t shownWidth = 0;
   for (const LineSegment& segment : document::SplitLine(text)) {
     if (segment.kind == SegmentKind::PlainText) {
-      shownWidth += CellCount(scope.encoding, segment.text);
       CheckPlainBars(text, segment, report);
       continue;
     }
     CheckLinkMarks(text, segment, report);
     const std::size_t column = ColumnOf(text, segment.text) - 1;
     const PageName stored(segment.text);  // what the link table keeps
-    shownWidth +=
-        CellCount(scope.encoding, viewer::ShownName(scope.encoding, stored.View(), kNameLimit));
     if (segment.text.size() > kNameLimit) {
       report.Add(column, Severity::Warning,
                  (scope.encoding == text::TextEncoding::Utf8
@@ -238,7 +224,7 @@ void CheckTextLine(const LineCheckScope& scope, const DocumentLine& line,
       CheckProgramLink(scope, column, stored.View(), report);
     }
   }
-  CheckLength(line, shownWidth, report);
+  CheckLength(line, report);
   CheckWellFormed(line, report);
   CheckControlBytes(text, report);
 }

@@ -40,6 +40,7 @@ void ReloadFiles(ViewerState& state) {
   if (!state.IndexFile.Load(state.machine, records, document::kPageRecordSize)) {
     screen::RunTimeError(console, screen::kErrorHeapExhausted, kPlaceIndexReload);
   }
+  IndexWholeFileWithoutPages(state);
 }
 
 // After the document changed, the screen shown may start anywhere in the new text:

@@ -26,12 +26,21 @@ std::string_view ShownPageName(const ViewerState& state, const PageName& name) {
 using ScrollMarks = std::array<std::uint32_t, kMaxLinks>;
 
 // Writes one page line: plain text in the normal colour, links through AddLink.
+// Plain text stops at the window's right edge (the screen reader's cut leaves at
+// most a plain ">" beyond it), so that no line runs on into the row below.
 void DrawTextLine(ViewerState& state, std::string_view line, ScrollMarks& marks) {
   screen::TextConsole& console = state.console;
+  const text::TextEncoding encoding = state.documentEncoding;
+  const std::size_t width = LayoutForRows(state.ScreenRows).windowWidth;
+  std::size_t used = 0;
   for (const document::LineSegment& segment : document::SplitLine(line)) {
     if (segment.kind == document::SegmentKind::PlainText) {
+      const std::size_t left = width > used ? width - used : 0;
+      const std::string_view text =
+          segment.text.substr(0, BytesWithinCells(encoding, segment.text, left));
       console.CurrentAttribute = state.Colours.normal;
-      WriteDocumentText(console, state.documentEncoding, segment.text);
+      WriteDocumentText(console, encoding, text);
+      used += CellCount(encoding, text);
     } else {
       const std::uint32_t scrolls = console.ScrollCount();
       const int before = state.Links.count;
@@ -39,6 +48,8 @@ void DrawTextLine(ViewerState& state, std::string_view line, ScrollMarks& marks)
           state, segment.text,
           segment.kind == document::SegmentKind::ProgramLink ? LinkKind::Program : LinkKind::Page);
       if (state.Links.count > before) marks[static_cast<std::size_t>(before)] = scrolls;
+      used += CellCount(encoding,
+                        ShownName(encoding, PageName(segment.text).View(), PageName::kCapacity));
     }
   }
 }
@@ -95,25 +106,33 @@ void DrawLinksAgain(ViewerState& state) {
 }  // namespace
 
 void RenderScreenText(ViewerState& state, std::int32_t startOffset, std::int32_t& bytesShown,
-                      std::uint8_t& linesShown) {
+                      std::uint8_t& linesShown, bool* pageGoesOn) {
   screen::TextConsole& console = state.console;
   console.CurrentAttribute = state.Colours.normal;
   state.Links.count = 0;
   state.Links.draws = 0;
 
-  // A line that fills the window's width takes two rows, so on a full screen the
-  // last line end scrolls the window up. The links drawn before a scroll are then
-  // one row higher than where they were written; the table follows them.
+  // Every line keeps to its row, so the window does not scroll; should it ever
+  // (a window too small for its screen), the links drawn before a scroll are one
+  // row higher than where they were written, and the table follows them.
   ScrollMarks scrollsWhenAdded{};
 
   ScreenReader reader(state.DocumentFile, LayoutForRows(state.ScreenRows), startOffset,
                       state.documentEncoding);
   while (const std::optional<ScreenLine> line = reader.NextLine()) {
+    const int row = console.CursorRow();
     DrawTextLine(state, line->text, scrollsWhenAdded);
-    console.WriteLine();
+    // A line that fills its row has already taken the cursor to the next one; its
+    // line end adds no row.
+    if (row < console.WindowBottom() - console.WindowTop() + 1) {
+      console.MoveCursor(1, row + 1);
+    } else {
+      console.WriteLine();
+    }
   }
   bytesShown = reader.BytesShown();
   linesShown = reader.LinesShown();
+  if (pageGoesOn != nullptr) *pageGoesOn = reader.PageGoesOn();
   state.shownTextEnd = OffsetPlus(startOffset, bytesShown);
   FollowScrolledLinks(state.Links, scrollsWhenAdded, console.ScrollCount());
   DrawLinksAgain(state);
@@ -130,9 +149,10 @@ void ShowPage(ViewerState& state, const document::PageRecord& page) {
 
   std::int32_t bytesShown = 0;
   std::uint8_t linesShown = 0;
-  RenderScreenText(state, page.textOffset, bytesShown, linesShown);
+  bool pageGoesOn = false;
+  RenderScreenText(state, page.textOffset, bytesShown, linesShown, &pageGoesOn);
 
-  const bool hasNext = linesShown < page.lineCount;
+  const bool hasNext = pageGoesOn;
   const bool hasPrevious = !state.History.Empty();
   const bool hasHome = state.CurrentPageName != state.HomePageName;
   // A screen of more than 40 links: the generated ones keep their places, so the

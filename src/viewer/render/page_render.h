@@ -20,9 +20,12 @@ void ShowPage(ViewerState& state, const document::PageRecord& page);
 // and collects their links. bytesShown is the number of document bytes the shown
 // lines take, so startOffset + bytesShown is the first line not shown. Once the
 // text is drawn, its links are drawn again where they stand, so that no text a
-// line moved the cursor back over (backspace, carriage return) hides one.
+// line moved the cursor back over (backspace, carriage return) hides one. Each
+// line keeps to its row: what would reach past the window's right edge is not
+// drawn, and a line that fills the row takes no second one. pageGoesOn, when
+// given, tells whether the page has lines after the screen (ScreenReader::PageGoesOn).
 void RenderScreenText(ViewerState& state, std::int32_t startOffset, std::int32_t& bytesShown,
-                      std::uint8_t& linesShown);
+                      std::uint8_t& linesShown, bool* pageGoesOn = nullptr);
 
 // Appends a link at the cursor (its text cut to 40 characters) and writes that text
 // in the link colour; the cursor stays after it. With the table full the text is

@@ -19,9 +19,8 @@ std::int32_t ReadLineAt(const document::MemoryFile& file, std::int32_t offset, T
   return cursor.ReadLine(line);
 }
 
-// How much of a line below the first one of a screen stays: what fills the
-// window's width in cells. When the character after that is ">", it closes a link
-// and is not shown, so it stays.
+// How much of a line stays on its row: what fills the window's width in cells. When the character
+// after that is ">", it closes a link and is not shown, so it stays.
 std::size_t CutToWindow(std::string_view line, std::size_t width, text::TextEncoding encoding) {
   const std::size_t kept = BytesWithinCells(encoding, line, width);
   return kept < line.size() && line[kept] == '>' ? kept + 1 : kept;
@@ -45,10 +44,11 @@ std::optional<ScreenLine> ScreenReader::NextLine() {
     document::ReadUtf8Line(file_, offset, utf8Line_);
     text = utf8Line_;
   }
-  if (linesShown_ > 0) text = text.substr(0, CutToWindow(text, layout_.windowWidth, encoding_));
+  text = text.substr(0, CutToWindow(text, layout_.windowWidth, encoding_));
   // An empty line never counts as a page line; it shows as an empty row.
   if (document::IsPageLine(text)) {
     complete_ = true;
+    endedOnPageLine_ = true;
     return std::nullopt;
   }
   const ScreenLine shown{text, offset, bytes, linesShown_};
@@ -57,12 +57,27 @@ std::optional<ScreenLine> ScreenReader::NextLine() {
   return shown;
 }
 
+bool ScreenReader::PageGoesOn() {
+  while (NextLine()) {
+  }
+  if (endedOnPageLine_) return false;
+  const std::int32_t offset = NextScreenOffset();
+  const std::int32_t bytes = ReadLineAt(file_, offset, line_);
+  if (bytes == 0 || document::IsPageLine(line_.View())) return false;
+  // The end-of-file mark after the last line end reads as one more, empty, line
+  // that takes the reader one past the document's size: the document's end, not a
+  // line of the page.
+  const bool finalMark = line_.View().empty() && OffsetPlus(offset, bytes) > file_.Size();
+  return !finalMark;
+}
+
 ScreenExtent MeasureScreen(const document::MemoryFile& file, const ScreenLayout& layout,
                            std::int32_t startOffset, text::TextEncoding encoding) {
   ScreenReader reader(file, layout, startOffset, encoding);
   while (reader.NextLine()) {
   }
-  return ScreenExtent{reader.BytesShown(), reader.LinesShown()};
+  const bool goesOn = reader.PageGoesOn();
+  return ScreenExtent{reader.BytesShown(), reader.LinesShown(), goesOn};
 }
 
 }  // namespace tessary::viewer

@@ -36,16 +36,17 @@ struct ScreenLine {
 struct ScreenExtent {
   std::int32_t bytesShown = 0;
   std::uint8_t linesShown = 0;
+  // Whether the page goes on after the screen, so that "Next" is offered.
+  bool pageGoesOn = false;
 };
 
 // Reads the lines of the screen that starts at startOffset, as every screen of a
-// page is read: the first line uncut, the others cut to the window's width in
-// cells (in a UTF-8 document a line holds up to 80 characters, and is cut between
-// two of them); at most
-// linesPerScreen of them, up to the next page line or the document's end (an offset
-// before the document's start, which only a damaged index gives, reads as its end).
-// It keeps its own position in the file, so it can be read alongside other readers.
-// Everything that decides what a screen shows and where the next one starts
+// page is read: each line cut to the window's width in cells (in a UTF-8 document
+// a line holds up to 80 characters, and is cut between two of them), a ">" just
+// after the cut kept as it may close a link; at most linesPerScreen of them, up to the next page
+// line or the document's end (an offset before the document's start, which only a damaged index
+// gives, reads as its end). It keeps its own position in the file, so it can be read alongside
+// other readers. Everything that decides what a screen shows and where the next one starts
 // (rendering, search, the tools) reads through here.
 class ScreenReader {
  public:
@@ -61,6 +62,12 @@ class ScreenReader {
   // Where the line after the last one delivered starts: once the screen is
   // complete, where "Next" leads.
   std::int32_t NextScreenOffset() const { return OffsetPlus(startOffset_, bytesShown_); }
+  // Reads the rest of the screen, then tells whether the page goes on after it: a
+  // further line that is neither a page line nor the document's end (the empty
+  // line that a final end-of-file mark forms is its end). The line count of the
+  // index is not asked: it holds only 8 bits, and misses the last line of a
+  // document without the mark.
+  bool PageGoesOn();
 
  private:
   const document::MemoryFile& file_;
@@ -69,6 +76,7 @@ class ScreenReader {
   std::int32_t bytesShown_ = 0;
   std::uint8_t linesShown_ = 0;
   bool complete_ = false;
+  bool endedOnPageLine_ = false;
   text::TextEncoding encoding_;
   TextLine line_;
   std::string utf8Line_;  // the line of a UTF-8 document, which may be longer

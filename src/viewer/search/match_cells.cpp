@@ -60,6 +60,18 @@ class WindowModel {
     column_ = 0;
     LineFeed();
   }
+  // As the renderer ends a page line that began on row `startRow`: the cursor goes
+  // to the start of the row below it, which a line that filled its row has already
+  // reached; only the window's last row ends with a line end.
+  void PageLineEnd(int startRow) {
+    if (startRow + 1 < window_.height) {
+      column_ = 0;
+      row_ = startRow + 1;
+      return;
+    }
+    LineEnd();
+  }
+  int Row() const { return row_; }
 
   // The cells that still show a character of the found text, row by row.
   std::vector<MarkedCell> Marked() const {
@@ -150,8 +162,9 @@ std::vector<MarkedCell> CellsOfMatch(const WindowArea& window, std::string_view 
   model.Write(heading, 0, 0, false);
   model.LineEnd();
   for (std::size_t n = 0; n < lines.size(); ++n) {
+    const int startRow = model.Row();
     model.Write(lines[n], column, length, n == lineIndex);
-    model.LineEnd();
+    model.PageLineEnd(startRow);
   }
   if (column >= lines[lineIndex].size()) return {};
   return model.Marked();

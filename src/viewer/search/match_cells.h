@@ -18,8 +18,10 @@ struct WindowArea {
 };
 
 // Where a found text stands once ShowPage has drawn its screen. The console writes
-// the heading and then each line as drawn, each followed by a line end, from the
-// window's top-left cell, wrapping at its right edge and scrolling at its bottom;
+// the heading and then each line as drawn (plain text cut at the window's right
+// edge), from the window's top-left cell, each line from the start of the row below
+// the one the line before began on (which a line that fills its row has already
+// reached), scrolling only past its bottom;
 // this follows it byte by byte, or in a UTF-8 document character by character (a
 // wide character in two cells, one of no width in none). The text is `length`
 // bytes from `column` of line `lineIndex`. A byte that acts instead of showing (CR,

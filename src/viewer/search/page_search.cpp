@@ -54,18 +54,25 @@ const ByteSet& LineEnds() {
   return set;
 }
 
-// The characters the renderer writes for a line: plain text as it stands, link
-// texts without their marks and cut as the link table cuts them.
-void DrawnText(std::string_view line, bool utf8, std::string& drawn) {
+// The characters the renderer writes for a line: plain text as it stands up to the
+// window's right edge, link texts without their marks and cut as the link table
+// cuts them.
+void DrawnText(std::string_view line, bool utf8, std::size_t width, std::string& drawn) {
+  const text::TextEncoding encoding = utf8 ? text::TextEncoding::Utf8 : text::TextEncoding::Cp437;
   if (line.find_first_of("<|") == std::string_view::npos) {
-    drawn.assign(line);
+    drawn.assign(line.substr(0, BytesWithinCells(encoding, line, width)));
     return;
   }
   drawn.clear();
+  std::size_t used = 0;
   for (const document::LineSegment& segment : document::SplitLine(line)) {
-    drawn.append(segment.kind == document::SegmentKind::PlainText
-                     ? segment.text
-                     : segment.text.substr(0, LinkTextShown(segment.text, utf8)));
+    const std::size_t left = width > used ? width - used : 0;
+    const std::string_view shown =
+        segment.kind == document::SegmentKind::PlainText
+            ? segment.text.substr(0, BytesWithinCells(encoding, segment.text, left))
+            : segment.text.substr(0, LinkTextShown(segment.text, utf8));
+    drawn.append(shown);
+    used += CellCount(encoding, shown);
   }
 }
 
@@ -103,15 +110,6 @@ class DocumentBytes {
   const std::uint8_t* data_ = nullptr;
   std::size_t size_ = 0;
 };
-
-// The lines of a page that paging with Next reaches: Next leads on from a full
-// screen while the page's lineCount, less a screen for every step, exceeds a screen.
-int ReachableLines(std::uint8_t lineCount, int linesPerScreen) {
-  if (linesPerScreen <= 0) return 0;
-  int screens = 1;
-  for (int left = lineCount; left > linesPerScreen; left -= linesPerScreen) ++screens;
-  return screens * linesPerScreen;
-}
 
 // Looks through the pages one at a time. Only the document's bytes are read to
 // find places that may hold the text: a vector scan for its first two bytes in
@@ -237,10 +235,7 @@ class PageSearch {
    public:
     Lines(PageSearch& search, const document::PageRecord& page,
           const std::optional<TextPosition>& from)
-        : search_(search),
-          from_(from),
-          reachable_(ReachableLines(page.lineCount, search.layout_.linesPerScreen)),
-          lineStart_(page.textOffset) {
+        : search_(search), from_(from), lineStart_(page.textOffset) {
       search_.screenStarts_.clear();
       done = BeforeFrom();
     }
@@ -251,9 +246,9 @@ class PageSearch {
     // each screen starts.
     bool StartsShownLine() {
       const std::size_t size = search_.bytes_.Size();
-      if (lineStart_ < 0 || static_cast<std::size_t>(lineStart_) >= size || index >= reachable_) {
-        return false;
-      }
+      // Next goes on while the page does, so every line up to the next page line
+      // is shown on some screen.
+      if (lineStart_ < 0 || static_cast<std::size_t>(lineStart_) >= size) return false;
       if (search_.bytes_.Data()[lineStart_] == document::kPageMark) return false;
       if (index % search_.layout_.linesPerScreen == 0) {
         search_.screenStarts_.push_back(static_cast<std::int32_t>(lineStart_));
@@ -292,7 +287,6 @@ class PageSearch {
 
     PageSearch& search_;
     const std::optional<TextPosition>& from_;
-    int reachable_;
     std::int64_t lineStart_;
     // Line ends are counted up to here.
     std::size_t counted_ = static_cast<std::size_t>(std::max<std::int64_t>(lineStart_, 0));
@@ -372,7 +366,7 @@ class PageSearch {
     ScreenReader reader(file_, layout_, offset,
                         utf8_ ? text::TextEncoding::Utf8 : text::TextEncoding::Cp437);
     while (const std::optional<ScreenLine> line = reader.NextLine()) {
-      DrawnText(line->text, utf8_, drawnLines_.emplace_back());
+      DrawnText(line->text, utf8_, layout_.windowWidth, drawnLines_.emplace_back());
       offsets_.push_back(line->offset);
     }
   }

@@ -10,6 +10,7 @@
 #include "document/page_record.h"
 #include "screen/run_time_error.h"
 #include "viewer/startup/index_screen.h"
+#include "viewer/startup/whole_file_page.h"
 
 namespace tessary::viewer {
 
@@ -61,6 +62,27 @@ void ReadInputDocument(ViewerState& state) {
   state.indexInMemory = true;
 }
 
+// A file read as itself gets its index in memory: nothing is written beside it.
+void IndexPlainFile(ViewerState& state) {
+  screen::TextConsole& console = state.console;
+  const auto attend = [&state] { state.machine.AttendDuringWork(); };
+  if (document::MostIndexBytes(state.DocumentFile.Size()) > document::kLargestFileSize &&
+      document::CountPages(state.DocumentFile, attend) * document::kPageRecordSize >
+          static_cast<std::uint64_t>(document::kLargestFileSize)) {
+    StopUnableToOpen(console, state.plainFile, document::LoadError::TooManyPages);
+  }
+  std::vector<std::uint8_t> records;
+  try {
+    records = document::CollectPageRecords(state.DocumentFile, {}, attend);
+  } catch (const std::bad_alloc&) {
+    screen::RunTimeError(console, screen::kErrorHeapExhausted, kPlaceInputIndex);
+  }
+  const document::LoadOutcome index =
+      state.IndexFile.Load(state.machine, records, document::kPageRecordSize);
+  if (!index) StopUnableToOpen(console, state.plainFile, index.error);
+  state.indexInMemory = true;
+}
+
 }  // namespace
 
 void StopUnableToOpen(screen::TextConsole& console, std::string_view fileName,
@@ -80,7 +102,7 @@ void StopUnableToOpen(screen::TextConsole& console, std::string_view fileName,
 }
 
 void LoadDocumentOrStop(ViewerState& state) {
-  const std::string name = state.documentPath + ".tsy";
+  const std::string name = state.plainFile.empty() ? state.documentPath + ".tsy" : state.plainFile;
   const document::LoadOutcome outcome = document::OpenDocumentDecidingLater(
       state.machine, name, state.DocumentFile, state.documentEncoding, state.encodingUndecided);
   if (!outcome) StopUnableToOpen(state.console, name, outcome.error);
@@ -104,13 +126,33 @@ bool SettleEncoding(ViewerState& state) {
   return DecideEncoding(state);
 }
 
+void IndexWholeFileWithoutPages(ViewerState& state) {
+  if (state.IndexFile.RecordCount() != 0 || HasPageLine(state.DocumentFile)) return;
+  const std::string_view file = state.documentFromInput   ? kStandardInputTitle
+                                : state.plainFile.empty() ? std::string_view(state.documentPath)
+                                                          : std::string_view(state.plainFile);
+  const document::LoadOutcome index = state.IndexFile.Load(
+      state.machine, WholeFilePageRecords(state.DocumentFile, file), document::kPageRecordSize);
+  if (!index) StopUnableToOpen(state.console, file, index.error);
+  state.indexInMemory = true;
+}
+
 void LoadDocumentAndIndex(ViewerState& state) {
+  LoadFilesAsTheyStand(state);
+  IndexWholeFileWithoutPages(state);
+}
+
+void LoadFilesAsTheyStand(ViewerState& state) {
   screen::TextConsole& console = state.console;
   if (state.documentFromInput) {
     ReadInputDocument(state);
     return;
   }
   LoadDocumentOrStop(state);
+  if (!state.plainFile.empty()) {
+    IndexPlainFile(state);
+    return;
+  }
   // The index belongs to the document as the file system names it: one whose name
   // differs in letter case is another document's.
   const std::string documentFile =

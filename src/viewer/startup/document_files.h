@@ -50,6 +50,13 @@ bool DecideEncoding(ViewerState& state);
 // gets an index in memory: no file is read or written. It stops with "Unable to
 // open standard input" when the input cannot be held (2 GiB or more, no memory, a
 // failed read, too many pages).
+// A document with no page line at all then gets an index in memory of one page,
+// the whole document, named after its file (IndexWholeFileWithoutPages).
 void LoadDocumentAndIndex(ViewerState& state);
+// LoadDocumentAndIndex without the page for a document without page lines.
+void LoadFilesAsTheyStand(ViewerState& state);
+// When the loaded document has no page line, its index becomes one page, the whole
+// document, named after its file, held in memory; otherwise nothing changes.
+void IndexWholeFileWithoutPages(ViewerState& state);
 
 }  // namespace tessary::viewer

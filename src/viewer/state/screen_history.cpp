@@ -1,22 +1,12 @@
 #include "viewer/state/screen_history.h"
 
-#include <algorithm>
-
 namespace tessary::viewer {
 
-void ScreenHistory::Push(std::int32_t offset) {
-  if (depth == kCapacity) {
-    std::shift_left(offsets.begin(), offsets.end(), 1);
-    --depth;
-  }
-  offsets[static_cast<std::size_t>(depth)] = offset;
-  ++depth;
-}
-
 std::int32_t ScreenHistory::Pop() {
-  if (depth == 0) return 0;
-  --depth;
-  return offsets[static_cast<std::size_t>(depth)];
+  if (offsets.empty()) return 0;
+  const std::int32_t top = offsets.back();
+  offsets.pop_back();
+  return top;
 }
 
 }  // namespace tessary::viewer

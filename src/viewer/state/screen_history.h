@@ -1,26 +1,24 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <vector>
 
 namespace tessary::viewer {
 
 // The start offsets of the earlier screens of the page shown, most recent on top.
-// It holds every screen of the longest page: 255 lines at 18 lines a screen make
-// 15 screens, so 14 earlier ones; a push beyond the capacity drops the oldest
-// entry instead of writing past the stack.
+// It grows with the page: a page of any length can be paged back to its first
+// screen.
 struct ScreenHistory {
-  static constexpr int kCapacity = 16;
-  std::array<std::int32_t, kCapacity> offsets{};
-  std::int16_t depth = 0;
+  std::vector<std::int32_t> offsets;
 
-  void Push(std::int32_t offset);
-  // The top entry; precondition depth > 0.
-  std::int32_t Top() const { return offsets[static_cast<std::size_t>(depth - 1)]; }
+  void Push(std::int32_t offset) { offsets.push_back(offset); }
+  // The top entry; precondition !Empty().
+  std::int32_t Top() const { return offsets.back(); }
   // Removes and returns the top entry; 0 when empty.
   std::int32_t Pop();
-  void Clear() { depth = 0; }
-  bool Empty() const { return depth == 0; }
+  void Clear() { offsets.clear(); }
+  bool Empty() const { return offsets.empty(); }
+  int Depth() const { return static_cast<int>(offsets.size()); }
 };
 
 }  // namespace tessary::viewer

@@ -95,30 +95,24 @@ std::vector<CheckCase> CheckCases() {
             "PATH",
         "doc.tsy:4:42: warning: page name is 45 characters long; only its first 40 count"},
        0},
+      // A line that exactly fills the window keeps to its row: nothing to say.
       {"lines past 80 characters, cut to the window, or filling it",
        Document({"@Home", Repeat("x", 81), Repeat("y", 77), Repeat("z", 76),
                  "<" + Repeat("v", 74) + ">"}),
        {"doc.tsy:2:81: error: line is 81 characters long; the viewer reads only the first 80",
-        ("doc.tsy:3:77: warning: line is 77 characters long; below the first row of a screen "
-         "the viewer cuts it to the 76 columns of the window"),
-        ("doc.tsy:4:1: warning: line shows 76 characters and fills the window's width, so it "
-         "takes two rows"),
+        ("doc.tsy:3:77: warning: line is 77 characters long, longer than the window's 76 "
+         "columns: its end is not shown"),
         ("doc.tsy:5:1: warning: link text is 74 characters long; only its first 40 show and "
          "count"),
         "doc.tsy:5:1: error: page link \"" + Repeat("v", 40) +
             "\" names no page; following it shows the home page"},
        1},
-      {"a page past 255 text lines",
-       Document(tall),
-       {"doc.tsy:3:1: error: page \"Tall\" has 300 text lines; the index counts them in 8 bits "
-        "(as 44), so \"Next\" reaches only its first 54 lines at 25 rows"},
-       1},
-      {"a last line that the index does not count",
+      // "Next" goes on while the page does: every line of these is shown.
+      {"a page past 255 text lines", Document(tall), {}, 0},
+      {"a last line without an end-of-file mark",
        Document(lastLineUncounted, EndMark::Absent),
-       {"doc.tsy:22:1: error: the last line of page \"Last\" never shows at 25 rows: without "
-        "an end-of-file mark (1Ah) after the document's last line, the index counts one line "
-        "less and \"Next\" is missing"},
-       1},
+       {},
+       0},
       {"a screen of more than 40 links",
        Document(crowded),
        {"doc.tsy:2:1: error: screen 1 of page \"Home\" holds 45 links at 25 rows; only 40 can "
@@ -158,14 +152,21 @@ std::vector<CheckCase> CheckCases() {
        Document({"@Home", "<Home>", "@Trailer"}, EndMark::Absent),
        {"doc.tsy:3:1: warning: page line is the document's last line, so it starts no page"},
        0},
+      // Its text is the one page's, checked as any page's is.
       {"no page line",
-       Document({"just text", "no page"}),
-       {"doc.tsy:1:1: error: document has no page: no line begins with \"@\""},
+       Document({"just text", Repeat("x", 77), "<Nowhere>"}),
+       {"doc.tsy:1:1: warning: document has no page line (no line begins with \"@\"): the "
+        "viewer shows all of its text as one page",
+        "doc.tsy:2:77: warning: line is 77 characters long, longer than the window's 76 "
+        "columns: its end is not shown",
+        "doc.tsy:3:1: error: page link \"Nowhere\" names no page; following it shows the home "
+        "page"},
        1},
       {"an empty file",
        "",
-       {"doc.tsy:1:1: error: document has no page: no line begins with \"@\""},
-       1},
+       {"doc.tsy:1:1: warning: document has no page line (no line begins with \"@\"): the "
+        "viewer shows all of its text as one page"},
+       0},
       {"the only page line last",
        Document({"text", "@Last"}, EndMark::Absent),
        {"doc.tsy:2:1: error: document has no page: its only page line is its last line, which "
@@ -216,17 +217,11 @@ std::vector<CheckCase> CheckCases() {
        Document({"@Home", Repeat("\xE4\xB8\xAD", 39), Repeat("\xC3\xA9", 80),
                  Repeat("\xC3\xA9", 81), Repeat("\xE4\xB8\xAD", 38), Repeat("\xC3\xA9", 76),
                  "e\xCC\x81" + Repeat("x", 75)}),
-       {("doc.tsy:2:39: warning: line is 78 columns wide; below the first row of a screen the "
-         "viewer cuts it to the 76 columns of the window"),
-        ("doc.tsy:3:77: warning: line is 80 characters long; below the first row of a screen "
-         "the viewer cuts it to the 76 columns of the window"),
-        "doc.tsy:4:81: error: line is 81 characters long; the viewer reads only the first 80",
-        ("doc.tsy:5:1: warning: line shows 76 columns and fills the window's width, so it "
-         "takes two rows"),
-        ("doc.tsy:6:1: warning: line shows 76 characters and fills the window's width, so it "
-         "takes two rows"),
-        ("doc.tsy:7:1: warning: line shows 76 columns and fills the window's width, so it "
-         "takes two rows")},
+       {("doc.tsy:2:39: warning: line is 78 columns wide, longer than the window's 76 columns: "
+         "its end is not shown"),
+        ("doc.tsy:3:77: warning: line is 80 characters long, longer than the window's 76 "
+         "columns: its end is not shown"),
+        "doc.tsy:4:81: error: line is 81 characters long; the viewer reads only the first 80"},
        1},
       // 39 letters and an é: 41 bytes, cut to 40 alike in the link and the page name.
       {"UTF-8 names past 40 bytes",

@@ -146,6 +146,7 @@ TEST(HtmlExport, FailuresAndTheirExitStatuses) {
   ToolFixture fixture;
   fixture.WriteDocument("doc.tsy", {"@Home", "text"});
   fixture.WriteDocument("empty.tsy", {"no page"});
+  fixture.WriteFile("lastonly.tsy", "text\r\n@Last");  // its only page line starts no page
   fixture.WriteFile("taken", "a file");
 
   EXPECT_EQ(Export(fixture, "doc", "deep/er/site").status, 0);
@@ -154,10 +155,15 @@ TEST(HtmlExport, FailuresAndTheirExitStatuses) {
   const HtmlRun onFile = Export(fixture, "doc", "taken");
   EXPECT_EQ(onFile.status, 2);
   EXPECT_EQ(onFile.err.rfind("tessary: cannot make the directory taken: ", 0), 0u) << onFile.err;
-  const HtmlRun noPage = Export(fixture, "empty", "out");
+  const HtmlRun noPage = Export(fixture, "lastonly", "out");
   EXPECT_EQ(noPage.status, 1);
-  EXPECT_EQ(noPage.err, "tessary: empty.tsy: the document has no page\n");
+  EXPECT_EQ(noPage.err, "tessary: lastonly.tsy: the document has no page\n");
   EXPECT_FALSE(fixture.Exists("out"));
+  // Without any page line the whole text is the home page.
+  const HtmlRun whole = Export(fixture, "empty", "site");
+  EXPECT_EQ(whole.status, 0) << whole.err;
+  ASSERT_TRUE(fixture.Exists("site/index.html")) << ::testing::PrintToString(fixture.Entries());
+  EXPECT_NE(fixture.ReadFile("site/index.html").find("no page"), std::string::npos);
   EXPECT_EQ(Export(fixture, "absent", "out").status, 2);
   EXPECT_FALSE(fixture.Exists("doc.ndx"));
 }

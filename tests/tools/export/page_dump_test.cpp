@@ -89,16 +89,15 @@ TEST(DumpPage, ProgramLinksSayWhatTheSearchPassesOverAndANulRunsNothing) {
 }
 
 TEST(DumpPage, LaysLinesOutAsTheViewerDoes) {
-  // The first line of a screen runs on uncut into the next row; a later one is cut
-  // to 76 columns, and a row of 76 puts its line end on the row below. The home
-  // link ends in column 69 of the bottom row, marked before its first character.
+  // Every line of a screen, the first included, is cut to the window's 76 columns
+  // and keeps to its row: a full row adds no row for its line end. The home link
+  // ends in column 69 of the bottom row, marked before its first character.
   ToolFixture fixture;
   fixture.WriteDocument("doc.tsy", {"@Home", "<Second>", "@Second", Repeat("x", 80),
                                     Repeat("y", 78), "Back <Home>."});
   const DumpRun run = Dump(fixture, "doc", "Second");
   EXPECT_EQ(run.out,
-            Joined(Lines{"Second", Repeat("x", 76), "xxxx", Repeat("y", 76), "", "Back [1]Home."} +
-                   Empty(13) +
+            Joined(Lines{"Second", Repeat("x", 76), Repeat("y", 76), "Back [1]Home."} + Empty(15) +
                    Lines{Repeat(" ", 65) + "[2]Home", "", "Links:", "[1] page \"Home\"",
                          "[2] page \"Home\""}));
 }
@@ -208,6 +207,7 @@ TEST(DumpPage, FailsWithAMessageWhenThereIsNothingToShow) {
   ToolFixture fixture;
   fixture.WriteDocument("doc.tsy", {"@Home", "text"});
   fixture.WriteDocument("empty.tsy", {"no page here"});
+  fixture.WriteFile("lastonly.tsy", "text\r\n@Last");  // its only page line starts no page
   Lines many;
   for (int n = 0; n < 1305; ++n) many.push_back("@P" + std::to_string(n));
   many.push_back("last");
@@ -221,7 +221,7 @@ TEST(DumpPage, FailsWithAMessageWhenThereIsNothingToShow) {
   };
   const Case cases[] = {
       {"doc", "Elsewhere", 1, "tessary: doc.tsy: no page is named \"Elsewhere\"\n"},
-      {"empty", std::nullopt, 1, "tessary: empty.tsy: the document has no page\n"},
+      {"lastonly", std::nullopt, 1, "tessary: lastonly.tsy: the document has no page\n"},
       {"absent", std::nullopt, 2, "tessary: cannot read absent: no such file\n"},
   };
   for (const Case& test : cases) {
@@ -231,6 +231,11 @@ TEST(DumpPage, FailsWithAMessageWhenThereIsNothingToShow) {
     EXPECT_EQ(run.err, test.err);
     EXPECT_EQ(run.out, "");
   }
+  // Without any page line the whole text is one page, named after the document.
+  const DumpRun whole = Dump(fixture, "empty", std::nullopt);
+  EXPECT_EQ(whole.status, 0);
+  EXPECT_EQ(whole.err, "");
+  EXPECT_EQ(whole.out, "empty\nno page here\n");
   // Pages past the first index chunk are shown like any other.
   EXPECT_EQ(Dump(fixture, "many", "P1303").status, 0);
   const DumpRun last = Dump(fixture, "many", "P1304");

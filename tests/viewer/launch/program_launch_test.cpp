@@ -831,7 +831,7 @@ TEST_F(LaunchFixture, RedrawsTheSameScreenOfTheSamePageWithItsHistory) {
   EXPECT_EQ(state.CurrentPage.lineCount, page.lineCount);
   EXPECT_EQ(state.CurrentPageName, std::string_view("home"));
   EXPECT_EQ(state.HomePageName, std::string_view("home"));
-  ASSERT_EQ(state.History.depth, history.depth);
+  ASSERT_EQ(state.History.Depth(), history.Depth());
   EXPECT_EQ(state.History.Top(), history.Top());
   EXPECT_EQ(state.Links.count, links);
 }

@@ -375,7 +375,7 @@ class LongPage : public ::testing::Test {
   // "Next": the first link on the first screen, after "Previous" on the others
   // (the second screen's text link comes first there).
   void Next() {
-    const int depth = screen.state.History.depth;
+    const int depth = screen.state.History.Depth();
     if (depth == 0) {
       screen.Follow({keys::Enter});
     } else if (depth == 1) {
@@ -385,7 +385,7 @@ class LongPage : public ::testing::Test {
     }
   }
   void Previous() {
-    const bool textLinkFirst = screen.state.History.depth == 1;
+    const bool textLinkFirst = screen.state.History.Depth() == 1;
     screen.Follow(textLinkFirst ? std::vector<KeyCode>{keys::Right, keys::Enter}
                                 : std::vector<KeyCode>{keys::Enter});
   }
@@ -461,7 +461,7 @@ TEST_F(LongPage, TheWheelDownFollowsNextAndUpPrevious) {
   screen.Show();
   EXPECT_EQ(screen.Cells(), second) << screen.machine.ScreenText();
   EXPECT_EQ(screen.Table(), secondTable);
-  EXPECT_EQ(screen.state.History.depth, 1);
+  EXPECT_EQ(screen.state.History.Depth(), 1);
 
   screen.machine.TurnWheel(-1);
   ASSERT_TRUE(screen.Select());
@@ -488,7 +488,7 @@ TEST_F(LongPage, TheWheelDoesNothingWhereTheScreenHasNoSuchLink) {
   screen.machine.TurnWheel(1);
   EXPECT_FALSE(screen.Select());
   ExpectSamePage(screen.state.CurrentPage, last);
-  EXPECT_EQ(screen.state.History.depth, 3);
+  EXPECT_EQ(screen.state.History.Depth(), 3);
 
   // Anywhere on a page of one screen.
   screen.Follow({keys::PgDn, keys::Enter});  // home
@@ -540,7 +540,7 @@ class PagingKeys : public LongPage, public ::testing::WithParamInterface<PagingC
   };
   Screen Shown() const {
     Screen shown{screen.Cells(), screen.state.CurrentPage.lineCount, {}};
-    for (int n = 0; n < screen.state.History.depth; ++n) {
+    for (int n = 0; n < screen.state.History.Depth(); ++n) {
       shown.earlier.push_back(screen.state.History.offsets[static_cast<std::size_t>(n)]);
     }
     return shown;
@@ -635,7 +635,7 @@ TEST_P(LongestPage, NextToTheEndAndPreviousBackToTheFirstScreen) {
   // "Previous"; Home goes back to the first.
   screen.Follow({keys::End});
   EXPECT_EQ(screen.Window(), last);
-  EXPECT_EQ(screen.state.History.depth, screens - 1);
+  EXPECT_EQ(screen.state.History.Depth(), screens - 1);
   screen.Follow({keys::Home});
   EXPECT_EQ(screen.Window(), firstWindow);
   EXPECT_EQ(screen.Paint(), firstPaint);

@@ -217,36 +217,38 @@ INSTANTIATE_TEST_SUITE_P(
                   {kFifty.substr(0, 40) + " 3,2 page"}}),
     [](const ::testing::TestParamInfo<SplitCase>& param) { return param.param.name; });
 
-TEST(ShowPage, LineOfTheWindowWidthTakesTwoRowsAndOnlyTheFirstLineIsUncut) {
+// Every line, the first of a screen included, is cut to the window and keeps to
+// its row: a line that fills the row, or a plain ">" just past it, takes no second
+// row, so the heading and every line stay in view.
+TEST(ShowPage, EveryLineIsCutAndKeepsToItsRow) {
   PageScreen screen;
   const std::string eighty = Repeat("0123456789", 8);
   const std::string closedAt77 = Repeat("y", 70) + "<abcde>" + "zzz";  // 77th is ">"
   const std::string openAt77 = Repeat("y", 70) + "<abcdef>" + "zz";    // 77th is "f": no closer
-  screen.Load({"@Home", eighty, eighty, closedAt77, openAt77, "end"});
+  const std::string plainAt77 = Repeat("q", 76) + ">tail";             // a ">" closing nothing
+  screen.Load({"@Home", eighty, eighty, closedAt77, openAt77, plainAt77, Repeat("w", 76), "end"});
   screen.Show();
   EXPECT_EQ(screen.Window(),
-            (Rows{"Home", eighty.substr(0, 76),             // the first line runs on
-                  eighty.substr(76), eighty.substr(0, 76),  // the same line further down: cut,
-                  "",                                       // and its line end wraps
-                  Repeat("y", 70) + "abcde", Repeat("y", 70) + "abcde", "end"}))
+            (Rows{"Home", eighty.substr(0, 76), eighty.substr(0, 76), Repeat("y", 70) + "abcde",
+                  Repeat("y", 70) + "abcde", Repeat("q", 76), Repeat("w", 76), "end"}))
       << screen.machine.ScreenText();
-  EXPECT_EQ(screen.Table(), (Rows{"abcde 71,6 page", "abcde 71,7 program"}));
+  EXPECT_EQ(screen.Table(), (Rows{"abcde 71,4 page", "abcde 71,5 program"}));
 }
 
-// On a full screen a wrapped line makes the last line end scroll the window: the
-// screen shows everything one row higher, and the table must follow, or the
-// highlight and clicks would land on the row below each link.
-TEST(ShowPage, LinksFollowTheWindowWhenAFullScreenScrolls) {
+// A full screen whose lines fill the window's width neither scrolls nor moves a
+// link: the heading stays on the first row and each link's cells hold its text
+// where the table says.
+TEST(ShowPage, AFullScreenOfFullRowsKeepsTheHeadingAndTheLinksInPlace) {
   PageScreen screen;
   std::vector<std::string> lines = {"@Home", "<first> on line one", Repeat("w", 76)};
-  for (int n = 3; n <= 17; ++n) lines.push_back("line " + std::to_string(n));
-  lines.push_back("last <end> of the screen");
+  for (int n = 3; n <= 17; ++n) lines.push_back(Repeat("v", 76));
+  lines.push_back("last <end> of the screen" + Repeat("e", 52));
   screen.Load(lines);
   screen.Show();
   const Rows window = screen.Window();
-  ASSERT_EQ(window.front(), "first on line one") << screen.machine.ScreenText();
-  EXPECT_EQ(screen.Table(), (Rows{"first 1,1 page", "end 6,19 page"}));
-  // Each link's cells on screen hold its text where the table says.
+  ASSERT_EQ(window.front(), "Home") << screen.machine.ScreenText();
+  EXPECT_EQ(window[1], "first on line one");
+  EXPECT_EQ(screen.Table(), (Rows{"first 1,2 page", "end 6,19 page"}));
   for (int n = 1; n <= screen.state.Links.count; ++n) {
     const LinkRecord& link = screen.state.Links[n];
     EXPECT_EQ(screen.machine.RowBytes(link.row + 2, link.column + 2,

@@ -69,7 +69,7 @@ std::vector<Read> ReadAll(ScreenReader& reader) {
   return lines;
 }
 
-TEST(ScreenReader, CutsEveryLineButTheFirstAndCountsTheirFullLength) {
+TEST(ScreenReader, CutsEveryLineTheFirstIncludedAndCountsTheirFullLength) {
   const std::string wide(80, 'w');
   const std::string closed = std::string(76, 'c') + ">tail";
   PageScreen screen;
@@ -78,7 +78,7 @@ TEST(ScreenReader, CutsEveryLineButTheFirstAndCountsTheirFullLength) {
                    "\r\n\r\nlast\r\n@Next\r\n");
   ScreenReader reader(screen.state.DocumentFile, LayoutForRows(25), 7, text::TextEncoding::Cp437);
   const std::vector<Read> lines = ReadAll(reader);
-  EXPECT_EQ(lines, (std::vector<Read>{{wide, 7, 82},
+  EXPECT_EQ(lines, (std::vector<Read>{{std::string(76, 'w'), 7, 82},
                                       {std::string(76, 'w'), 89, 82},
                                       {std::string(76, 'c') + ">", 171, 83},
                                       {"", 254, 2},
@@ -138,6 +138,58 @@ TEST(ScreenReader, KeepsItsOwnPlaceWhileTheFileIsReadElsewhere) {
   EXPECT_EQ(std::string(reader.NextLine()->text), "two");
   EXPECT_EQ(std::string(reader.NextLine()->text), "three");
 }
+
+// Paging with Next from a page's first screen while the page goes on: the lines
+// shown, counted up to the last one.
+struct PageWalkCase {
+  const char* name;
+  std::string bytes;
+  int expectedLines;
+  std::string lastLine;
+};
+
+class PageWalk : public ::testing::TestWithParam<PageWalkCase> {};
+
+TEST_P(PageWalk, NextReachesThePagesLastLine) {
+  PageScreen screen;
+  screen.LoadBytes(GetParam().bytes);
+  std::int32_t offset = 7;  // after "@Home\r\n"
+  int lines = 0;
+  std::string last;
+  for (int screens = 0; screens < 100; ++screens) {
+    ScreenReader reader(screen.state.DocumentFile, LayoutForRows(25), offset,
+                        text::TextEncoding::Cp437);
+    while (const std::optional<ScreenLine> line = reader.NextLine()) {
+      ++lines;
+      last = std::string(line->text);
+    }
+    if (!reader.PageGoesOn()) break;
+    offset = reader.NextScreenOffset();
+  }
+  EXPECT_EQ(lines, GetParam().expectedLines);
+  EXPECT_EQ(last, GetParam().lastLine);
+}
+
+std::string NumberedLines(int count) {
+  std::string text;
+  for (int n = 1; n <= count; ++n) text += "line " + std::to_string(n) + "\r\n";
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScreenReader, PageWalk,
+    ::testing::Values(
+        // 300 lines: more than the index's 8-bit count holds.
+        PageWalkCase{"ThreeHundredLinesBeforeAnotherPage",
+                     "@Home\r\n" + NumberedLines(300) + "@Other\r\nx\r\n\x1a", 300, "line 300"},
+        // The final mark's empty line is the document's end: no screen for it.
+        PageWalkCase{"EighteenLinesBeforeTheFinalMark", "@Home\r\n" + NumberedLines(18) + "\x1a",
+                     18, "line 18"},
+        // Without the mark the last line still gets its screen.
+        PageWalkCase{"NineteenLinesWithoutTheMark", "@Home\r\n" + NumberedLines(19), 19, "line 19"},
+        PageWalkCase{"ALastLineWithoutLineEnd", "@Home\r\n" + NumberedLines(18) + "tail\r", 19,
+                     "tail"}),
+    [](const ::testing::TestParamInfo<PageWalkCase>& param) { return param.param.name; });
 
 }  // namespace
 }  // namespace tessary::viewer

@@ -165,15 +165,16 @@ TEST_P(CharacterScreen, ShowsAsItselfInItsCells) {
 INSTANTIATE_TEST_SUITE_P(Utf8, CharacterScreen, ::testing::ValuesIn(CharacterCases()),
                          [](const auto& param) { return std::string(param.param.name); });
 
-TEST(Utf8Screen, LinesAreCutAndWrappedByCells) {
+TEST(Utf8Screen, LinesAreCutByCellsAndKeepToTheirRows) {
   const std::string wide = "\xE4\xB8\xAD";  // 中, two cells
   const std::string e = "\xC3\xA9";         // é, one cell of two bytes
   PageScreen screen;
   screen.LoadBytes("@Home\r\n" +
-                   // The first line is shown uncut: 40 wide characters, 80 cells.
+                   // The first line is cut as any other: 40 wide characters, 80
+                   // cells, keep the 38 that fill the window's 76.
                    Repeat(wide, 40) + "\r\n" +
                    // 80 characters of two bytes: cut to the window's 76 cells, which
-                   // it then fills, so its line end wraps to the next row.
+                   // it then fills; its line end adds no row.
                    Repeat(e, 80) + "\r\n" +
                    // A wide character that would end past the 76th cell goes.
                    Repeat("a", 75) + wide + "b\r\n" +
@@ -181,15 +182,21 @@ TEST(Utf8Screen, LinesAreCutAndWrappedByCells) {
                    // is a page link (of its first 40 bytes).
                    "x <" + Repeat(e, 73) + ">\r\n" + "end\r\n\x1A");
   screen.Show();
-  EXPECT_EQ(WindowText(screen), RowsWith(8, {{1, "Home"},
+  EXPECT_EQ(WindowText(screen), RowsWith(6, {{1, "Home"},
                                              {2, Repeat("中", 38)},
-                                             {3, Repeat("中", 2)},
-                                             {4, Repeat("é", 76)},
-                                             {6, Repeat("a", 75)},
-                                             {7, "x " + Repeat("é", 20)},
-                                             {8, "end"}}))
+                                             {3, Repeat("é", 76)},
+                                             {4, Repeat("a", 75)},
+                                             {5, "x " + Repeat("é", 20)},
+                                             {6, "end"}}))
       << screen.machine.ScreenText();
-  EXPECT_EQ(screen.Table(), std::vector<std::string>{Repeat(e, 20) + " 3,7 page"});
+  EXPECT_EQ(screen.Paint(), RowsWith(6, {{1, "hhhh"},
+                                         {2, Repeat("n ", 37) + "n"},
+                                         {3, Repeat("n", 76)},
+                                         {4, Repeat("n", 75)},
+                                         {5, "n " + Repeat("l", 20)},
+                                         {6, "nnn"}}))
+      << screen.machine.ScreenText();
+  EXPECT_EQ(screen.Table(), std::vector<std::string>{Repeat(e, 20) + " 3,5 page"});
   // The screen's bytes are the lines' full lengths, however they were cut.
   std::int32_t bytesShown = 0;
   std::uint8_t linesShown = 0;
@@ -201,14 +208,15 @@ TEST(Utf8Screen, LinesAreCutAndWrappedByCells) {
             static_cast<std::int32_t>(screen.document.size()) + 1);
 }
 
-TEST(Utf8Screen, AWideCharacterAtTheRowsEndGoesToTheNextRow) {
+TEST(Utf8Screen, AWideCharacterAtTheRowsEndEndsTheRowOfTheScreensFirstLine) {
   PageScreen screen;
-  // The first line is uncut: its wide character would begin in the 76th cell.
-  screen.LoadBytes("@Home\r\n" + Repeat("a", 75) + "\xE4\xB8\xAD" + "<\xC3\xA9>\r\n\x1A");
+  // The wide character would begin in the 76th cell and end past the window: it and
+  // the rest of the line, its link included, are not shown, and nothing wraps.
+  screen.LoadBytes("@Home\r\n" + Repeat("a", 75) + "\xE4\xB8\xAD" + "<\xC3\xA9>\r\nnext\r\n\x1A");
   screen.Show();
-  EXPECT_EQ(WindowText(screen), RowsWith(3, {{1, "Home"}, {2, Repeat("a", 75)}, {3, "中é"}}));
-  EXPECT_EQ(screen.Paint(), RowsWith(3, {{1, "hhhh"}, {2, Repeat("n", 75)}, {3, "n l"}}));
-  EXPECT_EQ(screen.Table(), std::vector<std::string>{"\xC3\xA9 3,3 page"});
+  EXPECT_EQ(WindowText(screen), RowsWith(3, {{1, "Home"}, {2, Repeat("a", 75)}, {3, "next"}}));
+  EXPECT_EQ(screen.Paint(), RowsWith(3, {{1, "hhhh"}, {2, Repeat("n", 75)}, {3, "nnnn"}}));
+  EXPECT_EQ(screen.Table(), std::vector<std::string>{});
 }
 
 // A page reached by a link written after wide characters, and back by the home link.

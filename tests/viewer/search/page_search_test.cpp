@@ -304,7 +304,7 @@ TEST_F(SearchingALongPage, ShowsTheThirdScreenWithTheHistoryOfPagingThere) {
   EXPECT_EQ(screen.state.CurrentPageName, "Long");
   EXPECT_EQ(screen.state.CurrentPage.textOffset, paged.state.CurrentPage.textOffset);
   EXPECT_EQ(screen.state.CurrentPage.lineCount, paged.state.CurrentPage.lineCount);
-  ASSERT_EQ(screen.state.History.depth, 2);
+  ASSERT_EQ(screen.state.History.Depth(), 2);
   EXPECT_EQ(screen.state.History.offsets[0], paged.state.History.offsets[0]);
   EXPECT_EQ(screen.state.History.offsets[1], paged.state.History.offsets[1]);
   EXPECT_EQ(screen.Window(), paged.Window());
@@ -347,27 +347,35 @@ TEST_F(Searching, BackwardsLeadsToEarlierScreensOfALongPageAsPagingDoes) {
                             Expected{0, 4, "nnn n mmmmm"}}) {
     SCOPED_TRACE(e.depth);
     Find({'N'});
-    EXPECT_EQ(screen.state.History.depth, e.depth);
+    EXPECT_EQ(screen.state.History.Depth(), e.depth);
     EXPECT_EQ(Marked(e.row), e.marked);
     EXPECT_EQ(screen.Window(), screens[static_cast<std::size_t>(e.depth)]);
   }
 }
 
-TEST(SearchingBeyondPaging, LinesThatNoScreenShowsAreNotFound) {
-  // 300 lines: the index counts 44 (300 modulo 256), so Next reaches lines 1 to 54.
+TEST(SearchingBeyondPaging, EveryLineOfAPageBeyondTheIndexsLineCountIsFound) {
+  // 300 lines: the index counts 44 (300 modulo 256), yet Next goes on to line 300,
+  // and the search finds each line on the screen that shows it (18 lines a screen).
   std::vector<std::string> lines = {"@Home"};
   std::vector<std::string> text = NumberedLines(300, "row ");
   text[49] = "row 50 reachable";
-  text[289] = "row 290 unreachable";
+  text[289] = "row 290 reachable too";
+  text[299] = "row 300 last";
   lines.insert(lines.end(), text.begin(), text.end());
   PageScreen screen;
   screen.Load(lines);
   ViewerState& state = screen.state;
-  EXPECT_FALSE(FindText(state, "unreachable", TextPosition{}));
   const std::optional<SearchMatch> found = FindText(state, "reachable", TextPosition{});
   ASSERT_TRUE(found);
   EXPECT_EQ(found->at.lineOffset, screen.OffsetAfter("row 49\r\n"));
-  EXPECT_EQ(found->screens.depth, 2);
+  EXPECT_EQ(found->screens.Depth(), 2);
+  const std::optional<SearchMatch> later = FindText(state, "too", TextPosition{});
+  ASSERT_TRUE(later);
+  EXPECT_EQ(later->at.lineOffset, screen.OffsetAfter("row 289\r\n"));
+  EXPECT_EQ(later->screens.Depth(), 16);
+  const std::optional<SearchMatch> last = FindText(state, "last", TextPosition{});
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->screens.Depth(), 16);
 }
 
 // --- The prompt and the message on the key summary row ---------------------------------

@@ -176,10 +176,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PlacementCase{"PlainLine", {"a", "bb MARK"}},
         PlacementCase{"AfterLinks", {"<one> |two| MARK"}},
-        // The first line of a screen is shown uncut: 78 characters wrap to the next row.
-        PlacementCase{"WrappedFirstLine", {std::string(74, '.') + "MARK"}},
-        // Lines filling the width take two rows, so the window scrolls up.
-        PlacementCase{"ScrolledUp",
+        // The first line of a screen ends at the window's edge like any other: a
+        // MARK in its last four cells.
+        PlacementCase{"FirstLineFillingTheRow", {std::string(72, '.') + "MARK"}},
+        // Lines filling the width keep to their rows: the window does not scroll.
+        PlacementCase{"BelowRowsFilledToTheEdge",
                       [] {
                         std::vector<std::string> text(10, std::string(76, '-'));
                         text[6] = std::string(70, '-') + "MARK";
@@ -193,12 +194,15 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"Utf8AfterABackspace", {"\u00e9 ab\bMARK"}},
         PlacementCase{"Utf8OverAnAccentBackspacedOver", {"\u00e9\bMARK"}},
         PlacementCase{"Utf8AfterABell", {"\u00e9\a\aMARK"}},
-        // The first line of a screen wraps: a wide character that would reach past
-        // the right edge leaves the last cell blank and starts the next row.
-        PlacementCase{"WideCharacterWrappedAtTheEdge", {std::string(75, 'x') + "\u65e5MARK"}, true},
-        PlacementCase{"WideCharacterFillingTheRow", {std::string(74, 'x') + "\u65e5MARK"}, true},
+        // A wide character that would reach past the right edge ends the row there,
+        // the first line's as any other's; one that fills the row ends it too.
         PlacementCase{
-            "TwoWideCharactersOverTheEdge", {std::string(73, 'x') + "\u65e5\u672cMARK"}, true},
+            "BeforeAWideCharacterCutAtTheEdge", {std::string(71, 'x') + "MARK\u65e5"}, true},
+        PlacementCase{
+            "BeforeAWideCharacterFillingTheRow", {std::string(70, 'x') + "MARK\u65e5"}, true},
+        PlacementCase{"AfterTwoWideCharactersFillingTheRow",
+                      {std::string(68, 'x') + "\u65e5\u672cMARK"},
+                      true},
         // A combining mark that composes with nothing before it is dropped.
         PlacementCase{"CombiningMarkThatDoesNotCompose", {"q\u0301 MARK"}, true},
         PlacementCase{
@@ -210,10 +214,11 @@ INSTANTIATE_TEST_SUITE_P(
             "CombiningMarkThenAWideCharacter", {std::string(69, 'x') + "q\u0301\u65e5MARK"}, true}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST(MarkPlacementScrolledAway, ATextScrolledOutOfTheWindowIsNotAMatch) {
-  // 18 lines that fill the width: the first ones scroll away, the later copy shows.
+TEST(MarkPlacementPastTheEdge, ATextPastTheWindowsEdgeIsNotAMatch) {
+  // 18 lines that fill the width: the first one's MARK begins in its 75th cell, past
+  // which nothing is shown; the later copy shows.
   std::vector<std::string> text(18, std::string(76, '-'));
-  text[0] = std::string(72, '-') + "MARK";
+  text[0] = std::string(74, '-') + "MARK";
   text[17] = std::string(72, '=') + "MARK";
   std::vector<std::string> lines = {"@Home"};
   lines.insert(lines.end(), text.begin(), text.end());
@@ -221,8 +226,8 @@ TEST(MarkPlacementScrolledAway, ATextScrolledOutOfTheWindowIsNotAMatch) {
   screen.Load(lines);
   const std::optional<SearchMatch> found = FindText(screen.state, "mark", TextPosition{});
   ASSERT_TRUE(found);
-  // "@Home" and 17 lines of 76 characters, each with its CR LF, come before it.
-  EXPECT_EQ(found->at.lineOffset, 7 + 17 * 78);
+  // "@Home", the line of 78 characters and 16 of 76, each with its CR LF, come before it.
+  EXPECT_EQ(found->at.lineOffset, 7 + 80 + 16 * 78);
 }
 
 }  // namespace

@@ -16,18 +16,21 @@ TEST(ScreenHistory, PopsInReverseOrderOfPushes) {
   EXPECT_TRUE(history.Empty());
 }
 
-TEST(ScreenHistory, APushBeyondTheCapacityDropsTheOldestEntry) {
+// A page of 300 lines takes 17 screens at 18 lines, a long plain file thousands:
+// every earlier screen stays, down to the first.
+TEST(ScreenHistory, KeepsEveryScreenOfAPageOfAnyLength) {
   ScreenHistory history;
-  for (int n = 1; n <= ScreenHistory::kCapacity + 1; ++n) history.Push(n * 10);
-  EXPECT_EQ(history.depth, ScreenHistory::kCapacity);
-  for (int n = ScreenHistory::kCapacity + 1; n >= 2; --n) EXPECT_EQ(history.Pop(), n * 10);
+  constexpr int kScreens = 2000;
+  for (int n = 1; n <= kScreens; ++n) history.Push(n * 10);
+  EXPECT_EQ(history.Depth(), kScreens);
+  for (int n = kScreens; n >= 1; --n) EXPECT_EQ(history.Pop(), n * 10);
   EXPECT_TRUE(history.Empty());
 }
 
 TEST(ScreenHistory, PopOnAnEmptyStackGivesZeroAndStaysEmpty) {
   ScreenHistory history;
   EXPECT_EQ(history.Pop(), 0);
-  EXPECT_EQ(history.depth, 0);
+  EXPECT_EQ(history.Depth(), 0);
   history.Push(5);
   history.Clear();
   EXPECT_TRUE(history.Empty());

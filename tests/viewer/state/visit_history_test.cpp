@@ -48,7 +48,7 @@ Shown Capture(const PageScreen& screen) {
               state.CurrentPage.lineCount,
               state.CurrentPage.textOffset,
               {}};
-  for (int n = 0; n < state.History.depth; ++n) {
+  for (int n = 0; n < state.History.Depth(); ++n) {
     shown.previous.push_back(state.History.offsets[static_cast<std::size_t>(n)]);
   }
   return shown;
