@@ -88,6 +88,9 @@ struct ViewerState {
   // The screens left by page links, for going back and forward; and the search.
   VisitHistory Visits;
   SearchState Search;
+  // A message for the key summary row once the page is shown again (a program that
+  // could not be found), shown until the next key; empty when there is none.
+  std::string pendingKeyRowMessage;
 };
 
 }  // namespace tessary::viewer

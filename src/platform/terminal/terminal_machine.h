@@ -47,7 +47,9 @@ class TerminalMachine : public Machine {
   void Bell() override;
   std::optional<std::string> Environment(std::string_view name) override;
   std::optional<std::string> ProgramFile() override;
-  int Execute(const std::string& program, const std::vector<std::string>& arguments) override;
+  using Machine::Execute;
+  int Execute(const std::string& program, const std::vector<std::string>& arguments,
+              const ProgramScreen& screen) override;
   InputStream* StandardInput() override { return document_.get(); }
   std::size_t LargestFreeBlock() override;
   // Restores the terminal, prints what the screen showed on the normal screen and

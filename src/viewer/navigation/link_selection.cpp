@@ -8,6 +8,7 @@
 #include "viewer/render/page_render.h"
 #include "viewer/render/screen_layout.h"
 #include "viewer/search/search_mark.h"
+#include "viewer/search/search_prompt.h"
 #include "viewer/startup/document_files.h"
 
 namespace tessary::viewer {
@@ -134,6 +135,10 @@ PageLoopStep RunLinkSelection(ViewerState& state, document::PageRecord& page) {
   LinkSelection loop{page};
   DrawLink(state, loop.selection, true);
   ShowSearchMark(state, page);
+  if (!state.pendingKeyRowMessage.empty()) {
+    ShowKeyRowMessage(state, state.pendingKeyRowMessage);
+    state.pendingKeyRowMessage.clear();
+  }
   if (SettleEncoding(state)) return PageLoopStep::ShowPage;
   // KeyWaiting waits for the next input event when there is no key, so each pass
   // takes one event and the loop never spins. A key wins over a left press, a left

@@ -26,8 +26,22 @@ constexpr std::array<std::uint32_t, 16> kTangoRgb = {
 
 // Curses colour numbers, for reading the tables below.
 enum : std::uint8_t {
-  kBlack, kRed, kGreen, kYellow, kBlue, kMagenta, kCyan, kWhite,
-  kGrey, kLightRed, kLightGreen, kLightYellow, kLightBlue, kLightMagenta, kLightCyan, kBrightWhite,
+  kBlack,
+  kRed,
+  kGreen,
+  kYellow,
+  kBlue,
+  kMagenta,
+  kCyan,
+  kWhite,
+  kGrey,
+  kLightRed,
+  kLightGreen,
+  kLightYellow,
+  kLightBlue,
+  kLightMagenta,
+  kLightCyan,
+  kBrightWhite,
 };
 
 // As CursesColour, for the tables worked out as the program is compiled.
@@ -56,8 +70,8 @@ constexpr ColourMapping Straight(bool eight) {
 // VGA, up to 7:1, and the page text, links and highlight at least 4.5:1; of the
 // choices that do, these change the fewest colours, and those the least.
 struct Moved {
-  std::uint8_t lightCyan, yellow, brightWhite;        // foregrounds
-  std::uint8_t black, blue, cyan, brown;              // backgrounds
+  std::uint8_t lightCyan, yellow, brightWhite;  // foregrounds
+  std::uint8_t black, blue, cyan, brown;        // backgrounds
 };
 
 constexpr ColourMapping With(Moved moved, bool eight) {

@@ -21,7 +21,7 @@ struct SchemePair {
   bool read;  // page text, a link or the highlight: at least 4.5:1 everywhere
 };
 constexpr SchemePair kSchemePairs[] = {
-    {"Text", 0x1B, true}, {"Link", 0x1E, true},   {"Highlight", 0x6E, true},
+    {"Text", 0x1B, true},   {"Link", 0x1E, true},  {"Highlight", 0x6E, true},
     {"Frame", 0x0F, false}, {"Keys", 0x3F, false},
 };
 
@@ -110,7 +110,8 @@ TEST(ContrastRatioTest, FollowsTheWcagFormula) {
 }
 
 TEST(FamilyRgbTest, TheConsoleIsTheVga) {
-  for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(FamilyRgb(PaletteFamily::LinuxConsole, CursesColour(pc)), VgaRgb(pc)) << pc;
+  for (int pc = 0; pc < 16; ++pc)
+    EXPECT_EQ(FamilyRgb(PaletteFamily::LinuxConsole, CursesColour(pc)), VgaRgb(pc)) << pc;
   EXPECT_EQ(FamilyRgb(PaletteFamily::Xterm, 3), 0xCDCD00u);
   EXPECT_EQ(FamilyRgb(PaletteFamily::Tango, 4), 0x3465A4u);
 }
@@ -152,15 +153,15 @@ TEST(ChooseMappingTest, OnlyTerminalsOfFewColoursAreMapped) {
   EXPECT_EQ(
       &ChooseMapping(ColourDepth::Sixteen, Palette::Vga256, 256, PaletteFamily::Xterm, nullptr),
       &straight);
-  EXPECT_EQ(&ChooseMapping(ColourDepth::Sixteen, Palette::VgaDirect, 1 << 24,
-                           PaletteFamily::Xterm, nullptr),
+  EXPECT_EQ(&ChooseMapping(ColourDepth::Sixteen, Palette::VgaDirect, 1 << 24, PaletteFamily::Xterm,
+                           nullptr),
             &straight);
   EXPECT_EQ(&ChooseMapping(ColourDepth::Sixteen, Palette::Terminal, 256, PaletteFamily::Xterm,
                            "terminal"),
             &straight);
-  EXPECT_EQ(&ChooseMapping(ColourDepth::Sixteen, Palette::Terminal, 16, PaletteFamily::Xterm,
-                           "terminal"),
-            &straight);
+  EXPECT_EQ(
+      &ChooseMapping(ColourDepth::Sixteen, Palette::Terminal, 16, PaletteFamily::Xterm, "terminal"),
+      &straight);
 }
 
 }  // namespace
