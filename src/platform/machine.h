@@ -84,6 +84,12 @@ class Machine {
   // environment block; nullopt where the machine cannot tell.
   virtual std::optional<std::string> ProgramFile() { return std::nullopt; }
 
+  // Once after the display changed for another of a different height (a terminal
+  // resized across 25 and 24 rows, or to or from 43 or 50): the mode a start on it
+  // would find, as TextConsole::StartupMode gives it (the 8x8 font in the high
+  // byte); the video answers then describe it. The input wait returns once for it.
+  virtual std::optional<std::uint16_t> TakeDisplayChange() { return std::nullopt; }
+
   // What the terminal shows around a program that Execute runs.
   struct ProgramScreen {
     // A line written before the program starts; none when empty.

@@ -82,6 +82,8 @@ struct ViewerState {
   TextAttribute SavedAttribute = 0x07;
   std::uint8_t SavedMode = 3;
   std::uint8_t AdapterCode = 0;
+  // The command line asked for 43 or 50 rows (kept for a display that changes).
+  bool tallScreenRequested = false;
 
   LinkTable Links;
   ScreenHistory History;

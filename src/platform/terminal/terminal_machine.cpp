@@ -178,6 +178,10 @@ void TerminalMachine::WaitForInput() {
   for (;;) {
     HandleSignals();
     if (DecodePending() || !keyboard_.Empty() || ConsumedSinceLastWait()) return;
+    if (displayChange_ && !displayChangeWoken_) {
+      displayChangeWoken_ = true;
+      return;
+    }
     Present();
     pollfd terminal{STDIN_FILENO, POLLIN, 0};
     const int ready = SignalWatch::Poll(&terminal, 1, -1);
@@ -304,7 +308,25 @@ void TerminalMachine::HandleSignals() {
   if (SignalWatch::TakeStop()) Suspend(false);
   // Whoever had the terminal meanwhile may have changed it.
   if (SignalWatch::TakeContinue() || wasInBackground) screen_->Restore();
-  if (SignalWatch::TakeResize()) screen_->Resize();
+  if (SignalWatch::TakeResize()) {
+    screen_->Resize();
+    NoteDisplayChange();
+  }
+}
+
+void TerminalMachine::NoteDisplayChange() {
+  const VideoBiosAnswers answers = AnswersFor(*screen_);
+  if (answers == video_.Answers()) return;
+  video_.ReplaceAnswers(answers);
+  const bool font8x8 = screen_->Rows() >= kVgaRowsWith8x8Font && answers.font8x8Available;
+  displayChange_ = static_cast<std::uint16_t>((font8x8 ? 0x100 : 0) | StartupModeFor(*screen_));
+  displayChangeWoken_ = false;
+}
+
+std::optional<std::uint16_t> TerminalMachine::TakeDisplayChange() {
+  const std::optional<std::uint16_t> change = displayChange_;
+  displayChange_.reset();
+  return change;
 }
 
 void TerminalMachine::Bell() {

@@ -3,6 +3,7 @@
 #include "screen/keyboard_reader.h"
 #include "viewer/launch/program_launch.h"
 #include "viewer/navigation/browse_keys.h"
+#include "viewer/navigation/display_change.h"
 #include "viewer/render/help_screen.h"
 #include "viewer/render/link_cells.h"
 #include "viewer/render/page_render.h"
@@ -144,6 +145,10 @@ PageLoopStep RunLinkSelection(ViewerState& state, document::PageRecord& page) {
   // takes one event and the loop never spins. A key wins over a left press, a left
   // press over a right one, and that over the wheel.
   while (!loop.done) {
+    if (const std::optional<std::uint16_t> display = state.machine.TakeDisplayChange()) {
+      FollowDisplayChange(state, loop.page, *display);
+      break;
+    }
     // A key that only the enhanced functions report first: KeyWaiting passes over it.
     if (TakeEnhancedKey(state, loop)) continue;
     if (state.console.KeyWaiting()) {

@@ -79,8 +79,7 @@ void ClearForProgram(int out) {
   Send(out, "\x1b[H\x1b[2J");
 }
 
-std::optional<CursorPosition> AskCursorPosition(int in, int out,
-                                                std::chrono::milliseconds wait) {
+std::optional<CursorPosition> AskCursorPosition(int in, int out, std::chrono::milliseconds wait) {
   const KeysUnbuffered unbuffered(in);
   if (!Send(out, "\x1b[6n")) return std::nullopt;
   const auto deadline = std::chrono::steady_clock::now() + wait;

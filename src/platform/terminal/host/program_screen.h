@@ -30,8 +30,7 @@ void ClearForProgram(int out);
 // Asks the terminal on `out` where its cursor is and reads the answer from `in`,
 // waiting at most `wait`; none without an answer. Reads with the line discipline's
 // echo and line editing off, then gives back its modes without flushing input.
-std::optional<CursorPosition> AskCursorPosition(int in, int out,
-                                                std::chrono::milliseconds wait);
+std::optional<CursorPosition> AskCursorPosition(int in, int out, std::chrono::milliseconds wait);
 
 // Shows `prompt` on the screen's last row (of `rows` when the terminal does not
 // say how many it has; a line further when the cursor

@@ -17,9 +17,9 @@ TEST(CursorReportTest, ReadsTheAnswerAmongOtherBytes) {
   const ReportCase cases[] = {
       {"\x1b[1;1R", CursorPosition{1, 1}},
       {"\x1b[24;80R", CursorPosition{24, 80}},
-      {"ab\x1b[3;7R", CursorPosition{3, 7}},          // typed ahead first
-      {"\x1b[A\x1b[12;1R", CursorPosition{12, 1}},    // a key's sequence first
-      {"\x1b[1;1", std::nullopt},                     // not whole yet
+      {"ab\x1b[3;7R", CursorPosition{3, 7}},        // typed ahead first
+      {"\x1b[A\x1b[12;1R", CursorPosition{12, 1}},  // a key's sequence first
+      {"\x1b[1;1", std::nullopt},                   // not whole yet
       {"\x1b[;1R", std::nullopt},
       {"\x1b[1R", std::nullopt},
       {"\x1b[0;5R", std::nullopt},
@@ -27,7 +27,8 @@ TEST(CursorReportTest, ReadsTheAnswerAmongOtherBytes) {
       {"", std::nullopt},
   };
   for (const ReportCase& c : cases) {
-    EXPECT_EQ(ParseCursorReport(c.bytes), c.expected) << testing::PrintToString(std::string(c.bytes));
+    EXPECT_EQ(ParseCursorReport(c.bytes), c.expected)
+        << testing::PrintToString(std::string(c.bytes));
   }
 }
 
