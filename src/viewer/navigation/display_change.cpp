@@ -36,7 +36,8 @@ ScreenHistory ScreenStartsBefore(const ViewerState& state, std::int32_t firstScr
 
 void FollowDisplayChange(ViewerState& state, const document::PageRecord& page,
                          std::uint16_t startupMode) {
-  const std::int32_t firstScreen = state.History.Empty() ? page.textOffset : state.History.offsets[0];
+  const std::int32_t firstScreen =
+      state.History.Empty() ? page.textOffset : state.History.offsets[0];
   SwitchToDisplay(state, startupMode);
   DrawViewerScreen(state);
   StartMousePointer(state);
