@@ -30,8 +30,7 @@ class FortyLines : public ::testing::Test {
   }
   // The page's first screen begins where its record says.
   std::int32_t LineStart(int n) const {
-    return n == 1 ? pageStart
-                  : screen.OffsetAfter("line " + std::to_string(n - 1) + "\r\n");
+    return n == 1 ? pageStart : screen.OffsetAfter("line " + std::to_string(n - 1) + "\r\n");
   }
   PageScreen screen;
   std::int32_t pageStart = 0;
@@ -44,10 +43,15 @@ TEST_F(FortyLines, EarlierScreensAreCountedInTheLayoutOfTheScreenRows) {
     std::vector<int> startLines;
   };
   const Case cases[] = {
-      {25, 1, {}},      {25, 19, {1}},     {25, 37, {1, 19}},
-      {24, 18, {1}},    {24, 35, {1, 18}},
+      {25, 1, {}},
+      {25, 19, {1}},
+      {25, 37, {1, 19}},
+      {24, 18, {1}},
+      {24, 35, {1, 18}},
       // A screen that began earlier and reaches past the one shown is the last.
-      {24, 19, {1, 18}}, {24, 2, {1}},     {50, 19, {1}},
+      {24, 19, {1, 18}},
+      {24, 2, {1}},
+      {50, 19, {1}},
   };
   for (const Case& c : cases) {
     screen.state.ScreenRows = static_cast<std::uint8_t>(c.rows);
@@ -72,8 +76,7 @@ TEST_F(FortyLines, ADisplayOf24RowsTakesItsLayoutTheMouseAndTheHistory) {
   EXPECT_EQ(screen.machine.Video().Rows(), 24);
   EXPECT_EQ(screen.machine.RowText(24).substr(0, 20), "<ENTER> choose page ");
   EXPECT_EQ(screen.state.CurrentPage.textOffset, LineStart(19));
-  EXPECT_EQ(Starts(screen.state.History),
-            (std::vector<std::int32_t>{LineStart(1), LineStart(18)}));
+  EXPECT_EQ(Starts(screen.state.History), (std::vector<std::int32_t>{LineStart(1), LineStart(18)}));
   // The pointer stays within the new text window (rows 1 to 21, 8 units a row).
   screen.machine.Mouse().MoveTo(0, 1000);
   EXPECT_EQ(screen.machine.Mouse().Y(), (LayoutForRows(24).windowBottom - 1) * 8);
