@@ -93,10 +93,30 @@ class Machine {
   // environment block; nullopt where the machine cannot tell.
   virtual std::optional<std::string> ProgramFile() { return std::nullopt; }
 
+  // Once after the display changed for another of a different height (a terminal
+  // resized across 25 and 24 rows, or to or from 43 or 50): the mode a start on it
+  // would find, as TextConsole::StartupMode gives it (the 8x8 font in the high
+  // byte); the video answers then describe it. The input wait returns once for it.
+  virtual std::optional<std::uint16_t> TakeDisplayChange() { return std::nullopt; }
+
+  // What the terminal shows around a program that Execute runs.
+  struct ProgramScreen {
+    // A line written before the program starts; none when empty.
+    std::string banner;
+    // When not empty, the program starts on a cleared screen, and when it leaves
+    // something there to read (it did not take the whole screen over, as an editor
+    // does), this shows on the last row until a key, which is taken.
+    std::string returnPrompt;
+  };
+
   // Runs a program with an argument vector (never through a shell's parsing) and
   // returns when it ends; the child gets a normal terminal meanwhile. Returns the
   // exit code, or -1 when it could not be started.
-  virtual int Execute(const std::string& program, const std::vector<std::string>& arguments) = 0;
+  virtual int Execute(const std::string& program, const std::vector<std::string>& arguments,
+                      const ProgramScreen& screen) = 0;
+  int Execute(const std::string& program, const std::vector<std::string>& arguments) {
+    return Execute(program, arguments, ProgramScreen{});
+  }
 
   // The program's standard input as it was at start, for a document piped to the
   // program; nullptr when the machine has none to give (its keys come from there).

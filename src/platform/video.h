@@ -55,6 +55,7 @@ struct VideoBiosAnswers {
   // Rows of the text modes with their own font, as the BIOS data area reports them:
   // 25 on a PC, 24 on a display with one row less (a 24-row terminal).
   int textModeRows = 25;
+  friend bool operator==(const VideoBiosAnswers&, const VideoBiosAnswers&) = default;
 };
 
 // Text video memory and the video BIOS state of the PC: the cells of the one text
@@ -91,6 +92,10 @@ class VideoState {
   // retrace is always under way, so a wait for it ends at once.
   std::uint8_t ReadStatusPort() const { return 0x09; }
   const VideoBiosAnswers& Answers() const { return answers_; }
+  // The display was changed for another (a terminal resized to another height):
+  // the BIOS reports the new one, and the next mode switch sets it up. The mode
+  // shown stays until then.
+  void ReplaceAnswers(const VideoBiosAnswers& answers) { answers_ = answers; }
 
   // --- Text video memory ---
   int Rows() const { return rows_; }

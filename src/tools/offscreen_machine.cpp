@@ -31,7 +31,8 @@ std::optional<std::string> OffscreenMachine::Environment(std::string_view name) 
 }
 
 int OffscreenMachine::Execute(const std::string& /*program*/,
-                              const std::vector<std::string>& /*arguments*/) {
+                              const std::vector<std::string>& /*arguments*/,
+                              const ProgramScreen& /*screen*/) {
   return -1;  // the tools only look programs up
 }
 

@@ -40,7 +40,9 @@ class OffscreenMachine : public platform::Machine {
   void WaitForInput() override { throw platform::ProgramExit{0, true, {}}; }
   void Bell() override {}
   std::optional<std::string> Environment(std::string_view name) override;
-  int Execute(const std::string& program, const std::vector<std::string>& arguments) override;
+  using Machine::Execute;
+  int Execute(const std::string& program, const std::vector<std::string>& arguments,
+              const ProgramScreen& screen) override;
   std::size_t LargestFreeBlock() override;
   [[noreturn]] void ExitWithReport(int code, const std::string& report) override {
     throw platform::ProgramExit{code, false, report};

@@ -6,6 +6,7 @@
 #include "document/page_record.h"
 #include "screen/display_adapter.h"
 #include "screen/keyboard_reader.h"
+#include "viewer/navigation/display_change.h"
 #include "viewer/navigation/link_selection.h"
 #include "viewer/render/closing_notice.h"
 #include "viewer/render/page_render.h"
@@ -85,9 +86,7 @@ void StartViewer(ViewerState& state) {
   state.Pages.BuildInBackground(state.IndexFile);
 
   DrawViewerScreen(state);
-  state.mouse.MouseStart(1, 1, 78,
-                         static_cast<std::uint16_t>(LayoutForRows(state.ScreenRows).windowBottom),
-                         0, 0, static_cast<std::uint16_t>(state.Colours.border * 256 + kFullBlock));
+  StartMousePointer(state);
 
   if (state.IndexFile.RecordCount() == 0) return;
   state.CurrentPage = document::ReadPageRecord(state.IndexFile, 0);

@@ -93,6 +93,8 @@ struct ViewerState {
   TextAttribute SavedAttribute = 0x07;
   std::uint8_t SavedMode = 3;
   std::uint8_t AdapterCode = 0;
+  // The command line asked for 43 or 50 rows (kept for a display that changes).
+  bool tallScreenRequested = false;
 
   LinkTable Links;
   ScreenHistory History;
@@ -102,6 +104,9 @@ struct ViewerState {
   // The screens left by page links, for going back and forward; and the search.
   VisitHistory Visits;
   SearchState Search;
+  // A message for the key summary row once the page is shown again (a program that
+  // could not be found), shown until the next key; empty when there is none.
+  std::string pendingKeyRowMessage;
 };
 
 }  // namespace tessary::viewer

@@ -1,6 +1,6 @@
 // The viewer's colours as the terminal shows them: the worked example's first screen
-// read back cell by cell on a 256-colour terminal, a direct-colour one, an 8-colour
-// one, and with the terminal's own palette asked for.
+// read back cell by cell on a 256-colour terminal, a direct-colour one, 8- and
+// 16-colour ones of the xterm and VTE families, and with the terminal's own palette asked for.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -154,18 +154,41 @@ INSTANTIATE_TEST_SUITE_P(
                    {Rgb(0xFFFF55), Rgb(0xAA5500)},
                    {Rgb(0xFFFFFF), Rgb(0x000100)},
                    {Rgb(0xFFFFFF), Rgb(0x00AAAA)}},
-        // Eight colours: the palette's own, the bright half bold; brown is the
-        // palette's yellow (3), as it always was there.
+        // Eight and sixteen colours: the palette's own first colours, moved where the
+        // scheme would not be readable in the terminal family's defaults; no bold
+        // stands for brightness. xterm: cyan and yellow on black, the highlight
+        // yellow on blue.
         ColourCase{"Xterm8",
                    "xterm",
-                   {},
+                   {{"VTE_VERSION", std::nullopt}},
                    false,
-                   {6, 4, true},
-                   {3, 4, true},
-                   {3, 3, true},
-                   {7, 0, true},
-                   {7, 6, true},
+                   {6, 0},
+                   {3, 0},
+                   {3, 4},
+                   {7, 0},
+                   {7, 4},
                    {7, 0}},
+        // A VTE terminal (Tango colours) in eight colours: the highlight on magenta.
+        ColourCase{"Vte8",
+                   "xterm",
+                   {{"VTE_VERSION", "7600"}},
+                   false,
+                   {6, 0},
+                   {7, 0},
+                   {7, 5},
+                   {7, 0},
+                   {7, 4},
+                   {7, 0}},
+        // Sixteen colours on xterm: the page stays blue, the highlight goes on red.
+        ColourCase{"Xterm16",
+                   "xterm-16color",
+                   {{"VTE_VERSION", std::nullopt}},
+                   false,
+                   {14, 4},
+                   {11, 4},
+                   {11, 1},
+                   {15, 0},
+                   {15, 4}},
         // TESSARY_PALETTE=terminal: the terminal's own 16 colours, even where it
         // could show more.
         ColourCase{"TerminalPalette",

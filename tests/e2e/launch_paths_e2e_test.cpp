@@ -160,6 +160,9 @@ TEST_F(LaunchPathsE2ETest, APlantedBatchFileInASharedDirectoryLeavesTheLinkToThe
   ASSERT_TRUE(terminal_->WaitUntil([&] {
     return terminal_->Output().find(printed, before) != std::string::npos;
   })) << terminal_->Output().substr(before);
+  // The date stays on the screen until a key.
+  ASSERT_TRUE(terminal_->WaitForText("Press a key to return to doc")) << terminal_->ScreenText();
+  terminal_->Type(" ");
   ASSERT_TRUE(terminal_->WaitUntil([&] { return terminal_->Contains(shown_); }))
       << terminal_->ScreenText();
   ASSERT_TRUE(terminal_->WaitQuiet(100));

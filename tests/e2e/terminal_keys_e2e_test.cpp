@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -192,6 +193,41 @@ TEST(TerminalKeysSizesE2ETest, BelowTwentyFourRowsTheNoticeNamesTheSizeNeeded) {
   const std::vector<ScreenRow> page = PageScreen(24, 1, 3, 37, "");
   ASSERT_TRUE(run.T().WaitUntil([&] { return run.T().Row(24) == kKeys; })) << run.T().ScreenText();
   EXPECT_EQ(run.T().Row(3), page[2].text);
+  run.Quit();
+}
+
+// A resize between 25 and 24 rows switches the layout as a start at the new size
+// would, keeping the page and the first line of the screen shown; Previous then
+// leads back screen by screen as the new layout reads the page.
+TEST(TerminalKeysSizesE2ETest, AResizeTo24RowsAndBackKeepsTheScreenInTheNewLayout) {
+  TempDirectory directory;
+  WriteLong(directory, 40);
+  ViewerRun run(directory, {"long"});
+  ASSERT_TRUE(run.PassIndexScreen());
+  ASSERT_TRUE(run.T().WaitForText("line 18")) << run.T().ScreenText();
+  run.T().Type(keys::kEnter);  // Next: lines 19 to 36
+  ASSERT_TRUE(run.T().WaitUntil([&] { return run.T().Row(4) == Inside("line 19").text; }))
+      << run.T().ScreenText();
+
+  run.T().Resize(80, 24);
+  const auto shows = [&](int rows, int first) {
+    const int last = std::min(40, first + (rows == 24 ? 17 : 18) - 1);
+    return run.T().Row(rows) == kKeys &&
+           run.T().Row(4) == Inside("line " + std::to_string(first)).text &&
+           run.T().Row(4 + last - first) == Inside("line " + std::to_string(last)).text &&
+           run.T().Row(rows - 1).find(kMakerTitle) != std::string::npos;
+  };
+  ASSERT_TRUE(run.T().WaitUntil([&] { return shows(24, 19); })) << run.T().ScreenText();
+  EXPECT_FALSE(run.T().Contains("Tessary needs"));
+  EXPECT_EQ(run.T().Row(21).find("line"), std::string::npos) << run.T().ScreenText();
+  // Previous (highlighted first) leads to the 24-row screen that holds line 18.
+  run.T().Type(keys::kEnter);
+  ASSERT_TRUE(run.T().WaitUntil([&] { return shows(24, 18); })) << run.T().ScreenText();
+
+  run.T().Resize(80, 25);
+  ASSERT_TRUE(run.T().WaitUntil([&] { return shows(25, 18); })) << run.T().ScreenText();
+  run.T().Type(keys::kEnter);  // Previous: the page's first screen
+  ASSERT_TRUE(run.T().WaitUntil([&] { return shows(25, 1); })) << run.T().ScreenText();
   run.Quit();
 }
 

@@ -365,14 +365,16 @@ TEST_F(TerminalMachineE2ETest, NoColourGivesAMonochromeDisplay) {
   EXPECT_TRUE(T().Cell(25, 3).blink);
 }
 
-TEST_F(TerminalMachineE2ETest, EightColourTerminalShowsBrightColoursBold) {
+TEST_F(TerminalMachineE2ETest, EightColourTerminalShowsBrightColoursWithoutBold) {
   PtyOptions options;
   options.term = "xterm";
+  options.environment = {{"VTE_VERSION", std::nullopt}};
   Start(options);
+  // Yellow on blue, as links are drawn: xterm's yellow on black, readable as it is.
   const ScreenCell yellow = T().Cell(5, 3);
   EXPECT_EQ(yellow.foreground, 3);
-  EXPECT_TRUE(yellow.bold);
-  EXPECT_EQ(yellow.background, 4);
+  EXPECT_FALSE(yellow.bold);
+  EXPECT_EQ(yellow.background, 0);
 }
 
 TEST_F(TerminalMachineE2ETest, TerminalWithoutMouseReportingHasNoDriver) {

@@ -94,9 +94,9 @@ std::optional<std::string> EmulatedMachine::Environment(std::string_view name) {
   return std::nullopt;
 }
 
-int EmulatedMachine::Execute(const std::string& program,
-                             const std::vector<std::string>& arguments) {
-  launches_.push_back(RecordedLaunch{program, arguments});
+int EmulatedMachine::Execute(const std::string& program, const std::vector<std::string>& arguments,
+                             const ProgramScreen& screen) {
+  launches_.push_back(RecordedLaunch{program, arguments, screen});
   return launchHook_ ? launchHook_(launches_.back()) : 0;
 }
 

@@ -48,6 +48,7 @@ using ScriptedEvent = std::variant<ScriptedKey, ScriptedBreak, ScriptedMouseMove
 struct RecordedLaunch {
   std::string program;
   std::vector<std::string> arguments;
+  Machine::ProgramScreen screen;
 };
 
 // The machine tests drive: video cells to read back, a scripted input queue, a real
@@ -68,7 +69,9 @@ class EmulatedMachine : public Machine {
   void Bell() override { ++bells_; }
   std::optional<std::string> Environment(std::string_view name) override;
   std::optional<std::string> ProgramFile() override { return programFile_; }
-  int Execute(const std::string& program, const std::vector<std::string>& arguments) override;
+  using Machine::Execute;
+  int Execute(const std::string& program, const std::vector<std::string>& arguments,
+              const ProgramScreen& screen) override;
   InputStream* StandardInput() override { return standardInput_ ? &*standardInput_ : nullptr; }
   std::size_t LargestFreeBlock() override { return largestFreeBlock_; }
   [[noreturn]] void ExitWithReport(int code, const std::string& report) override;

@@ -10,12 +10,15 @@
 #include <cstring>
 
 #include "platform/cleanup_paths.h"
+#include "platform/terminal/display/colour_setup.h"
 #include "platform/terminal/display/screen_frame.h"
 #include "platform/terminal/host/child_process.h"
 #include "platform/terminal/host/foreground_job.h"
 #include "platform/terminal/host/host_environment.h"
 #include "platform/terminal/host/host_memory.h"
+#include "platform/terminal/host/program_screen.h"
 #include "platform/terminal/host/signal_watch.h"
+#include "platform/terminal/host/terminal_write.h"
 #include "platform/terminal/input/piped_input.h"
 #include "text/terminal_text.h"
 
@@ -167,6 +170,10 @@ void TerminalMachine::WaitForInput() {
   for (;;) {
     HandleSignals();
     if (DecodePending() || !keyboard_.Empty() || ConsumedSinceLastWait()) return;
+    if (displayChange_ && !displayChangeWoken_) {
+      displayChangeWoken_ = true;
+      return;
+    }
     Present();
     pollfd terminal{STDIN_FILENO, POLLIN, 0};
     const int ready = SignalWatch::Poll(&terminal, 1, -1);
@@ -294,7 +301,25 @@ void TerminalMachine::HandleSignals() {
   if (SignalWatch::TakeStop()) Suspend(false);
   // Whoever had the terminal meanwhile may have changed it.
   if (SignalWatch::TakeContinue() || wasInBackground) screen_->Restore();
-  if (SignalWatch::TakeResize()) screen_->Resize();
+  if (SignalWatch::TakeResize()) {
+    screen_->Resize();
+    NoteDisplayChange();
+  }
+}
+
+void TerminalMachine::NoteDisplayChange() {
+  const VideoBiosAnswers answers = AnswersFor(*screen_);
+  if (answers == video_.Answers()) return;
+  video_.ReplaceAnswers(answers);
+  const bool font8x8 = screen_->Rows() >= kVgaRowsWith8x8Font && answers.font8x8Available;
+  displayChange_ = static_cast<std::uint16_t>((font8x8 ? 0x100 : 0) | StartupModeFor(*screen_));
+  displayChangeWoken_ = false;
+}
+
+std::optional<std::uint16_t> TerminalMachine::TakeDisplayChange() {
+  const std::optional<std::uint16_t> change = displayChange_;
+  displayChange_.reset();
+  return change;
 }
 
 void TerminalMachine::Bell() {
@@ -309,11 +334,30 @@ std::optional<std::string> TerminalMachine::ProgramFile() {
   return RunningProgramFile();
 }
 
-int TerminalMachine::Execute(const std::string& program,
-                             const std::vector<std::string>& arguments) {
+int TerminalMachine::Execute(const std::string& program, const std::vector<std::string>& arguments,
+                             const ProgramScreen& screen) {
   Present();
   screen_->Leave();
+  // Only a terminal that takes ANSI sequences is asked where its cursor is; on
+  // another a program's output is always waited for.
+  const bool ansi = TerminfoString("cup").starts_with("\x1b[");
+  const bool waits = !screen.returnPrompt.empty();
+  if (waits && ansi) ClearForProgram(STDOUT_FILENO);
+  if (!screen.banner.empty()) {
+    const std::string line = text::EscapedForTerminal(screen.banner) + "\r\n";
+    WriteAll(STDOUT_FILENO, line.data(), line.size());
+  }
   const int code = RunChild(program, arguments, SignalWatch::Watched());
+  if (waits && code != -1) {
+    // A program that drew on the alternate screen leaves the cleared one as it was.
+    constexpr std::chrono::milliseconds kAnswerWait{100};
+    const std::optional<CursorPosition> cursor =
+        ansi ? AskCursorPosition(STDIN_FILENO, STDOUT_FILENO, kAnswerWait) : std::nullopt;
+    if (ProgramLeftOutput(cursor)) {
+      WaitForKeyAfterProgram(STDIN_FILENO, STDOUT_FILENO, screen_->Rows(), cursor,
+                             text::EscapedForTerminal(screen.returnPrompt));
+    }
+  }
   screen_->Return();
   Present();
   return code;

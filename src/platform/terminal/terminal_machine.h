@@ -45,7 +45,10 @@ class TerminalMachine : public Machine {
   void Bell() override;
   std::optional<std::string> Environment(std::string_view name) override;
   std::optional<std::string> ProgramFile() override;
-  int Execute(const std::string& program, const std::vector<std::string>& arguments) override;
+  using Machine::Execute;
+  int Execute(const std::string& program, const std::vector<std::string>& arguments,
+              const ProgramScreen& screen) override;
+  std::optional<std::uint16_t> TakeDisplayChange() override;
   InputStream* StandardInput() override { return document_.get(); }
   std::size_t LargestFreeBlock() override;
   // Restores the terminal, prints what the screen showed on the normal screen and
@@ -69,6 +72,8 @@ class TerminalMachine : public Machine {
   void Present();
   // Acts on the signals that arrived: termination, stop, continue, resize.
   void HandleSignals();
+  // After a resize: a display of another height is noted for the viewer.
+  void NoteDisplayChange();
   // Decodes the input bytes already there; true when any were taken. Unless told to
   // take everything, it takes none while a key waits in the buffer and stops after
   // one key: bytes typed ahead stay in the terminal for whoever reads it next.
@@ -103,6 +108,10 @@ class TerminalMachine : public Machine {
   Window window_;
   std::uint64_t inputWakeUps_ = 0;
   bool finished_ = false;
+  // The start-up mode of a display the terminal's new height calls for, until the
+  // viewer takes it; whether the input wait has returned for it.
+  std::optional<std::uint16_t> displayChange_;
+  bool displayChangeWoken_ = false;
 };
 
 }  // namespace tessary::platform

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/document_encoding.h"
@@ -24,6 +25,11 @@ constexpr std::uint32_t kPlaceIndexReload = 0x0002'0601;
 // Also in 43- and 50-row mode; a 24-row screen has no 25th row to clear.
 constexpr int kLaunchRows = 25;
 constexpr TextAttribute kLaunchAttribute = 0x07;
+// The line before F10's shell, the prompt after a program's output, and the key
+// row's message for a program link whose program is not there.
+constexpr std::string_view kShellBanner = "Type exit to return to ";
+constexpr std::string_view kReturnPrompt = "Press a key to return to ";
+constexpr std::string_view kCannotFind = "Cannot find ";
 
 // Both files as they now stand on disk; a file that is gone ends the program with
 // "Unable to open ". The index is checked against the document as at start and
@@ -79,13 +85,21 @@ void RunProgram(ViewerState& state, const LinkRecord* link, bool shellOnly) {
   console.ClearWindow();
 
   std::optional<LaunchCommand> command;
+  platform::Machine::ProgramScreen around;
+  const std::string documentName(state.DocumentName.View());
   if (shellOnly) {
     command = ShellCommand(interpreter);
+    around.banner = std::string(kShellBanner) + documentName + ".";
   } else if (link != nullptr) {
     command = ProgramCommand(machine.Files(), link->text.View(), searchList, interpreter);
+    around.returnPrompt = std::string(kReturnPrompt) + documentName;
   }
-  // A launch that fails and the child's exit code go unreported.
-  if (command) machine.Execute(command->program, command->arguments);
+  // The child's exit code goes unreported: the program says what went wrong.
+  const bool started =
+      command && machine.Execute(command->program, command->arguments, around) != -1;
+  if (!started && link != nullptr && !shellOnly) {
+    state.pendingKeyRowMessage = std::string(kCannotFind) + std::string(link->text.View());
+  }
 
   if (reload) {
     ReloadFiles(state);

@@ -3,11 +3,13 @@
 #include "screen/keyboard_reader.h"
 #include "viewer/launch/program_launch.h"
 #include "viewer/navigation/browse_keys.h"
+#include "viewer/navigation/display_change.h"
 #include "viewer/render/help_screen.h"
 #include "viewer/render/link_cells.h"
 #include "viewer/render/page_render.h"
 #include "viewer/render/screen_layout.h"
 #include "viewer/search/search_mark.h"
+#include "viewer/search/search_prompt.h"
 
 namespace tessary::viewer {
 
@@ -179,6 +181,10 @@ std::uint8_t LinkAtMouse(ViewerState& state) {
 void BeginLinkSelection(ViewerState& state, const document::PageRecord& page) {
   DrawLink(state, state.firstSelection, true);
   ShowSearchMark(state, page);
+  if (!state.pendingKeyRowMessage.empty()) {
+    ShowKeyRowMessage(state, state.pendingKeyRowMessage);
+    state.pendingKeyRowMessage.clear();
+  }
 }
 
 PageLoopStep RunLinkSelection(ViewerState& state, document::PageRecord& page) {
@@ -188,6 +194,10 @@ PageLoopStep RunLinkSelection(ViewerState& state, document::PageRecord& page) {
   // takes one event and the loop never spins. A key wins over a left press, a left
   // press over a right one, and that over the wheel.
   while (!loop.done) {
+    if (const std::optional<std::uint16_t> display = state.machine.TakeDisplayChange()) {
+      FollowDisplayChange(state, loop.page, *display);
+      break;
+    }
     // A key that only the enhanced functions report first: KeyWaiting passes over it.
     if (TakeEnhancedKey(state, loop)) continue;
     if (state.console.KeyWaiting()) {

@@ -125,6 +125,7 @@ void ApplySwitch(ViewerState& state, std::string_view word) {
       state.Colours.border = value;
       break;
     case '4':  // written 43
+      if (value == 3) state.tallScreenRequested = true;
       if (value == 3 && (state.LineModeFlags & kLineModeCapable) != 0) {
         state.LineModeFlags |= kLineModeSwitched;
         state.console.SetTextMode(kTallTextMode);
@@ -219,6 +220,22 @@ void LoadSettings(ViewerState& state) {
     state.DocumentName.Assign(chosen);
     state.documentPath = chosen;
   }
+}
+
+void SwitchToDisplay(ViewerState& state, std::uint16_t startupMode) {
+  state.ScreenRows = static_cast<std::uint8_t>(state.machine.Video().Answers().textModeRows);
+  state.AdapterCode = screen::DetectDisplayAdapter(state.machine);
+  state.LineModeFlags = 0;
+  bool font8x8 = false;
+  if (CanShowTallScreens(state)) {
+    state.LineModeFlags |= kLineModeCapable;
+    font8x8 = (startupMode >> 8) == 1 || state.tallScreenRequested;
+    if (font8x8) state.ScreenRows = TallScreenRows(state);
+    if (font8x8 && (startupMode >> 8) != 1) state.LineModeFlags |= kLineModeSwitched;
+  }
+  state.console.SetTextMode(
+      static_cast<std::uint16_t>((startupMode & 0xFF) | (font8x8 ? 0x100 : 0)));
+  state.BottomLinkRow = static_cast<std::uint8_t>(LayoutForRows(state.ScreenRows).bottomLinkRow);
 }
 
 }  // namespace tessary::viewer

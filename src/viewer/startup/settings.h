@@ -20,6 +20,12 @@ inline constexpr std::size_t kWorkingTailLength = 255;
 // (cut to 80 characters); documentPath holds it in full for opening the files.
 void LoadSettings(ViewerState& state);
 
+// A display of another height took the place of the one at start, which a start on
+// it would find in `startupMode`: ScreenRows, BottomLinkRow, the adapter and the
+// line-mode flags become what a start there chooses (43 or 50 rows where the
+// command line asked for them), and the text mode is set for them.
+void SwitchToDisplay(ViewerState& state, std::uint16_t startupMode);
+
 // Takes the next word off the working tail: leading blanks are dropped, then the
 // word is everything before the first "/" (the "/" is removed too), or the whole
 // rest when there is none. Blanks after a word stay in it.

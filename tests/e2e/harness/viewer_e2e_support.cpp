@@ -245,9 +245,13 @@ void ViewerRun::EndAtClosingNotice() {
   EXPECT_EQ(status->code, 0);
   EXPECT_EQ(status->signal, 0);
   ExpectRestored(T());
-  // The notice stays readable on the normal screen.
+  // The notice stays readable on the normal screen, below what a shell started
+  // from the viewer left there.
   const std::size_t end = notice.find_last_not_of(" \n") + 1;
-  EXPECT_EQ(T().ScreenText().substr(0, end), notice.substr(0, end));
+  const std::string normal = T().ScreenText();
+  const std::size_t top = normal.find(notice.substr(0, end));
+  EXPECT_NE(top, std::string::npos) << normal;
+  EXPECT_TRUE(top == 0 || normal.substr(0, top).ends_with('\n')) << normal;
 }
 
 }  // namespace tessary::e2e

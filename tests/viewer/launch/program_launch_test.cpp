@@ -825,6 +825,10 @@ TEST_F(LaunchFixture, RedrawsTheSameScreenOfTheSamePageWithItsHistory) {
   RunProgram(state, nullptr, true);
 
   ASSERT_EQ(machine.Launches().size(), 1u);
+  // The shell starts under a line that says how to come back, and is not waited for.
+  EXPECT_EQ(machine.Launches()[0].screen.banner, "Type exit to return to doc.");
+  EXPECT_EQ(machine.Launches()[0].screen.returnPrompt, "");
+  EXPECT_EQ(state.pendingKeyRowMessage, "");
   EXPECT_EQ(Visible(), screen) << machine.ScreenText();
   EXPECT_EQ(state.CurrentPage.name, page.name);
   EXPECT_EQ(state.CurrentPage.textOffset, page.textOffset);
@@ -853,6 +857,10 @@ TEST_F(LaunchFixture, RunsTheProgramOfAProgramLinkAndReadsTheDocumentAsItNowStan
   EXPECT_EQ(machine.Launches()[0].program, machine.PathOf("bin/tool.exe"));
   EXPECT_EQ(machine.Launches()[0].arguments,
             std::vector<std::string>{machine.PathOf("bin/tool.exe")});
+  // What it prints stays until a key, under the document's name.
+  EXPECT_EQ(machine.Launches()[0].screen.returnPrompt, "Press a key to return to doc");
+  EXPECT_EQ(machine.Launches()[0].screen.banner, "");
+  EXPECT_EQ(state.pendingKeyRowMessage, "");
   const std::string shown = machine.ScreenText();
   EXPECT_NE(shown.find("edit 2"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("line 2"), std::string::npos) << shown;
@@ -868,6 +876,24 @@ TEST_F(LaunchFixture, ALinkToAMissingProgramRunsNothingAndComesBack) {
   RunProgram(state, &link, false);
   EXPECT_TRUE(machine.Launches().empty());
   EXPECT_EQ(Screen(), screen) << machine.ScreenText();
+  // The selection loop names it on the key summary row.
+  EXPECT_EQ(state.pendingKeyRowMessage, "Cannot find " + std::string(link.text.View()));
+}
+
+TEST_F(LaunchFixture, AProgramThatCouldNotBeStartedIsNamedToo) {
+  Start(Document(5));
+  MakeFile(machine, "bin/tool.exe");
+  machine.SetEnvironment("PATH", "bin");
+  machine.SetLaunchHook([](const platform::RecordedLaunch&) { return -1; });
+  const LinkRecord link = ProgramLink();
+  RunProgram(state, &link, false);
+  ASSERT_EQ(machine.Launches().size(), 1u);
+  EXPECT_EQ(state.pendingKeyRowMessage, "Cannot find " + std::string(link.text.View()));
+  // A program that ran and failed says so itself.
+  state.pendingKeyRowMessage.clear();
+  machine.SetLaunchHook([](const platform::RecordedLaunch&) { return 1; });
+  RunProgram(state, &link, false);
+  EXPECT_EQ(state.pendingKeyRowMessage, "");
 }
 
 // Following a link whose name holds a NUL byte starts nothing, though the part

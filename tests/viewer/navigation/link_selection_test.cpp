@@ -230,6 +230,27 @@ TEST_F(HelpAndPrograms, FollowingAProgramLinkRunsItAndEndsTheLoopOnTheSameScreen
   EXPECT_EQ(screen.Window(), window);
 }
 
+TEST(MissingProgramTest, IsNamedOnTheKeyRowUntilTheNextKey) {
+  PageScreen screen;
+  screen.Load({"@Home", "<A> |nowhere|"});
+  screen.state.documentPath = screen.machine.PathOf("doc");
+  screen.machine.SetEnvironment("COMSPEC", "/bin/cmd");
+  screen.Show();
+  const std::vector<std::string> window = screen.Window();
+  screen.Keys({keys::Right, keys::Enter});
+  EXPECT_TRUE(screen.Select());
+  EXPECT_TRUE(screen.machine.Launches().empty());
+  screen.Show();
+  EXPECT_FALSE(screen.Select());  // the message is up, the loop waits
+  EXPECT_EQ(screen.machine.RowText(25).substr(0, 19), "Cannot find nowhere");
+  EXPECT_EQ(screen.Window(), window);
+  // Any key puts the key summary back, and does what it does.
+  screen.Keys({keys::Left});
+  EXPECT_FALSE(screen.Select());
+  EXPECT_EQ(screen.machine.RowText(25).substr(0, 20), "<ENTER> choose page ");
+  EXPECT_EQ(screen.Highlighted(), (std::vector<int>{1}));
+}
+
 // --- The mouse ------------------------------------------------------------
 
 struct ClickCase {

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "platform/terminal/display/terminal_palette.h"
+
 namespace tessary::platform {
 
 int CursesColour(int pcColour) {
@@ -10,19 +12,20 @@ int CursesColour(int pcColour) {
 }
 
 CellStyle StyleOf(std::uint8_t attribute, ColourDepth depth) {
+  return StyleOf(attribute, depth, StraightMapping(depth));
+}
+
+CellStyle StyleOf(std::uint8_t attribute, ColourDepth depth, const ColourMapping& mapping) {
   CellStyle style;
   const int foreground = attribute & 0x0F;
   const int background = (attribute >> 4) & 0x07;
   style.blink = (attribute & 0x80) != 0;
   switch (depth) {
     case ColourDepth::Sixteen:
-      style.foreground = CursesColour(foreground);
-      style.background = CursesColour(background);
-      break;
     case ColourDepth::Eight:
-      style.foreground = CursesColour(foreground & 7);
-      style.background = CursesColour(background);
-      style.bold = (foreground & 8) != 0;
+      style.foreground = mapping.foreground[static_cast<std::size_t>(foreground)];
+      style.background = mapping.background[static_cast<std::size_t>(background)];
+      style.bold = mapping.boldBright && (foreground & 8) != 0;
       break;
     case ColourDepth::Monochrome:
       style.bold = (foreground & 8) != 0;

@@ -34,6 +34,11 @@ struct CellStyle {
 // 00h invisible, bit 3 intensity.
 CellStyle StyleOf(std::uint8_t attribute, ColourDepth depth);
 
+struct ColourMapping;
+
+// The same, with the PC's colours sent as `mapping` gives them (unused in monochrome).
+CellStyle StyleOf(std::uint8_t attribute, ColourDepth depth, const ColourMapping& mapping);
+
 // The colour pairs a depth needs: one per foreground and background the styles use.
 int PairsNeeded(ColourDepth depth);
 

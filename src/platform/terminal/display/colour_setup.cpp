@@ -54,6 +54,15 @@ void SetPairColours(short pair, int foreground, int background, Palette palette)
                      TerminalColour(background, palette));
 }
 
+const ColourMapping& ChooseMapping(ColourDepth depth, Palette palette, int colours,
+                                   PaletteFamily family, const char* paletteVariable) {
+  if (depth == ColourDepth::Monochrome || palette != Palette::Terminal || colours >= 256 ||
+      TerminalPaletteRequested(paletteVariable)) {
+    return StraightMapping(depth);
+  }
+  return FamilyMapping(family, depth);
+}
+
 ColourSetup SetUpColours(bool noColour) {
   ColourSetup setup;
   if (noColour || !has_colors() || start_color() != OK || COLORS < 8) return setup;
@@ -66,6 +75,9 @@ ColourSetup SetUpColours(bool noColour) {
   } else {
     return setup;
   }
+  setup.mapping = &ChooseMapping(setup.depth, setup.palette, COLORS,
+                                 PaletteFamilyOf(std::getenv("TERM"), std::getenv("VTE_VERSION")),
+                                 std::getenv("TESSARY_PALETTE"));
   const int needed = PairsNeeded(setup.depth);
   setup.spareDefaultPair = COLOR_PAIRS > needed;
   // No cell is drawn in pair 0 then. Left as the terminal's own colours, it is

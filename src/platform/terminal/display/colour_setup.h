@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/terminal/display/colour_map.h"
+#include "platform/terminal/display/terminal_palette.h"
 
 namespace tessary::platform {
 
@@ -23,7 +24,15 @@ struct ColourSetup {
   // Pair 0 is left to the terminal's default colours and no cell is drawn in it.
   bool spareDefaultPair = false;
   short borderPair = -1;  // a pair of its own for a bright border, where there is room
+  // The colours sent for the PC's: the family's mapping on a terminal of 8 or 16
+  // colours (unless TESSARY_PALETTE asks for the terminal's own), else straight.
+  const ColourMapping* mapping = &StraightMapping(ColourDepth::Sixteen);
 };
+
+// The mapping for a terminal of `depth` showing `palette` in `colours` colours,
+// of `family`, with TESSARY_PALETTE's value `paletteVariable`.
+const ColourMapping& ChooseMapping(ColourDepth depth, Palette palette, int colours,
+                                   PaletteFamily family, const char* paletteVariable);
 
 // Starts curses' colours unless `noColour` and chooses the depth and palette. The
 // pairs (`PairNumber`) are left to be defined with `SetPairColours` as they are

@@ -201,6 +201,7 @@ void TerminalScreen::Setup(std::string_view type) {
   const ColourSetup colours = SetUpColours(NoColourRequested());
   depth_ = colours.depth;
   palette_ = colours.palette;
+  mapping_ = colours.mapping;
   spareDefaultPair_ = colours.spareDefaultPair;
   borderPair_ = colours.borderPair;
 
@@ -364,7 +365,7 @@ void TerminalScreen::Draw(const VideoState& video, const MouseDriver& mouse,
 const TerminalScreen::CellDrawing& TerminalScreen::DrawingOf(std::uint8_t attribute) {
   std::optional<CellDrawing>& known = drawings_[attribute];
   if (!known) {
-    const CellStyle style = StyleOf(attribute, depth_);
+    const CellStyle style = StyleOf(attribute, depth_, *mapping_);
     CellDrawing drawing;
     drawing.attributes = A_NORMAL;
     if (style.bold) drawing.attributes |= A_BOLD;
@@ -422,7 +423,7 @@ void TerminalScreen::PaintBorder(const ScreenGeometry& geometry, std::uint8_t bo
       }
       pair = borderPair_;
     } else {
-      pair = PairOf(CellStyle{0, CursesColour(border & 7)});
+      pair = PairOf(CellStyle{0, mapping_->background[border & 7]});
     }
   }
   const wchar_t blank[2] = {L' ', L'\0'};

@@ -13,6 +13,7 @@
 #include "platform/terminal/display/colour_map.h"
 #include "platform/terminal/display/screen_geometry.h"
 #include "platform/terminal/display/sgr_coalescer.h"
+#include "platform/terminal/display/terminal_palette.h"
 #include "platform/video.h"
 
 struct screen;  // ncurses' SCREEN
@@ -108,6 +109,7 @@ class TerminalScreen {
   termios shellModes_{};
   ColourDepth depth_ = ColourDepth::Monochrome;
   Palette palette_ = Palette::Terminal;
+  const ColourMapping* mapping_ = &StraightMapping(ColourDepth::Sixteen);
   bool spareDefaultPair_ = false;
   short borderPair_ = -1;  // a pair of its own for a bright border, where there is room
   std::array<bool, 256> pairDefined_{};
