@@ -111,6 +111,11 @@ class DocumentBytes {
   std::size_t size_ = 0;
 };
 
+// No place to start from or stop before: a whole page. One object for every such
+// call, rather than a temporary each time, in which an optimising compiler sees
+// bytes it takes for unset.
+const std::optional<TextPosition> kWholePage;
+
 // Looks through the pages one at a time. Only the document's bytes are read to
 // find places that may hold the text: a vector scan for its first two bytes in
 // every case (or its first alone), a compare of folded bytes where they stand, and
@@ -163,7 +168,7 @@ class PageSearch {
       return before && lineStart == static_cast<std::size_t>(before->lineOffset) ? before->column
                                                                                  : SIZE_MAX;
     };
-    Scan(page, pageEnd, std::nullopt, [&](int index, std::size_t lineStart, std::size_t) {
+    Scan(page, pageEnd, kWholePage, [&](int index, std::size_t lineStart, std::size_t) {
       if (before &&
           (lineStart > static_cast<std::size_t>(before->lineOffset) || bound(lineStart) == 0)) {
         return true;  // nothing from here on lies before it
@@ -474,7 +479,7 @@ SearchResult SearchText(ViewerState& state, std::string_view text, TextPosition 
     // Then around from the end, back to the page that holds `from`.
     forEachPageBack([&](const Record& page, const std::optional<Record>& next) {
       if (before(next)) return false;
-      done = found(search.SearchBack(page, endOf(page, next), std::nullopt));
+      done = found(search.SearchBack(page, endOf(page, next), kWholePage));
       return !done;
     });
     result.wrapped = result.match.has_value();
@@ -491,7 +496,7 @@ SearchResult SearchText(ViewerState& state, std::string_view text, TextPosition 
   // Then around from the start, up to the page that holds `from`.
   forEachPage([&](const Record& page, const std::optional<Record>& next) {
     if (page.textOffset > from.lineOffset) return false;
-    done = found(search.Search(page, endOf(page, next), std::nullopt));
+    done = found(search.Search(page, endOf(page, next), kWholePage));
     return !done;
   });
   result.wrapped = result.match.has_value();
