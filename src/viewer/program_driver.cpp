@@ -21,8 +21,6 @@ namespace tessary::viewer {
 
 namespace {
 
-constexpr std::uint8_t kFullBlock = 0xDB;
-
 // A document whose only page line is its last has an index without records. Say
 // so in the text window and let the user leave: Esc with the closing notice, q at
 // once.
