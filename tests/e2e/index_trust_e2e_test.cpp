@@ -131,6 +131,33 @@ INSTANTIATE_TEST_SUITE_P(Signals, IndexTrustTerminationE2ETest,
                            return std::string(sigabbrev_np(signal.param));
                          });
 
+// A key typed during the build waits for the screens after it; a Ctrl-Z typed behind
+// it still stops the build at once.
+TEST(IndexTrustE2ETest, CtrlZBehindATypedKeyStillStopsTheBuild) {
+  TempDirectory scratch;
+  const std::unique_ptr<PtyTerminal> held = HeldInALongBuild(scratch);
+  ASSERT_TRUE(held);
+  PtyTerminal& terminal = *held;
+  terminal.Type("x\x1a");
+  terminal.Signal(SIGCONT);
+  ASSERT_TRUE(terminal.WaitUntil([&] { return !terminal.AlternateScreen(); }))
+      << "not suspended\n"
+      << terminal.ScreenText();
+  ASSERT_TRUE(terminal.WaitStopped());
+  EXPECT_FALSE(fs::exists(scratch.PathOf("doc.ndx"))) << "stopped only after the build";
+  terminal.Signal(SIGCONT);
+  // The key typed first answers the index screen: the page screen follows.
+  ASSERT_TRUE(terminal.WaitUntil([&] { return terminal.Contains("<ENTER> choose page"); }, 20000))
+      << terminal.ScreenText();
+  EXPECT_EQ(fs::file_size(scratch.PathOf("doc.ndx")), kPagesOfLongBuild * 46);
+  terminal.Type(keys::kEsc);
+  ASSERT_TRUE(terminal.WaitForText("Press any key")) << terminal.ScreenText();
+  terminal.Type(" ");
+  const std::optional<ExitStatus> status = terminal.WaitExit(5000);
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 0);
+}
+
 TEST(IndexTrustE2ETest, CtrlZInTheBuildStopsItAndAfterFgTheBuildGoesOn) {
   TempDirectory scratch;
   const std::unique_ptr<PtyTerminal> held = HeldInALongBuild(scratch);

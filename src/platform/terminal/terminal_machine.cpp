@@ -196,7 +196,10 @@ void TerminalMachine::AttendDuringWork() {
   const std::int64_t now = ProgressPace::CoarseMonotonicMs();
   if (now - attendedAtMs_ < kAttendIntervalMs) return;
   attendedAtMs_ = now;
-  DeliverArrivedInput();
+  // Nothing reads the keys during the work: a Ctrl-Z or Ctrl-C typed behind one
+  // already waiting must still be found, so everything that came is decoded.
+  HandleSignals();
+  DecodePending(InputDecoder::Extent::Everything);
 }
 
 bool TerminalMachine::WaitForDocument(int fd) {
