@@ -28,10 +28,9 @@ void KeepFirst(std::string& best, std::string_view candidate) {
 }  // namespace
 
 std::string FindEntryIgnoringCase(const std::string& directory, std::string_view leaf) {
-  const std::string wanted = text::AsciiLowerCase(leaf);
   std::string best;
   ForEachEntry(directory, [&](std::string_view candidate) {
-    if (candidate.size() == wanted.size() && text::AsciiLowerCase(candidate) == wanted) {
+    if (text::EqualIgnoringAsciiCase(candidate, leaf)) {
       KeepFirst(best, candidate);
     }
   });

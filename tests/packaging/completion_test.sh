@@ -159,4 +159,4 @@ if [[ -n $(find "$scratch" -name '*.ndx') ]]; then
 fi
 
 [[ $failures == 0 ]] && rm -rf "$scratch"
-exit "$failures"
+[ "$failures" -eq 0 ]

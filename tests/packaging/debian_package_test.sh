@@ -36,12 +36,12 @@ done
 if ! "$make" -C "$source" --no-print-directory deb BUILD="$build" JOBS=2 >"$scratch/deb.log" 2>&1; then
     cat "$scratch/deb.log"
     fail "make deb failed"
-    exit "$failures"
+    exit 1
 fi
 version=$("$build/tessary" --version | sed 's/^Tessary V//')
 architecture=$(dpkg --print-architecture)
 package=$build/tessary_${version}_${architecture}.deb
-[[ -f $package ]] || { fail "no $package"; exit "$failures"; }
+[[ -f $package ]] || { fail "no $package"; exit 1; }
 grep -q '^E:' "$scratch/deb.log" && fail "lintian reports errors: $(grep '^E:' "$scratch/deb.log")"
 grep -qx 'lintian: no error' "$scratch/deb.log" || fail "make deb did not run lintian to the end"
 
@@ -134,4 +134,4 @@ DPKG_ROOT=$unpacked sh "$scratch/control/postrm" remove || fail "postrm remove"
 [[ -e $guide.ndx ]] && fail "postrm remove left the index"
 
 [[ $failures == 0 ]] && rm -rf "$scratch"
-exit "$failures"
+[ "$failures" -eq 0 ]

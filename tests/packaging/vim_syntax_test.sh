@@ -130,4 +130,4 @@ if [[ $actual != "$expected" ]]; then
 fi
 
 [[ $failures == 0 ]] && { cd / && rm -rf "$scratch"; }
-exit "$failures"
+[ "$failures" -eq 0 ]

@@ -8,6 +8,7 @@
 #include "viewer/render/link_cells.h"
 #include "viewer/render/page_render.h"
 #include "viewer/render/screen_layout.h"
+#include "viewer/render/screen_reader.h"
 #include "viewer/search/search_mark.h"
 #include "viewer/search/search_prompt.h"
 
@@ -38,17 +39,21 @@ void PageToFirstScreen(ViewerState& state, LinkSelection& loop) {
   loop.done = true;
 }
 
-// End: "Next" from each screen in turn, each drawn (which tells where its "Next"
-// leads) but not waited on; nothing on the last screen. Every "Next" leads further
-// into the document; one that does not (only a damaged index could give it) ends
-// the walk there.
+// End: the shown screen's "Next", then on from screen to screen as each one's
+// "Next" would lead, measured without drawing the screens between; nothing on the
+// last screen. A screen that shows no bytes (only a damaged index could give it)
+// ends the walk there.
 void PageToLastScreen(ViewerState& state, LinkSelection& loop) {
+  if (!FollowPagingLink(state, loop, LinkKind::NextScreen)) return;
+  const ScreenLayout layout = LayoutForRows(state.ScreenRows);
+  document::PageRecord& page = loop.page;
   for (;;) {
-    const std::int32_t from = loop.page.textOffset;
-    if (!FollowPagingLink(state, loop, LinkKind::NextScreen) || loop.page.textOffset <= from) {
-      return;
-    }
-    ShowPage(state, loop.page);
+    const ScreenExtent extent =
+        MeasureScreen(state.DocumentFile, layout, page.textOffset, state.documentEncoding);
+    if (!extent.pageGoesOn || extent.bytesShown <= 0) return;
+    page.lineCount = static_cast<std::uint8_t>(page.lineCount - layout.linesPerScreen);
+    state.History.Push(page.textOffset);
+    page.textOffset = OffsetPlus(page.textOffset, extent.bytesShown);
   }
 }
 
@@ -189,7 +194,7 @@ void BeginLinkSelection(ViewerState& state, const document::PageRecord& page) {
 
 PageLoopStep RunLinkSelection(ViewerState& state, document::PageRecord& page) {
   LinkSelection loop{page, state.firstSelection};
-  state.firstSelection = 1;
+  state.firstSelection = kFirstSelection;
   // KeyWaiting waits for the next input event when there is no key, so each pass
   // takes one event and the loop never spins. A key wins over a left press, a left
   // press over a right one, and that over the wheel.

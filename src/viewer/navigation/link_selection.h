@@ -17,7 +17,7 @@ enum class PageLoopStep {
   QuitNow,    // the user asked to end at once, without the closing notice
 };
 
-// Every selection starts on the screen's first link.
+// A new screen's selection starts on its first link.
 inline constexpr std::int16_t kFirstSelection = 1;
 
 // One run of the selection loop: the highlighted link (a number of the link table,
@@ -31,8 +31,9 @@ struct LinkSelection {
   PageLoopStep next = PageLoopStep::ShowPage;
 };
 
-// Highlights the first link of the screen just drawn and marks the search's match
-// on it, as the selection starts.
+// Highlights the link the selection starts on (the state's firstSelection: the
+// first link, or the one a screen gone back or forward to was left on) and marks
+// the search's match, as the selection starts.
 void BeginLinkSelection(ViewerState& state, const document::PageRecord& page);
 // Moves the highlight among the links of the screen last drawn (from where
 // BeginLinkSelection put it) and acts on keys and clicks until a link is followed

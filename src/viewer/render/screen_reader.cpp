@@ -74,9 +74,7 @@ bool ScreenReader::PageGoesOn() {
 ScreenExtent MeasureScreen(const document::MemoryFile& file, const ScreenLayout& layout,
                            std::int32_t startOffset, text::TextEncoding encoding) {
   ScreenReader reader(file, layout, startOffset, encoding);
-  while (reader.NextLine()) {
-  }
-  const bool goesOn = reader.PageGoesOn();
+  const bool goesOn = reader.PageGoesOn();  // reads the screen's lines first
   return ScreenExtent{reader.BytesShown(), reader.LinesShown(), goesOn};
 }
 

@@ -722,7 +722,9 @@ class SearchScan : public ::testing::TestWithParam<ScanCase> {
       for (int i = 0; i < length; ++i) document += Pick(c.documentPieces);
       document += kind == 2 ? "\n" : "\r\n";
     }
-    return document + "\x1a";
+    // One in four without the end-of-file mark: the last page's last line is then
+    // a line of its own, which the screens reach all the same.
+    return Between(0, 3) == 0 ? document : document + "\x1a";
   }
 
   std::mt19937 random_{20261222};

@@ -34,7 +34,7 @@ inline std::vector<TextPosition> ShownPlaces(ViewerState& state, std::string_vie
   for (std::int32_t n = 0; n < state.IndexFile.RecordCount(); ++n) {
     const document::PageRecord page = document::ReadPageRecord(state.IndexFile, n);
     std::int32_t offset = page.textOffset;
-    for (int left = page.lineCount;; left -= layout.linesPerScreen) {
+    for (;;) {
       std::vector<std::string> drawn;
       std::vector<std::int32_t> offsets;
       ScreenReader reader(state.DocumentFile, layout, offset, state.documentEncoding);
@@ -57,10 +57,11 @@ inline std::vector<TextPosition> ShownPlaces(ViewerState& state, std::string_vie
           }
         }
       }
-      if (left <= layout.linesPerScreen) break;
-      offset = OffsetPlus(
-          offset,
-          MeasureScreen(state.DocumentFile, layout, offset, state.documentEncoding).bytesShown);
+      // On as "Next" leads, for as long as the page goes on.
+      const ScreenExtent extent =
+          MeasureScreen(state.DocumentFile, layout, offset, state.documentEncoding);
+      if (!extent.pageGoesOn || extent.bytesShown <= 0) break;
+      offset = OffsetPlus(offset, extent.bytesShown);
     }
   }
   return places;

@@ -8,8 +8,6 @@
 
 namespace tessary::platform {
 
-namespace {}  // namespace
-
 std::optional<std::string> FindEnvironment(const char* const* environment, std::string_view name) {
   if (environment == nullptr || name.empty()) return std::nullopt;
   std::optional<std::string> caseless;
