@@ -26,8 +26,6 @@ class NewIndexFile {
 
   // Whether the new file could be created.
   bool Opened() const { return handle_.has_value(); }
-  // Whether it was made without a name (the file system's temporary file).
-  bool Unnamed() const { return unnamed_; }
   // Appends bytes; after a failed write nothing more is written and Commit fails.
   void Write(std::span<const std::uint8_t> bytes);
   // An index counts only when written after its document last changed, and a file

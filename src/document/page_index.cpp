@@ -143,30 +143,26 @@ bool SaveIndex(platform::Machine& machine, std::string_view indexName, MemoryFil
   const auto attend = [&machine] { machine.AttendDuringWork(); };
   NewIndexFile file(machine.Files(), indexName);
   records.clear();
-  try {
-    std::vector<std::uint8_t> pending;
-    // Without a file the records stay in memory at once.
-    std::vector<std::uint8_t>& kept = file.Opened() ? pending : records;
-    if (file.Opened()) pending.reserve(kRecordsPerWrite * kPageRecordSize);
-    std::uint32_t recordCount = 0;
-    ForEachPageRecord(
-        document,
-        [&](const PackedPageRecord& packed) {
-          kept.insert(kept.end(), packed.begin(), packed.end());
-          if (file.Opened() && pending.size() >= kRecordsPerWrite * kPageRecordSize) {
-            file.Write(pending);
-            pending.clear();
-            attend();
-          }
-          ++recordCount;
-          if (onRecord) onRecord(recordCount);
-        },
-        attend);
-    file.Write(pending);
-  } catch (const std::bad_alloc&) {
-    file.Abandon();
-    throw;
-  }
+  // Should memory give out, the new file goes with the writer.
+  std::vector<std::uint8_t> pending;
+  // Without a file the records stay in memory at once.
+  std::vector<std::uint8_t>& kept = file.Opened() ? pending : records;
+  if (file.Opened()) pending.reserve(kRecordsPerWrite * kPageRecordSize);
+  std::uint32_t recordCount = 0;
+  ForEachPageRecord(
+      document,
+      [&](const PackedPageRecord& packed) {
+        kept.insert(kept.end(), packed.begin(), packed.end());
+        if (file.Opened() && pending.size() >= kRecordsPerWrite * kPageRecordSize) {
+          file.Write(pending);
+          pending.clear();
+          attend();
+        }
+        ++recordCount;
+        if (onRecord) onRecord(recordCount);
+      },
+      attend);
+  file.Write(pending);
 
   if (!file.Opened()) return false;
   // Written after the document and every link on the way to it last changed.

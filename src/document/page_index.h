@@ -38,7 +38,7 @@ IndexTrust IndexTrustNow(const platform::DosFiles& files, std::string_view docum
 // owned by the user or by the document's owner, dated no more than
 // kIndexClockSlack ahead of the clock, written strictly after the document last
 // changed (its modification and its status-change time) and after every link on
-// the way to it last changed, of no more records than RecordCountFits allows, of
+// the way to it last changed, of no more records than MostIndexBytes allows, of
 // whole records, each pointing into the document.
 bool IndexFitsDocument(const MemoryFile& index, const MemoryFile& document,
                        const IndexTrust& trust);
