@@ -13,6 +13,24 @@ std::string CommandTailFrom(const std::vector<std::string>& arguments) {
   return tail;
 }
 
+ViewerArguments SplitViewerArguments(const std::vector<std::string>& arguments) {
+  std::vector<std::string> tailWords;
+  ViewerArguments read;
+  bool documentNamed = false;
+  bool pageNamed = false;
+  for (const std::string& argument : arguments) {
+    if (!argument.starts_with('/') && documentNamed && !pageNamed) {
+      read.startPage = argument;
+      pageNamed = true;
+      continue;
+    }
+    if (!argument.starts_with('/')) documentNamed = true;
+    tailWords.push_back(argument);
+  }
+  read.commandTail = CommandTailFrom(tailWords);
+  return read;
+}
+
 bool IsStandardInputName(std::string_view name) {
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
   return name == kStandardInputName;
