@@ -14,12 +14,14 @@ std::uint8_t Folded(char c) {
   return static_cast<std::uint8_t>(text::AsciiLower(c));
 }
 
-std::uint64_t HeadOf(std::string_view name) {
-  std::uint64_t head = 0;
-  for (std::size_t i = 0; i < sizeof head; ++i) {
-    head = (head << 8) | (i < name.size() ? Folded(name[i]) : 0);
+// Eight bytes of the name from `from` in lower case, as a number that orders as
+// they do; bytes past the name's end count as 0.
+std::uint64_t WordAt(std::string_view name, std::size_t from) {
+  std::uint64_t word = 0;
+  for (std::size_t i = from; i < from + sizeof word; ++i) {
+    word = (word << 8) | (i < name.size() ? Folded(name[i]) : 0);
   }
-  return head;
+  return word;
 }
 
 // Like a comparison of the names in lower case, byte by byte as unsigned values,
@@ -61,13 +63,15 @@ void PageNameOrder::Build(const MemoryFile& index) {
     for (std::size_t at = 0; at + kPageRecordSize <= chunk.size && record < records;
          at += kPageRecordSize, ++record) {
       const std::string_view name = RecordName(chunk.data.get() + at);
-      entries_.push_back(Entry{HeadOf(name), static_cast<std::uint32_t>(names_.size()),
+      entries_.push_back(Entry{WordAt(name, 0), WordAt(name, sizeof(std::uint64_t)),
+                               static_cast<std::uint32_t>(names_.size()),
                                static_cast<std::uint8_t>(name.size()), record});
       names_ += name;
     }
   }
   std::sort(entries_.begin(), entries_.end(), [this](const Entry& a, const Entry& b) {
     if (a.head != b.head) return a.head < b.head;
+    if (a.next != b.next) return a.next < b.next;
     const std::string_view x = NameOf(a);
     const std::string_view y = NameOf(b);
     if (const int folded = CompareFolded(x, y); folded != 0) return folded < 0;
@@ -75,11 +79,10 @@ void PageNameOrder::Build(const MemoryFile& index) {
     return a.record < b.record;
   });
   // The same name twice: the first record is the one a link leads to.
-  entries_.erase(std::unique(entries_.begin(), entries_.end(),
-                             [this](const Entry& a, const Entry& b) {
-                               return NameOf(a) == NameOf(b);
-                             }),
-                 entries_.end());
+  entries_.erase(
+      std::unique(entries_.begin(), entries_.end(),
+                  [this](const Entry& a, const Entry& b) { return NameOf(a) == NameOf(b); }),
+      entries_.end());
   entries_.shrink_to_fit();
 }
 

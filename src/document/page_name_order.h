@@ -31,6 +31,8 @@ class PageNameOrder {
   void Clear();
 
   std::size_t Size() const { return entries_.size(); }
+  // The memory the order holds, for the benchmark.
+  std::size_t Bytes() const { return names_.capacity() + entries_.capacity() * sizeof(Entry); }
   std::string_view NameAt(std::size_t position) const;
   std::uint32_t RecordAt(std::size_t position) const { return entries_[position].record; }
 
@@ -42,9 +44,10 @@ class PageNameOrder {
 
  private:
   struct Entry {
-    // The first eight bytes of the name in lower case, the first in the highest
-    // byte: most comparisons are decided by it alone.
+    // The first sixteen bytes of the name in lower case, each eight with the first
+    // in the highest byte: most comparisons are decided by them alone.
     std::uint64_t head = 0;
+    std::uint64_t next = 0;
     std::uint32_t offset = 0;  // where the name lies in names_
     std::uint8_t length = 0;
     std::uint32_t record = 0;

@@ -106,8 +106,8 @@ class NameCompletion {
     const text::TextEncoding encoding = state_.documentEncoding;
 
     // The cells of each name that any layout could show.
-    const std::size_t mostShown = std::min<std::size_t>(
-        candidates.count, static_cast<std::size_t>(rows) * kMostListColumns);
+    const std::size_t mostShown =
+        std::min<std::size_t>(candidates.count, static_cast<std::size_t>(rows) * kMostListColumns);
     std::vector<int> cells;
     for (std::size_t n = 0; n < mostShown; ++n) {
       const std::string_view name = names.NameAt(candidates.first + n);

@@ -134,7 +134,8 @@ std::optional<std::string> ReadKeyRowText(ViewerState& state, std::string_view p
 
   const bool utf8 = ReadsUtf8(state);
   // The prompt, the text and the cursor after it fit the row.
-  const std::size_t longest = static_cast<std::size_t>(kRowWidth) - 1 - CellsOf(prompt, utf8).size();
+  const std::size_t longest =
+      static_cast<std::size_t>(kRowWidth) - 1 - CellsOf(prompt, utf8).size();
   std::string text;
   std::optional<std::string> result;
   for (bool done = false; !done;) {
