@@ -47,17 +47,17 @@ class NameIndex {
 // Names that share long starts (beyond the sixteen bytes compared first), differ in
 // case only, repeat, and hold bytes beyond ASCII.
 const std::vector<std::string> kNames = {
-    "Keys",                          // 0
-    "Keyboard layout",               // 1
-    "KEY names",                     // 2
-    "Index",                         // 3
-    "keys",                          // 4: another page than Keys
-    "Keys",                          // 5: a second Keys, which no link reaches
-    "Chapter seventeen, part one",   // 6
-    "Chapter seventeen, part two",   // 7
-    "chapter SEVENTEEN, PART THREE", // 8
-    "\x80quipe",                     // 9
-    "Zebra",                         // 10
+    "Keys",                           // 0
+    "Keyboard layout",                // 1
+    "KEY names",                      // 2
+    "Index",                          // 3
+    "keys",                           // 4: another page than Keys
+    "Keys",                           // 5: a second Keys, which no link reaches
+    "Chapter seventeen, part one",    // 6
+    "Chapter seventeen, part two",    // 7
+    "chapter SEVENTEEN, PART THREE",  // 8
+    "\x80quipe",                      // 9
+    "Zebra",                          // 10
 };
 
 TEST(PageNameOrder, CompletesIgnoringCaseAndSpellsAsTheDocument) {
@@ -74,8 +74,10 @@ TEST(PageNameOrder, CompletesIgnoringCaseAndSpellsAsTheDocument) {
       {"chapter seventeen, part t",
        {"chapter SEVENTEEN, PART THREE", "Chapter seventeen, part two"},
        "chapter SEVENTEEN, PART T"},
-      {"CHAPTER", {"Chapter seventeen, part one", "chapter SEVENTEEN, PART THREE",
-                   "Chapter seventeen, part two"}, "Chapter seventeen, part "},
+      {"CHAPTER",
+       {"Chapter seventeen, part one", "chapter SEVENTEEN, PART THREE",
+        "Chapter seventeen, part two"},
+       "Chapter seventeen, part "},
       {"z", {"Zebra"}, "Zebra"},
       {"\x80", {"\x80quipe"}, "\x80quipe"},
       {"x", {}, ""},
@@ -160,10 +162,11 @@ TEST(PageNameOrder, AgreesWithAPlainScanOverRandomNames) {
     for (std::size_t n = 1; n < found.size(); ++n) {
       const std::string a = fold(found[n - 1]);
       const std::string b = fold(found[n]);
-      EXPECT_TRUE(std::lexicographical_compare(
-                      a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return static_cast<unsigned char>(x) <
-                                                  static_cast<unsigned char>(y); }) ||
+      EXPECT_TRUE(std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                               [](char x, char y) {
+                                                 return static_cast<unsigned char>(x) <
+                                                        static_cast<unsigned char>(y);
+                                               }) ||
                   a == b)
           << found[n - 1] << " before " << found[n];
     }
