@@ -14,20 +14,23 @@ std::string CommandTailFrom(const std::vector<std::string>& arguments) {
 }
 
 ViewerArguments SplitViewerArguments(const std::vector<std::string>& arguments) {
-  std::vector<std::string> tailWords;
+  // The document's name leads the tail, wherever it was given.
+  std::vector<std::string> document;
+  std::vector<std::string> others;
   ViewerArguments read;
-  bool documentNamed = false;
-  bool pageNamed = false;
   for (const std::string& argument : arguments) {
-    if (!argument.starts_with('/') && documentNamed && !pageNamed) {
+    if (argument.starts_with('/')) {
+      others.push_back(argument);
+    } else if (document.empty()) {
+      document.push_back(argument);
+    } else if (read.startPage.empty()) {
       read.startPage = argument;
-      pageNamed = true;
-      continue;
+    } else {
+      others.push_back(argument);
     }
-    if (!argument.starts_with('/')) documentNamed = true;
-    tailWords.push_back(argument);
   }
-  read.commandTail = CommandTailFrom(tailWords);
+  document.insert(document.end(), others.begin(), others.end());
+  read.commandTail = CommandTailFrom(document);
   return read;
 }
 

@@ -14,9 +14,10 @@ namespace tessary::viewer {
 std::string CommandTailFrom(const std::vector<std::string>& arguments);
 
 // The viewer's arguments read: the first one that does not begin with "/" names
-// the document and the next such one the page to start at; the others, in their
-// order, make the command tail as CommandTailFrom makes it. So switches may stand
-// anywhere, and one argument "MANUAL /N70 /S07" is a tail of its own as before.
+// the document and the next such one the page to start at. The document's name
+// and then the others in their order make the command tail as CommandTailFrom
+// makes it, so switches may stand anywhere, and one argument "MANUAL /N70 /S07"
+// is a tail of its own as before.
 struct ViewerArguments {
   std::string commandTail;
   std::string startPage;  // empty: the home page

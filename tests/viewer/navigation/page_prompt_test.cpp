@@ -40,8 +40,8 @@ std::string KeyRowShowing(std::string_view text) {
 }
 
 const std::vector<std::string> kPages = {
-    "@Home",  "<Keys> <Index>",  "@Keys", "keys text", "@Keyboard layout", "kb text",
-    "@KEY names", "k", "@Index", "idx",
+    "@Home",   "<Keys> <Index>", "@Keys", "keys text", "@Keyboard layout",
+    "kb text", "@KEY names",     "k",     "@Index",    "idx",
 };
 
 // A viewer with its whole screen drawn, the key summary included, the home page
@@ -71,7 +71,8 @@ class GoToPage : public ::testing::Test {
   std::vector<platform::Cell> AllCells() const {
     std::vector<platform::Cell> cells;
     for (int row = 1; row <= 25; ++row) {
-      for (int column = 1; column <= 80; ++column) cells.push_back(shown->machine.CellAt(column, row));
+      for (int column = 1; column <= 80; ++column)
+        cells.push_back(shown->machine.CellAt(column, row));
     }
     return cells;
   }
@@ -187,8 +188,8 @@ TEST_F(GoToPage, EnterShowsThePageAndBackspaceGoesBackToTheScreenLeft) {
   } cases[] = {
       {"the name as a link names it", GoTo("Index", {keys::Enter}), "Index", "idx"},
       {"letter case aside", GoTo("keyboard LAYOUT", {keys::Enter}), "Keyboard layout", "kb text"},
-      {"the same name in other case is another page", GoTo("KEY names", {keys::Enter}),
-       "KEY names", "k"},
+      {"the same name in other case is another page", GoTo("KEY names", {keys::Enter}), "KEY names",
+       "k"},
       {"completed", GoTo("keyb", {keys::Tab, keys::Enter}), "Keyboard layout", "kb text"},
       {"from the list", GoTo("k", {keys::Tab, keys::Tab, 's', keys::Enter}), "Keys", "keys text"},
   };
@@ -237,8 +238,9 @@ TEST_F(GoToPage, ANameThatNoPageHasIsSaidOnTheKeyRowUntilTheNextKey) {
 }
 
 TEST_F(GoToPage, AUtf8NameIsCompletedByWholeCharacters) {
-  LoadBytes("@Home\r\n<Caf\xC3\xA9 au lait>\r\n@Caf\xC3\xA9 au lait\r\nx\r\n"
-            "@Caf\xC3\xA8 noir\r\ny\r\n\x1A");
+  LoadBytes(
+      "@Home\r\n<Caf\xC3\xA9 au lait>\r\n@Caf\xC3\xA9 au lait\r\nx\r\n"
+      "@Caf\xC3\xA8 noir\r\ny\r\n\x1A");
   ASSERT_EQ(shown->state.documentEncoding, text::TextEncoding::Utf8);
   // The two names part inside the bytes of their fourth character.
   Type(GoTo("caf", {keys::Tab}));
