@@ -17,7 +17,8 @@ namespace tessary::viewer {
 namespace {
 
 constexpr std::string_view kGoToPrompt = "Go to page: ";
-// Columns of names in the list at most: a name and a blank take two cells or more.
+// Columns of names in the list at most: a name and its two blanks take three
+// cells or more.
 constexpr int kMostListColumns = 25;
 
 bool IsUtf8Continuation(char byte) {
@@ -119,7 +120,7 @@ class NameCompletion {
     for (; columns > 1; --columns) {
       shown = Shown(candidates.count, rows, columns);
       const int widest = shown == 0 ? 0 : *std::max_element(cells.begin(), cells.begin() + shown);
-      if (widest < width / columns) break;  // a blank after each name
+      if (widest + 2 <= width / columns) break;  // two blanks after each name
     }
     shown = Shown(candidates.count, rows, columns);
     const int columnWidth = width / columns;

@@ -164,18 +164,19 @@ TEST_F(GoToPage, AListTooLongForTheWindowSaysHowManyMoreThereAre) {
   Load(lines);
   Type(GoTo("t", {keys::Tab, keys::Tab}));
   EXPECT_EQ(KeyRow(), KeyRowShowing("Go to page: Topic "));
-  // In order ignoring case, seven columns of ten cells (the widest name is nine),
-  // nineteen rows of them and the count of the rest on the twentieth.
+  // In order ignoring case, six columns of twelve cells (the widest name is nine,
+  // and two blanks follow each), nineteen rows of them and the count of the rest on
+  // the twentieth.
   std::sort(topics.begin(), topics.end(), [](const std::string& a, const std::string& b) {
     return text::AsciiLowerCase(a) < text::AsciiLowerCase(b);
   });
   Rows expected(19);
-  for (int n = 0; n < 19 * 7; ++n) {
+  for (int n = 0; n < 19 * 6; ++n) {
     std::string& row = expected[static_cast<std::size_t>(n % 19)];
-    row.resize(static_cast<std::size_t>(n / 19) * 10, ' ');
+    row.resize(static_cast<std::size_t>(n / 19) * 12, ' ');
     row += topics[static_cast<std::size_t>(n)];
   }
-  expected.push_back("... and 67 more");
+  expected.push_back("... and 86 more");
   EXPECT_EQ(shown->Window(), expected);
 }
 
