@@ -20,11 +20,11 @@ constexpr const char* kKeySummaryStart = "<ENTER> choose page <PgUp><PgDn>";
 class GoToPageE2ETest : public testing::Test {
  protected:
   void SetUp() override {
-    directory_.Write("doc.tsy", Document({"@Main menu", "Welcome to the test document.",
-                                          "  <Second page>   <Settings>", "@Second page",
-                                          "This is the second page.", "@Section two",
-                                          "Section two here.", "@Settings", "Settings here.",
-                                          "@Third", "Third page."}));
+    directory_.Write(
+        "doc.tsy",
+        Document({"@Main menu", "Welcome to the test document.", "  <Second page>   <Settings>",
+                  "@Second page", "This is the second page.", "@Section two", "Section two here.",
+                  "@Settings", "Settings here.", "@Third", "Third page."}));
   }
 
   // The viewer on the document with these arguments after it, past the screen
