@@ -18,13 +18,14 @@ ViewerArguments SplitViewerArguments(const std::vector<std::string>& arguments) 
   std::vector<std::string> document;
   std::vector<std::string> others;
   ViewerArguments read;
+  bool pageNamed = false;
   for (const std::string& argument : arguments) {
-    if (argument.starts_with('/')) {
-      others.push_back(argument);
-    } else if (document.empty()) {
+    const bool isName = !argument.starts_with('/');
+    if (isName && document.empty()) {
       document.push_back(argument);
-    } else if (read.startPage.empty()) {
+    } else if (isName && !pageNamed) {
       read.startPage = argument;
+      pageNamed = true;
     } else {
       others.push_back(argument);
     }
