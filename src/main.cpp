@@ -53,11 +53,12 @@ int main(int argc, char** argv) {
   // threads' page faults for milliseconds. One heap will do.
   ::mallopt(M_ARENA_MAX, 1);
 #endif
-  std::string tail = tessary::viewer::CommandTailFrom(request.operands);
+  tessary::viewer::ViewerArguments viewer = tessary::viewer::SplitViewerArguments(request.operands);
   // `tessary -` reads the document from standard input: the keys then come from
   // the controlling terminal.
   using Source = tessary::platform::TerminalMachine::DocumentSource;
   tessary::platform::TerminalMachine machine(
-      tessary::viewer::TailNamesStandardInput(tail) ? Source::StandardInput : Source::Files);
-  tessary::viewer::RunViewer(machine, std::move(tail));
+      tessary::viewer::TailNamesStandardInput(viewer.commandTail) ? Source::StandardInput
+                                                                  : Source::Files);
+  tessary::viewer::RunViewer(machine, std::move(viewer.commandTail), std::move(viewer.startPage));
 }

@@ -80,6 +80,7 @@ void PageLookup::Clear() {
   index_ = nullptr;
   slots_.clear();
   mask_ = 0;
+  ++generation_;
 }
 
 void PageLookup::Build(const MemoryFile& index) {

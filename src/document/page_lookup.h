@@ -42,6 +42,10 @@ class PageLookup {
   // case counting), or none.
   std::optional<std::uint32_t> Find(std::string_view name) const;
 
+  // Counts the indexes the table was built for (every Clear and build): what is
+  // worked out from the same index as the table can tell when it is out of date.
+  std::uint64_t Generation() const { return generation_; }
+
   // The bytes the table occupies, for the benchmark.
   std::size_t TableBytes() const {
     Complete();
@@ -71,6 +75,7 @@ class PageLookup {
   mutable std::uint32_t mask_ = 0;
   mutable const MemoryFile* deferred_ = nullptr;  // the index to fill from when asked
   mutable std::thread builder_;
+  std::uint64_t generation_ = 0;
 };
 
 // A record's page name as it lies in the index: its length byte, at most 40, and

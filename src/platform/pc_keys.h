@@ -22,12 +22,14 @@ constexpr bool IsKey(const Keystroke& keystroke, PcKey key) {
 // keystrokes and the key readers derive their codes from them. A new key goes here.
 namespace pc_keys {
 inline constexpr PcKey Backspace{0x08, 0x0E};  // scan 0Eh: back, or a prompt's last character
+inline constexpr PcKey Tab{0x09, 0x0F};        // scan 0Fh: a prompt completes a page name
 inline constexpr PcKey Enter{0x0D, 0x1C};      // scan 1Ch: follow the link, end a prompt
 inline constexpr PcKey Esc{0x1B, 0x01};        // scan 01h: leave
 inline constexpr PcKey Space{' ', 0x39};       // scan 39h: the next screen of the page
 inline constexpr PcKey Slash{'/', 0x35};       // scan 35h: search
 inline constexpr PcKey LetterB{'b', 0x30};     // scan 30h: the screen before
 inline constexpr PcKey LetterF{'f', 0x21};     // scan 21h: the next screen of the page
+inline constexpr PcKey LetterG{'g', 0x22};     // scan 22h: go to a page by name
 inline constexpr PcKey Question{'?', 0x35};    // scan 35h with Shift: search backwards
 inline constexpr PcKey LetterN{'n', 0x31};     // scan 31h: search again
 inline constexpr PcKey CapitalN{'N', 0x31};    // scan 31h with Shift: search the other way

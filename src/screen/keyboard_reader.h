@@ -26,6 +26,7 @@ constexpr KeyCode KeyCodeOf(platform::Keystroke key) {
 // The key codes the viewer's key loops test, those of the keys in platform::pc_keys.
 namespace keys {
 inline constexpr KeyCode Backspace = KeyCodeOf(platform::pc_keys::Backspace);      // 08h
+inline constexpr KeyCode Tab = KeyCodeOf(platform::pc_keys::Tab);                  // 09h
 inline constexpr KeyCode Enter = KeyCodeOf(platform::pc_keys::Enter);              // 0Dh
 inline constexpr KeyCode Esc = KeyCodeOf(platform::pc_keys::Esc);                  // 1Bh
 inline constexpr KeyCode Search = KeyCodeOf(platform::pc_keys::Slash);             // "/"
@@ -35,6 +36,7 @@ inline constexpr KeyCode SearchOtherWay = KeyCodeOf(platform::pc_keys::CapitalN)
 inline constexpr KeyCode Space = KeyCodeOf(platform::pc_keys::Space);              // " "
 inline constexpr KeyCode LetterB = KeyCodeOf(platform::pc_keys::LetterB);          // "b"
 inline constexpr KeyCode LetterF = KeyCodeOf(platform::pc_keys::LetterF);          // "f"
+inline constexpr KeyCode GoToPage = KeyCodeOf(platform::pc_keys::LetterG);         // "g"
 inline constexpr KeyCode LetterQ = KeyCodeOf(platform::pc_keys::LetterQ);          // "q"
 inline constexpr KeyCode CapitalQ = KeyCodeOf(platform::pc_keys::CapitalQ);        // "Q"
 inline constexpr KeyCode F1 = KeyCodeOf(platform::pc_keys::F1);                    // -69

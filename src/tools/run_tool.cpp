@@ -13,7 +13,8 @@
 
 namespace tessary::tools {
 
-const std::string_view kHelpText = R"(Usage: tessary [DOCUMENT | -] [/Nxx] [/Lxx] [/Sxx] [/Bx] [/43]
+const std::string_view kHelpText =
+    R"(Usage: tessary [DOCUMENT | -] [PAGE] [/Nxx] [/Lxx] [/Sxx] [/Bx] [/43]
        tessary --check DOC...
        tessary --dump DOC [PAGE]
        tessary --html DOC DIR
@@ -24,14 +25,17 @@ of the .tsy files here to choose from) full-screen, in a terminal of at least
 80x24: 24 rows in a terminal of 24, 25 rows in a larger one. The switches give
 the colours of the page text (/N), links (/L), the highlighted link (/S) and the
 border (/B) as hexadecimal attributes; /43 asks for 43 rows in a terminal of 43
-to 49 rows, and a terminal of 50 rows or more shows 50.
+to 49 rows, and a terminal of 50 rows or more shows 50. A PAGE after the
+document opens it at that page (named as a link names it); a page it does not
+have shows the home page, saying "No page PAGE". Switches may stand anywhere.
 
 Keys: the arrows (Right and Left by one link, Up and Down by two), PgUp and
 PgDn choose a link, Enter or a left click follows it. Space or f shows a long
 page's next screen, b the one before, Home its first, End its last; the wheel
 pages too (down Next, up Previous). Backspace or Alt-Left goes back to the
 screen left by a link, Alt-Right forward again. / searches, ? searches
-backwards, n finds the next match, N the previous one. F1 shows help, F10
+backwards, n finds the next match, N the previous one. g goes to a page by
+name: Tab completes it, a second Tab lists the names. F1 shows help, F10
 starts a shell. q or Q ends at once; Esc or a right click ends after a closing
 notice. Ctrl-L draws the screen again; Ctrl-Z suspends the viewer until the
 shell's fg. In the list of documents, the arrows and Enter choose one; Esc or

@@ -1,6 +1,8 @@
 #include "viewer/program_driver.h"
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "document/page_record.h"
@@ -8,6 +10,7 @@
 #include "screen/keyboard_reader.h"
 #include "viewer/navigation/display_change.h"
 #include "viewer/navigation/link_selection.h"
+#include "viewer/navigation/page_prompt.h"
 #include "viewer/render/closing_notice.h"
 #include "viewer/render/page_render.h"
 #include "viewer/render/screen_layout.h"
@@ -37,6 +40,19 @@ PageLoopStep ShowNoPages(ViewerState& state) {
     if (screen::IsQuitKey(key)) return PageLoopStep::QuitNow;
     if (key == screen::keys::Esc) return PageLoopStep::EndViewer;
   }
+}
+
+// The page the command line named, found as a followed link finds it. A name that
+// no page has leaves the home page, and the key summary row says so.
+void StartAtNamedPage(ViewerState& state) {
+  const PageName name(state.startPageName);
+  const std::optional<std::uint32_t> record = state.Pages.Find(name.View());
+  if (!record || *record >= static_cast<std::uint32_t>(state.IndexFile.RecordCount())) {
+    state.pendingKeyRowMessage = std::string(kNoPageMessage) + state.startPageName;
+    return;
+  }
+  state.CurrentPage = document::ReadPageRecord(state.IndexFile, *record);
+  state.CurrentPageName = name;
 }
 
 }  // namespace
@@ -91,6 +107,7 @@ void StartViewer(ViewerState& state) {
   state.HomePageName = state.CurrentPage.name;
   state.CurrentPageName = state.HomePageName;
   state.History.Clear();
+  if (!state.startPageName.empty()) StartAtNamedPage(state);
 }
 
 PageLoopStep RunPageLoop(ViewerState& state) {
@@ -119,9 +136,10 @@ void ShutDownViewer(ViewerState& state, PageLoopStep how) {
   if (how != PageLoopStep::QuitNow) ShowClosingNotice(console);
 }
 
-void RunViewer(platform::Machine& machine, std::string commandTail) {
+void RunViewer(platform::Machine& machine, std::string commandTail, std::string startPage) {
   ViewerState state(machine);
   state.commandTail = std::move(commandTail);
+  state.startPageName = std::move(startPage);
   StartViewer(state);
   ShutDownViewer(state, RunPageLoop(state));
   machine.Exit(0);

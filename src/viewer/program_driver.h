@@ -11,8 +11,11 @@ namespace tessary::viewer {
 // The viewer from start to end: settings, loading the document and its index,
 // the framed screen, the page loop and the way out, with the closing notice unless
 // the user quit at once. Ends through Machine::Exit with code 0 on every path of
-// the viewer itself, a document choice left without choosing included.
-[[noreturn]] void RunViewer(platform::Machine& machine, std::string commandTail);
+// the viewer itself, a document choice left without choosing included. A start
+// page, when named, is shown first; a name that no page has shows the home page
+// and says so on the key summary row.
+[[noreturn]] void RunViewer(platform::Machine& machine, std::string commandTail,
+                            std::string startPage = {});
 
 // The parts of the run, for the tests that drive one of them. RunPageLoop says how
 // the user asked to end (EndViewer or QuitNow); ShutDownViewer shows the closing

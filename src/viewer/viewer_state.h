@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "document/memory_file.h"
 #include "document/page_lookup.h"
+#include "document/page_name_order.h"
 #include "document/page_record.h"
 #include "mouse/mouse_services.h"
 #include "platform/machine.h"
@@ -55,6 +57,8 @@ struct ViewerState {
 
   // The command tail as the program received it (at most 127 characters are read).
   std::string commandTail;
+  // The page the command line named to start at; empty for the home page.
+  std::string startPageName;
   // The document's name without extension, as shown (80 characters at most).
   TextLine DocumentName;
   // The same name in full, for opening the files: a long path must still open.
@@ -79,6 +83,11 @@ struct ViewerState {
   document::MemoryFile IndexFile;
   // Finds pages by name in IndexFile; built again whenever the index is loaded.
   document::PageLookup Pages;
+  // The page names in case-blind order, for completing a name typed at the go-to
+  // prompt: made when first needed, and again once Pages is built anew (the
+  // generation it was made for tells).
+  document::PageNameOrder pageNames;
+  std::optional<std::uint64_t> pageNamesGeneration;
   // The index could not be written and was built in memory instead.
   bool indexInMemory = false;
   document::PageRecord CurrentPage;

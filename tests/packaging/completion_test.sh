@@ -137,15 +137,28 @@ expect 'tessary --dump missing '
 expect 'tessary --dump guide Keys '
 expect 'tessary --dump $(touch\ pwned2) '
 
+# The viewer's page after its document, as --dump's; the switches around them.
+expect 'tessary guide ' 'Main\ menu' Keys 'Key:\ colon' a=b '\$\(touch\ pwned\)'
+expect 'tessary guide.tsy Ma' 'Main\ menu'
+expect "tessary guide 'Key: c" 'Key: colon'
+expect 'tessary /n1f guide /l1e Key' Keys 'Key:\ colon'
+expect 'tessary -- guide K' Keys 'Key:\ colon'
+expect 'tessary guide Keys ' /N /L /S /B /43
+expect 'tessary guide Keys /n1f K'
+expect 'tessary - K'
+# --help names the page where the completion offers it: right after the document.
+"$binary" --help | head -n 1 | grep -qF 'tessary [DOCUMENT | -] [PAGE] [/Nxx]' ||
+    { echo "FAILED: --help does not name the viewer's PAGE after its DOCUMENT"; failures=$((failures + 1)); }
+
 # Switches, after the document or on their own, in the case typed.
-expect 'tessary guide ' /N /L /S /B /43
 expect 'tessary guide /' /N /L /S /B /43
 expect 'tessary guide /n' /n
 expect 'tessary guide /4' /43
 expect 'tessary guide /N1f /l' /l
 expect 'tessary /' /N /L /S /B /43
 expect 'tessary - /b' /b
-expect 'tessary -- guide ' /N /L /S /B /43
+expect 'tessary -- guide ' 'Main\ menu' Keys 'Key:\ colon' a=b '\$\(touch\ pwned\)'
+expect 'tessary -- guide Keys ' /N /L /S /B /43
 expect 'tessary --help '
 expect 'tessary --version '
 

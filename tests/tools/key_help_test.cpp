@@ -33,9 +33,9 @@ bool NamesKey(const std::string& text, std::string_view key) {
 }
 
 constexpr std::string_view kKeys[] = {
-    "Right", "Left",  "Up", "Down",   "PgUp",   "PgDn",      "Enter",    "Esc",       "F1",
-    "F10",   "Space", "f",  "b",      "Home",   "End",       "/",        "?",         "n",
-    "N",     "q",     "Q",  "Ctrl-L", "Ctrl-Z", "Backspace", "Alt-Left", "Alt-Right",
+    "Right", "Left",   "Up",     "Down",      "PgUp",     "PgDn",      "Enter", "Esc", "F1", "F10",
+    "Space", "f",      "b",      "Home",      "End",      "/",         "?",     "n",   "N",  "q",
+    "Q",     "Ctrl-L", "Ctrl-Z", "Backspace", "Alt-Left", "Alt-Right", "g",     "Tab",
 };
 
 struct HelpText {

@@ -267,6 +267,53 @@ TEST(ProgramDriverTest, ADocumentWithoutPagesSaysSoAndEscQOrShiftQLeaves) {
   }
 }
 
+// The page named on the command line is looked up as a followed link looks its
+// name up; a name no page has shows the home page, and the key row says so until
+// the next key.
+TEST(ProgramDriverTest, StartsAtThePageTheCommandLineNames) {
+  const struct {
+    const char* page;
+    const char* heading;
+    const char* keyRow;  // its first characters; nullptr: the key summary
+  } cases[] = {
+      {"Keys", "Keys", nullptr},
+      {"Getting started", "Getting started", nullptr},
+      {"keys", "Main menu", "No page keys  "},  // letter case counts, as in a link
+      {"Nowhere", "Main menu", "No page Nowhere  "},
+      {"", "Main menu", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    EmulatedMachine machine;
+    PrepareGuide(machine);
+    std::string heading;
+    std::string keyRow;
+    std::string keyRowAfterAKey;
+    machine.OnWait([&](EmulatedMachine& m) {
+      if (m.RowBytes(1, 36, 9) != "\xdb guide \xdb") return;  // the index screen
+      if (heading.empty()) {
+        heading = Text(m, 3, 3, 40);
+        keyRow = Text(m, 25, 1, 79);
+      }
+      keyRowAfterAKey = Text(m, 25, 1, 79);  // the last wait's: after the key
+    });
+    machine.PressExtended(0x3C);  // F2, which does nothing
+    try {
+      RunViewer(machine, "guide", c.page);
+    } catch (const ProgramExit& exit) {
+      EXPECT_TRUE(exit.inputExhausted);
+    }
+    EXPECT_EQ(heading.substr(0, heading.find_last_not_of(' ') + 1), c.heading);
+    const std::string summary = "<ENTER> choose page";
+    if (c.keyRow == nullptr) {
+      EXPECT_TRUE(keyRow.starts_with(summary)) << keyRow;
+    } else {
+      EXPECT_TRUE(keyRow.starts_with(c.keyRow)) << keyRow;
+    }
+    EXPECT_TRUE(keyRowAfterAKey.starts_with(summary)) << keyRowAfterAKey;
+  }
+}
+
 TEST(ProgramDriverTest, AMouseDriverIsStartedAndHiddenAtExit) {
   EmulatedMachine machine(WithMouse());
   PrepareGuide(machine);

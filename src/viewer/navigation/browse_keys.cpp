@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/pc_keys.h"
+#include "viewer/navigation/page_prompt.h"
 #include "viewer/render/page_render.h"
 #include "viewer/search/page_search.h"
 #include "viewer/search/search_mark.h"
@@ -121,6 +122,9 @@ void ActOnOtherKey(ViewerState& state, LinkSelection& loop, screen::KeyCode key)
       return;
     case screen::keys::SearchOtherWay:
       SearchAgain(state, loop, true);
+      return;
+    case screen::keys::GoToPage:
+      GoToNamedPage(state, loop);
       return;
     default:
       return;

@@ -11,8 +11,8 @@ namespace tessary::viewer {
 // screens left by page links, and searching the page text.
 
 // Backspace goes back; "/" reads a text on the key summary row and shows where it
-// is next found; "n" finds the last text again after its last place. Any other key
-// does nothing.
+// is next found; "n" finds the last text again after its last place; "g" reads a
+// page name there and shows that page. Any other key does nothing.
 void ActOnOtherKey(ViewerState& state, LinkSelection& loop, screen::KeyCode key);
 
 // When the oldest key waiting is one that only the enhanced keyboard functions

@@ -13,6 +13,28 @@ std::string CommandTailFrom(const std::vector<std::string>& arguments) {
   return tail;
 }
 
+ViewerArguments SplitViewerArguments(const std::vector<std::string>& arguments) {
+  // The document's name leads the tail, wherever it was given.
+  std::vector<std::string> document;
+  std::vector<std::string> others;
+  ViewerArguments read;
+  bool pageNamed = false;
+  for (const std::string& argument : arguments) {
+    const bool isName = !argument.starts_with('/');
+    if (isName && document.empty()) {
+      document.push_back(argument);
+    } else if (isName && !pageNamed) {
+      read.startPage = argument;
+      pageNamed = true;
+    } else {
+      others.push_back(argument);
+    }
+  }
+  document.insert(document.end(), others.begin(), others.end());
+  read.commandTail = CommandTailFrom(document);
+  return read;
+}
+
 bool IsStandardInputName(std::string_view name) {
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
   return name == kStandardInputName;

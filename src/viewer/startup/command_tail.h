@@ -13,6 +13,17 @@ namespace tessary::viewer {
 // argument stay as typed and still spoil a switch value.
 std::string CommandTailFrom(const std::vector<std::string>& arguments);
 
+// The viewer's arguments read: the first one that does not begin with "/" names
+// the document and the next such one the page to start at. The document's name
+// and then the others in their order make the command tail as CommandTailFrom
+// makes it, so switches may stand anywhere, and one argument "MANUAL /N70 /S07"
+// is a tail of its own as before.
+struct ViewerArguments {
+  std::string commandTail;
+  std::string startPage;  // empty: the home page
+};
+ViewerArguments SplitViewerArguments(const std::vector<std::string>& arguments);
+
 // The document name that stands for the program's standard input: `tessary -`
 // reads the document from a pipe. A document file named "-.tsy" is opened as "./-".
 inline constexpr std::string_view kStandardInputName = "-";

@@ -23,6 +23,30 @@ TEST(CommandTailTest, JoinsArgumentsSoThatSeparateSwitchesStayValid) {
   for (const auto& c : cases) EXPECT_EQ(CommandTailFrom(c.arguments), c.tail);
 }
 
+TEST(CommandTailTest, TheSecondArgumentWithoutASlashNamesTheStartPage) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* tail;
+    const char* page;
+  } cases[] = {
+      {{"guide", "Keys"}, "guide", "Keys"},
+      {{"guide", "/n1f", "Main menu", "/l1e"}, "guide/n1f/l1e", "Main menu"},
+      {{"/43", "guide", "Keys", "/b5"}, "guide/43/b5", "Keys"},
+      {{"/n1f"}, "/n1f", ""},
+      {{"MANUAL /N70 /S07"}, "MANUAL /N70 /S07", ""},
+      {{"MANUAL /N70 /S07", "Keys"}, "MANUAL /N70 /S07", "Keys"},
+      {{"-", "Keys"}, "-", "Keys"},
+      {{"guide", "Keys", "more"}, "guide more", "Keys"},
+      {{"guide"}, "guide", ""},
+      {{}, "", ""},
+  };
+  for (const auto& c : cases) {
+    const ViewerArguments read = SplitViewerArguments(c.arguments);
+    EXPECT_EQ(read.commandTail, c.tail);
+    EXPECT_EQ(read.startPage, c.page);
+  }
+}
+
 TEST(CommandTailTest, OnlyALoneDashBeforeAnySwitchNamesStandardInput) {
   const struct {
     const char* tail;

@@ -68,7 +68,7 @@ static_assert(LayoutGives(pc_keys::Slash) && LayoutGives(pc_keys::Question) &&
               LayoutGives(pc_keys::LetterN) && LayoutGives(pc_keys::CapitalN) &&
               LayoutGives(pc_keys::LetterQ) && LayoutGives(pc_keys::CapitalQ) &&
               LayoutGives(pc_keys::Space) && LayoutGives(pc_keys::LetterB) &&
-              LayoutGives(pc_keys::LetterF));
+              LayoutGives(pc_keys::LetterF) && LayoutGives(pc_keys::LetterG));
 
 bool IsLetter(std::uint8_t byte) {
   return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
@@ -101,7 +101,7 @@ Keystroke AsciiKeystroke(std::uint8_t byte) {
     case 0x7F:
       return {pc_keys::Backspace.character, pc_keys::Backspace.scan};
     case 0x09:
-      return {0x09, 0x0F};  // Tab
+      return {pc_keys::Tab.character, pc_keys::Tab.scan};
     case 0x0D:
       return {pc_keys::Enter.character, pc_keys::Enter.scan};
     case 0x1B:
