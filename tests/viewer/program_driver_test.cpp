@@ -155,9 +155,7 @@ TEST(ProgramDriverTest, ShowsTheHomePageThenEscQOrShiftQRestoresTheScreen) {
     PrepareGuide(machine);
     bool sawHome = false;
     machine.OnWait([&](EmulatedMachine& m) {
-      if (m.RowBytes(1, 35, 10) == "\xdb guide \xdb" || m.RowBytes(3, 3, 9) == "Main menu") {
-        sawHome = sawHome || m.RowBytes(3, 3, 9) == "Main menu";
-      }
+      sawHome = sawHome || m.RowBytes(3, 3, 9) == "Main menu";
     });
     machine.Type(leave, leave == kEsc ? 0x01 : 0x10);
     machine.Type('x');  // the closing notice's key, or the next program's
