@@ -59,5 +59,5 @@ int main(int argc, char** argv) {
   using Source = tessary::platform::TerminalMachine::DocumentSource;
   tessary::platform::TerminalMachine machine(
       tessary::viewer::TailNamesStandardInput(tail) ? Source::StandardInput : Source::Files);
-  tessary::viewer::RunViewer(machine, std::move(tail));
+  tessary::viewer::RunViewer(machine, std::move(tail), request.watch);
 }

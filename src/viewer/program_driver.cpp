@@ -8,6 +8,7 @@
 #include "screen/keyboard_reader.h"
 #include "viewer/navigation/display_change.h"
 #include "viewer/navigation/link_selection.h"
+#include "viewer/reload/document_change.h"
 #include "viewer/render/closing_notice.h"
 #include "viewer/render/page_render.h"
 #include "viewer/render/screen_layout.h"
@@ -82,6 +83,7 @@ void StartViewer(ViewerState& state) {
 
   LoadDocumentAndIndex(state);
   state.Pages.BuildInBackground(state.IndexFile);
+  StartFollowingChanges(state);
 
   DrawViewerScreen(state);
   StartMousePointer(state);
@@ -119,9 +121,10 @@ void ShutDownViewer(ViewerState& state, PageLoopStep how) {
   if (how != PageLoopStep::QuitNow) ShowClosingNotice(console);
 }
 
-void RunViewer(platform::Machine& machine, std::string commandTail) {
+void RunViewer(platform::Machine& machine, std::string commandTail, std::optional<bool> watch) {
   ViewerState state(machine);
   state.commandTail = std::move(commandTail);
+  state.watchRequested = watch;
   StartViewer(state);
   ShutDownViewer(state, RunPageLoop(state));
   machine.Exit(0);
