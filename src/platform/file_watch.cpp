@@ -78,9 +78,9 @@ bool FileWatch::AddWatches(const std::string& path) {
   std::string hop = path;
   for (int links = 0; links <= kMostLinks && !hop.empty(); ++links) {
     auto [directory, name] = SplitPath(hop);
-    const int wd = ::inotify_add_watch(fd_, directory.c_str(),
-                                       kChangeEnded | kWriting | IN_DELETE_SELF | IN_MOVE_SELF |
-                                           IN_ONLYDIR);
+    const int wd =
+        ::inotify_add_watch(fd_, directory.c_str(),
+                            kChangeEnded | kWriting | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
     if (wd < 0) {
       // A link that leads nowhere yet is followed as far as it goes; a watch the
       // kernel has no room for is a refusal.
@@ -89,7 +89,8 @@ bool FileWatch::AddWatches(const std::string& path) {
       return false;
     }
     bool known = false;
-    for (const auto& [knownWd, knownName] : names_) known = known || (knownWd == wd && knownName == name);
+    for (const auto& [knownWd, knownName] : names_)
+      known = known || (knownWd == wd && knownName == name);
     if (!known) names_.emplace_back(wd, name);
     hop = LinkTarget(hop, directory);
   }
@@ -116,9 +117,9 @@ void FileWatch::ReadEvents(std::int64_t nowMs) {
       for (const auto& [wd, watched] : names_) {
         if (wd != event.wd) continue;
         // The name comes padded with NUL bytes to its length.
-        ours = ours || (event.len == 0 ? (event.mask & kDirectoryGone) != 0
-                                       : std::string_view(name, ::strnlen(name, event.len)) ==
-                                             watched);
+        ours = ours ||
+               (event.len == 0 ? (event.mask & kDirectoryGone) != 0
+                               : std::string_view(name, ::strnlen(name, event.len)) == watched);
       }
       if (!ours) continue;
       if ((event.mask & (kChangeEnded | kDirectoryGone)) != 0) {

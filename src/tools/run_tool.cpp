@@ -4,6 +4,7 @@
 #include <string>
 
 #include "text/terminal_text.h"
+#include "tools/check/check_watch.h"
 #include "tools/check/document_check.h"
 #include "tools/export/html_export.h"
 #include "tools/export/index_export.h"
@@ -100,6 +101,11 @@ int RunTool(const ToolRequest& request, const ToolContext& context, std::ostream
   try {
     switch (request.tool) {
       case Tool::Check:
+        if (request.watch.value_or(false)) {
+          return context.changeWait
+                     ? RunCheckWatching(context, operands, out, err, context.changeWait)
+                     : RunCheckUntilInterrupted(context, operands, out, err);
+        }
         return RunCheck(context, operands, out, err);
       case Tool::Dump:
         return RunDump(context, operands[0],

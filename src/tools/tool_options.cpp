@@ -72,8 +72,7 @@ ToolRequest ParseAfterWatchOptions(const std::vector<std::string>& arguments) {
       if (!optionsEnded && argument == "--") {
         optionsEnded = true;
       } else if (const std::optional<bool> watch = WatchOption(argument);
-                 !optionsEnded && watch && known.tool == Tool::Check &&
-                 request.operands.empty()) {
+                 !optionsEnded && watch && known.tool == Tool::Check && request.operands.empty()) {
         request.watch = watch;
       } else if (!optionsEnded && IsOption(argument)) {
         std::string error = '"' + argument;
@@ -106,8 +105,8 @@ ToolRequest ParseToolOptions(const std::vector<std::string>& arguments) {
     watch = asked;
     ++first;
   }
-  ToolRequest request =
-      ParseAfterWatchOptions({arguments.begin() + static_cast<std::ptrdiff_t>(first), arguments.end()});
+  ToolRequest request = ParseAfterWatchOptions(
+      {arguments.begin() + static_cast<std::ptrdiff_t>(first), arguments.end()});
   if (!watch || request.tool == Tool::UsageError) return request;
   if (request.tool != Tool::Viewer && request.tool != Tool::Check) {
     return UsageError(std::string(*watch ? kWatch : kNoWatch) +

@@ -10,8 +10,8 @@ namespace tessary::viewer {
 
 void StartFollowingChanges(ViewerState& state) {
   if (state.documentFromInput) return;
-  const bool follow = state.watchRequested.value_or(
-      state.machine.Environment(kWatchVariable).value_or("1") != "0");
+  const bool follow =
+      state.watchRequested.value_or(state.machine.Environment(kWatchVariable).value_or("1") != "0");
   if (!follow) return;
   platform::DosFiles& files = state.machine.Files();
   if (!state.machine.WatchDocument(files.Resolve(DocumentFileOf(state)))) {

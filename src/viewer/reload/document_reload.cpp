@@ -100,9 +100,8 @@ std::optional<std::string_view> LoadBeside(ViewerState& state, const std::string
     // Without a page line the whole text is one page, as at the start; a document
     // whose only page line is its last has no page to show.
     if (HasPageLine(files.document)) return "no page: its only page line is its last line";
-    const document::LoadOutcome index =
-        files.index.Load(machine, WholeFilePageRecords(files.document, name),
-                         document::kPageRecordSize);
+    const document::LoadOutcome index = files.index.Load(
+        machine, WholeFilePageRecords(files.document, name), document::kPageRecordSize);
     if (!index) return document::DescribeLoadError(index.error);
     files.indexInMemory = true;
   }

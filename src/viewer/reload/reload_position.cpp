@@ -46,8 +46,8 @@ std::optional<PageScreen> ScreenOfPage(const ViewerState& state, const document:
   const ScreenLayout layout = LayoutForRows(state.ScreenRows);
   PageScreen shown{record, {}};
   for (int n = 0; n < screen; ++n) {
-    const ScreenExtent extent = MeasureScreen(state.DocumentFile, layout, shown.page.textOffset,
-                                              state.documentEncoding);
+    const ScreenExtent extent =
+        MeasureScreen(state.DocumentFile, layout, shown.page.textOffset, state.documentEncoding);
     if (!extent.pageGoesOn || extent.bytesShown <= 0) return std::nullopt;
     shown.screens.Push(shown.page.textOffset);
     shown.page.textOffset = OffsetPlus(shown.page.textOffset, extent.bytesShown);
