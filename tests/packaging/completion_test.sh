@@ -88,8 +88,9 @@ expect() {
 }
 
 # Options: every option --help names is offered, and nothing hidden is.
-expect 'tessary --' --check --dump --help --html --version --
-expect 'tessary -' --check --dump --help --html --version -- -h -
+expect 'tessary --' --check --dump --help --html --version --watch --no-watch --
+expect 'tessary -' --check --dump --help --html --version --watch --no-watch -- -h -
+expect 'tessary --check --w' --watch
 expect 'tessary --d' --dump
 helped=$("$binary" --help | grep -oE '(^|[ ,|[])-(h|-[a-z][a-z-]*|-)([] ,|]|$)' |
     grep -oE -- '-(h|-[a-z][a-z-]*|-)' | LC_ALL=C sort -u)
