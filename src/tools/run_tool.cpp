@@ -14,7 +14,8 @@
 
 namespace tessary::tools {
 
-const std::string_view kHelpText = R"(Usage: tessary [--no-watch] [DOCUMENT | -] [/Nxx] [/Lxx] [/Sxx] [/Bx] [/43]
+const std::string_view kHelpText =
+    R"(Usage: tessary [--no-watch] [DOCUMENT | -] [/Nxx] [/Lxx] [/Sxx] [/Bx] [/43]
        tessary --check [--watch] DOC...
        tessary --dump DOC [PAGE]
        tessary --html DOC DIR

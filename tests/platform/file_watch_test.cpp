@@ -60,7 +60,8 @@ TEST(FileWatch, SeesWritesRenamesAndRemovalsOfTheFileAndNothingElse) {
     std::function<int(const TempDirectory&)> edit;
     bool changed;
   } cases[] = {
-      {"written in place", [](const TempDirectory& d) { return d.Write("doc.tsy", "new"), -1; }, true},
+      {"written in place", [](const TempDirectory& d) { return d.Write("doc.tsy", "new"), -1; },
+       true},
       {"renamed over",
        [](const TempDirectory& d) {
          d.Write("doc.tsy.new", "new");

@@ -27,9 +27,9 @@ std::vector<std::string> FilesToFollow(const ToolContext& context,
                                        const std::vector<std::string>& filesRead) {
   std::vector<std::string> files;
   for (const std::string& read : filesRead) {
-    std::string path =
-        context.baseDirectory.empty() || read.starts_with('/') ? read
-                                                               : context.baseDirectory + "/" + read;
+    std::string path = context.baseDirectory.empty() || read.starts_with('/')
+                           ? read
+                           : context.baseDirectory + "/" + read;
     if (!path.ends_with(kDocumentExtension)) {
       files.push_back(path + std::string(kDocumentExtension));
     }

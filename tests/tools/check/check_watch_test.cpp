@@ -62,9 +62,8 @@ TEST(CheckWatch, ChecksAgainAfterEveryChangeUntilTheWaitEnds) {
   EXPECT_EQ(said, 3u) << errors;
 
   ASSERT_EQ(waitedOn.size(), 3u);
-  const std::vector<std::string> expected = {fixture.PathOf("doc.tsy"),
-                                             fixture.PathOf("missing.tsy"),
-                                             fixture.PathOf("missing")};
+  const std::vector<std::string> expected = {
+      fixture.PathOf("doc.tsy"), fixture.PathOf("missing.tsy"), fixture.PathOf("missing")};
   for (const std::vector<std::string>& files : waitedOn) EXPECT_EQ(files, expected);
 }
 

@@ -30,20 +30,21 @@ constexpr int kKeyRow = 25;
 constexpr std::uint8_t kSelected = 0x6E;
 
 // A home page of `lines` lines saying `version` (two screens from 19 lines on), its
-// 20th line (or its last, when shorter) with links to Second and Third; Second says "needle" where `needleOn`
-// is "Second", Third where it is "Third".
+// 20th line (or its last, when shorter) with links to Second and Third; Second says "needle" where
+// `needleOn` is "Second", Third where it is "Third".
 std::string Document(const std::string& version, int lines = 30, bool withSecond = true,
                      const std::string& needleOn = "Second") {
   std::string text = "@Home\r\n";
   for (int line = 1; line <= lines; ++line) {
     text += line == std::min(lines, 20) ? "Go to <Second> or <Third>.\r\n"
-                       : version + " line " + std::to_string(line) + "\r\n";
+                                        : version + " line " + std::to_string(line) + "\r\n";
   }
   if (withSecond) {
     text += "@Second\r\nThe second page, " + version + (needleOn == "Second" ? ", needle" : "") +
             ".\r\n";
   }
-  text += "@Third\r\nThe third page, " + version + (needleOn == "Third" ? ", needle" : "") + ".\r\n";
+  text +=
+      "@Third\r\nThe third page, " + version + (needleOn == "Third" ? ", needle" : "") + ".\r\n";
   return text + "\x1a";
 }
 
@@ -112,12 +113,17 @@ TEST_F(DocumentReloadTest, APageThatLostItsScreenShowsItsFirstAndAGonePageTheHom
     std::string saved;
     std::string heading;
     std::string topLine;
-    std::string keyRow;  // a part of it
+    std::string keyRow;       // a part of it
     std::string highlighted;  // link 1 of the screen shown afresh
   };
   const Case cases[] = {
-      {"the page is one screen now", {pc_keys::Space}, Document("new", 17), "Home", "new line 1 ",
-       std::string(kReloadedNotice), "Second"},
+      {"the page is one screen now",
+       {pc_keys::Space},
+       Document("new", 17),
+       "Home",
+       "new line 1 ",
+       std::string(kReloadedNotice),
+       "Second"},
       {"the page shown is gone",
        {pc_keys::Space, pc_keys::Enter},
        Document("new", 30, false),
@@ -195,8 +201,11 @@ TEST_F(DocumentReloadTest, WatchingIsTurnedOffByTheOptionOrTheEnvironment) {
     bool followed;
   };
   const Case cases[] = {
-      {std::nullopt, std::nullopt, true}, {false, std::nullopt, false}, {std::nullopt, "0", false},
-      {std::nullopt, "1", true},          {true, "0", true},
+      {std::nullopt, std::nullopt, true},
+      {false, std::nullopt, false},
+      {std::nullopt, "0", false},
+      {std::nullopt, "1", true},
+      {true, "0", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "option " << (c.option ? int(*c.option) : -1)
