@@ -66,6 +66,7 @@ class InterruptDescriptor {
 // changes cannot be followed (false, with a line on err).
 bool WaitForFileChange(const std::vector<std::string>& files, std::ostream& err, int interrupt) {
   std::vector<std::unique_ptr<platform::FileWatch>> watches;
+  watches.reserve(files.size());
   for (const std::string& file : files) {
     auto watch = std::make_unique<platform::FileWatch>();
     if (!watch->Watch(file)) {
@@ -76,6 +77,7 @@ bool WaitForFileChange(const std::vector<std::string>& files, std::ostream& err,
     watches.push_back(std::move(watch));
   }
   std::vector<pollfd> ready;
+  ready.reserve(watches.size() + 1);
   for (const auto& watch : watches) ready.push_back({watch->Descriptor(), POLLIN, 0});
   ready.push_back({interrupt, POLLIN, 0});
   for (;;) {

@@ -225,5 +225,34 @@ TEST_F(DocumentReloadTest, AWatchTheMachineRefusesIsSaidOnTheKeyRow) {
   EXPECT_EQ(KeyRow().substr(0, kNotFollowedNotice.size()), kNotFollowedNotice);
 }
 
+// A file read as itself is followed under its own name; a document from standard
+// input, which cannot be read again, is not followed at all.
+TEST(DocumentReloadSources, AFileReadAsItselfIsFollowedAndStandardInputIsNot) {
+  {
+    EmulatedMachine machine;
+    machine.WriteFile("notes.txt", "first text\n");
+    machine.ChangeDocument([](EmulatedMachine& m) { m.WriteFile("notes.txt", "second text\n"); });
+    try {
+      RunViewer(machine, "notes.txt");
+    } catch (const ProgramExit& exit) {
+      EXPECT_TRUE(exit.inputExhausted);
+    }
+    EXPECT_EQ(machine.WatchedDocument(), machine.PathOf("notes.txt"));
+    EXPECT_EQ(machine.RowText(kFirstTextRow, 3, 11), "second text") << machine.ScreenText();
+  }
+  {
+    EmulatedMachine machine;
+    machine.SetStandardInput(platform::ScriptedInput(Document("old")));
+    machine.ChangeDocument();
+    try {
+      RunViewer(machine, "-");
+    } catch (const ProgramExit& exit) {
+      EXPECT_TRUE(exit.inputExhausted);
+    }
+    EXPECT_EQ(machine.WatchCalls(), 0);
+    EXPECT_EQ(machine.RowText(kFirstTextRow, 3, 10), "old line 1") << machine.ScreenText();
+  }
+}
+
 }  // namespace
 }  // namespace tessary::viewer
