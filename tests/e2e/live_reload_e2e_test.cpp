@@ -164,6 +164,36 @@ TEST(LiveReloadPagesE2ETest, NoWatchLeavesTheScreenAsItWas) {
   }
 }
 
+// A document reached through a symbolic link is followed in its target's directory,
+// one found along TESSARYPATH where it was found.
+TEST(LiveReloadPagesE2ETest, DocumentsThroughALinkOrAlongTheDocumentPathAreFollowed) {
+  struct Case {
+    const char* name;
+    bool link;  // a link in the start directory; otherwise TESSARYPATH
+  };
+  for (const Case& c : {Case{"through a link", true}, Case{"along TESSARYPATH", false}}) {
+    SCOPED_TRACE(c.name);
+    TempDirectory directory;
+    fs::create_directories(directory.PathOf("start"));
+    fs::create_directories(directory.PathOf("real"));
+    directory.Write("real/doc.tsy", TwoScreens("old"));
+    PtyOptions options;
+    options.directory = directory.PathOf("start");
+    if (c.link) {
+      fs::create_symlink("../real/doc.tsy", directory.PathOf("start/doc.tsy"));
+    } else {
+      options.environment.emplace_back("TESSARYPATH", directory.PathOf("real"));
+    }
+    ViewerRun run({kBinary, "doc"}, options);
+    ASSERT_TRUE(run.PassIndexScreen());
+    ASSERT_TRUE(run.WaitForHeading("Home"));
+    directory.Write("real/doc.tsy.new", TwoScreens("new"));
+    fs::rename(directory.PathOf("real/doc.tsy.new"), directory.PathOf("real/doc.tsy"));
+    ASSERT_TRUE(run.T().WaitForText("new line 1", 3000)) << run.T().ScreenText();
+    QuitAfterMessage(run);
+  }
+}
+
 TEST(LiveReloadCheckE2ETest, CheckWatchChecksAgainAfterEachSaveAndEndsWithCtrlC) {
   TempDirectory directory;
   directory.Write("doc.tsy", "@Home\nSee <Nowhere>.\n");

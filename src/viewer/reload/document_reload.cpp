@@ -100,8 +100,11 @@ std::optional<std::string_view> LoadBeside(ViewerState& state, const std::string
     // Without a page line the whole text is one page, as at the start; a document
     // whose only page line is its last has no page to show.
     if (HasPageLine(files.document)) return "no page: its only page line is its last line";
+    // Named as at the start: after the document without its extension.
+    const std::string_view file =
+        state.plainFile.empty() ? std::string_view(state.documentPath) : state.plainFile;
     const document::LoadOutcome index = files.index.Load(
-        machine, WholeFilePageRecords(files.document, name), document::kPageRecordSize);
+        machine, WholeFilePageRecords(files.document, file), document::kPageRecordSize);
     if (!index) return document::DescribeLoadError(index.error);
     files.indexInMemory = true;
   }

@@ -179,6 +179,15 @@ TEST_F(DocumentReloadTest, TheVisitHistoryKeepsItsScreensByPageName) {
       << machine->ScreenText();
 }
 
+TEST_F(DocumentReloadTest, AChangeWhileHelpIsUpShowsOnTheReturn) {
+  Press(pc_keys::Space);
+  Press(pc_keys::F1);
+  Save(Document("new"));
+  Press(pc_keys::Space);  // leaves the help screen
+  ASSERT_TRUE(Run().inputExhausted);
+  EXPECT_EQ(TopLine().substr(0, 11), "new line 19") << machine->ScreenText();
+}
+
 TEST_F(DocumentReloadTest, TheNextMatchIsLookedForInTheNewText) {
   machine->TypeText("/needle\r");
   Save(Document("new", 30, true, "Third"));
@@ -225,9 +234,10 @@ TEST_F(DocumentReloadTest, AWatchTheMachineRefusesIsSaidOnTheKeyRow) {
   EXPECT_EQ(KeyRow().substr(0, kNotFollowedNotice.size()), kNotFollowedNotice);
 }
 
-// A file read as itself is followed under its own name; a document from standard
-// input, which cannot be read again, is not followed at all.
-TEST(DocumentReloadSources, AFileReadAsItselfIsFollowedAndStandardInputIsNot) {
+// A file read as itself is followed under its own name, a document without page
+// lines keeps the name of its one page; a document from standard input, which
+// cannot be read again, is not followed at all.
+TEST(DocumentReloadSources, AFileReadAsItselfOrWithoutPagesIsFollowedAndStandardInputIsNot) {
   {
     EmulatedMachine machine;
     machine.WriteFile("notes.txt", "first text\n");
@@ -239,6 +249,21 @@ TEST(DocumentReloadSources, AFileReadAsItselfIsFollowedAndStandardInputIsNot) {
     }
     EXPECT_EQ(machine.WatchedDocument(), machine.PathOf("notes.txt"));
     EXPECT_EQ(machine.RowText(kFirstTextRow, 3, 11), "second text") << machine.ScreenText();
+  }
+  {
+    // A document without page lines is one page named after it, before and after.
+    EmulatedMachine machine;
+    machine.WriteFile("plain.tsy", "first text\n");
+    machine.Type(' ');  // its empty index is built and saved: "Press a key to continue"
+    machine.ChangeDocument([](EmulatedMachine& m) { m.WriteFile("plain.tsy", "second text\n"); });
+    try {
+      RunViewer(machine, "plain");
+    } catch (const ProgramExit& exit) {
+      EXPECT_TRUE(exit.inputExhausted);
+    }
+    EXPECT_EQ(machine.RowText(kHeadingRow, 3, 6), "plain ") << machine.ScreenText();
+    EXPECT_EQ(machine.RowText(kFirstTextRow, 3, 11), "second text") << machine.ScreenText();
+    EXPECT_EQ(machine.RowText(kKeyRow).find("gone"), std::string::npos) << machine.ScreenText();
   }
   {
     EmulatedMachine machine;
