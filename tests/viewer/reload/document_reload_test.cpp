@@ -106,6 +106,18 @@ TEST_F(DocumentReloadTest, TheSameScreenOfThePageShowsTheNewTextWithTheSameLinkH
   EXPECT_EQ(machine->WatchedDocument(), machine->PathOf("doc.tsy"));
 }
 
+TEST_F(DocumentReloadTest, ALinkNumberTheNewScreenLacksLeavesTheFirstLinkHighlighted) {
+  Press(pc_keys::Space);
+  Press(pc_keys::Right);
+  Press(pc_keys::Right);  // link 3: Previous
+  std::string plain = "@Home\r\n";
+  for (int line = 1; line <= 25; ++line) plain += "new line " + std::to_string(line) + "\r\n";
+  Save(plain + "\x1a");
+  ASSERT_TRUE(Run().inputExhausted);
+  EXPECT_EQ(TopLine().substr(0, 11), "new line 19") << machine->ScreenText();
+  EXPECT_EQ(Highlighted(), "Previous") << machine->ScreenText();
+}
+
 TEST_F(DocumentReloadTest, APageThatLostItsScreenShowsItsFirstAndAGonePageTheHomePage) {
   struct Case {
     const char* name;
