@@ -60,5 +60,6 @@ int main(int argc, char** argv) {
   tessary::platform::TerminalMachine machine(
       tessary::viewer::TailNamesStandardInput(viewer.commandTail) ? Source::StandardInput
                                                                   : Source::Files);
-  tessary::viewer::RunViewer(machine, std::move(viewer.commandTail), std::move(viewer.startPage));
+  tessary::viewer::RunViewer(machine, std::move(viewer.commandTail), std::move(viewer.startPage),
+                             request.watch);
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace tessary::document {
 
@@ -27,6 +28,11 @@ class FileBlock {
   bool Resize(std::size_t bytes, std::size_t kept);
   void Release();
   std::uint8_t* Data() const { return data_; }
+  // Exchanges the blocks of two holders; no byte moves.
+  void Swap(FileBlock& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(mapped_, other.mapped_);
+  }
 
  private:
   // What Allocate maps for `bytes`; 0 for a block from the heap.

@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace tessary::document {
@@ -404,6 +405,21 @@ std::int32_t MemoryFile::ReadLine(std::int32_t& position, TextLine& destination)
   destination.Assign(std::string_view(kept, shown));
   position = static_cast<std::int32_t>(std::min(start + advance, kLargestFile));
   return static_cast<std::int32_t>(advance);
+}
+
+void MemoryFile::Swap(MemoryFile& other) noexcept {
+  block_.Swap(other.block_);
+  std::swap(mapping_, other.mapping_);
+  std::swap(chunks_, other.chunks_);
+  std::swap(recordSize_, other.recordSize_);
+  std::swap(capacity_, other.capacity_);
+  std::swap(recordCount_, other.recordCount_);
+  std::swap(size_, other.size_);
+  std::swap(fileSize_, other.fileSize_);
+  std::swap(times_, other.times_);
+  std::swap(owner_, other.owner_);
+  std::swap(allocator_, other.allocator_);
+  std::swap(observer_, other.observer_);
 }
 
 }  // namespace tessary::document

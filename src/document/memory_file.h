@@ -121,6 +121,9 @@ class MemoryFile {
                       std::int64_t mostBytes = kLargestFileSize);
   // Releases every chunk; the object then holds no file.
   void Close();
+  // Exchanges what two memory files hold, chunks, times and settings alike: a file
+  // loaded beside the one in use takes its place only once it is complete.
+  void Swap(MemoryFile& other) noexcept;
 
   // Copies record n into destination (recordSize bytes, fewer when the destination
   // is smaller). A record at or beyond recordCount leaves the destination as it was.

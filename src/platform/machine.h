@@ -99,6 +99,19 @@ class Machine {
   // byte); the video answers then describe it. The input wait returns once for it.
   virtual std::optional<std::uint16_t> TakeDisplayChange() { return std::nullopt; }
 
+  // Follows changes to the document file at `path` from now on (in place of one
+  // followed before): a change the user would call one save (a write, a new file
+  // renamed over it, its removal) is delivered once it has settled, as the display
+  // change is: the input wait returns once for it, and TakeDocumentChange tells.
+  // Waiting for it costs nothing while nothing changes. False when the machine
+  // cannot follow it (the kernel refuses another watch, or a machine without any).
+  virtual bool WatchDocument(const std::string& path) {
+    (void)path;
+    return false;
+  }
+  // True, once, after the followed document changed.
+  virtual bool TakeDocumentChange() { return false; }
+
   // What the terminal shows around a program that Execute runs.
   struct ProgramScreen {
     // A line written before the program starts; none when empty.

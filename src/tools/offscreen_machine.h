@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,9 @@ struct ToolContext {
   // directory of PATH) then reads no directory again. Copies share it.
   std::shared_ptr<platform::DirectoryListings> listings =
       std::make_shared<platform::DirectoryListings>();
+  // What --check --watch waits on between runs (see tools/check/check_watch.h);
+  // none: the kernel's file notifications and Ctrl-C.
+  std::function<bool(const std::vector<std::string>& files, std::ostream& err)> changeWait{};
 };
 
 // A PC whose screen exists only in memory, for the tools that lay pages out as the

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "text/terminal_text.h"
+#include "tools/check/check_watch.h"
 #include "tools/check/document_check.h"
 #include "tools/export/html_export.h"
 #include "tools/export/index_export.h"
@@ -14,8 +15,8 @@
 namespace tessary::tools {
 
 const std::string_view kHelpText =
-    R"(Usage: tessary [DOCUMENT | -] [PAGE] [/Nxx] [/Lxx] [/Sxx] [/Bx] [/43]
-       tessary --check DOC...
+    R"(Usage: tessary [--no-watch] [DOCUMENT | -] [PAGE] [/Nxx] [/Lxx] [/Sxx] [/Bx] [/43]
+       tessary --check [--watch] DOC...
        tessary --dump DOC [PAGE]
        tessary --html DOC DIR
        tessary -h | --help | --version
@@ -47,6 +48,11 @@ guide directory of this installation (BINDIR/../share/tessary, which holds the
 guide "tesshelp"). Its index is kept beside it, or built in memory where that
 directory cannot be written.
 
+While a document is shown, each save of it (in place, or a new file renamed
+over it) shows within moments on the same page and screen, without a key; a
+page that is gone leads to the home page, and a document removed keeps its text
+until it comes back. --no-watch, or TESSARY_WATCH=0, turns this off.
+
 With DOCUMENT "-" the document is read from standard input (generate | tessary -;
 less than 2 GiB), its index built in memory and no file written; keys, mouse and
 screen are the terminal's (/dev/tty). Ctrl-C while it is read shows what has
@@ -56,6 +62,9 @@ Author tools: they write to standard output and standard error only, and never
 write a document's index. DOC is a file name; ".tsy" may be left out.
   --check DOC...     report what a reader would run into, one message a line:
                      FILE:LINE:COLUMN: error|warning: MESSAGE
+  --watch            with --check: check again after every save, the messages
+                     printed anew (on a terminal, on a cleared screen); Ctrl-C ends
+  --no-watch         before DOCUMENT: do not follow changes to the document
   --dump DOC [PAGE]  print the screens of PAGE (the home page by default) as the
                      viewer lays them out at 25 rows, each link marked [n], then
                      the numbered list of the links and where they lead
@@ -104,6 +113,11 @@ int RunTool(const ToolRequest& request, const ToolContext& context, std::ostream
   try {
     switch (request.tool) {
       case Tool::Check:
+        if (request.watch.value_or(false)) {
+          return context.changeWait
+                     ? RunCheckWatching(context, operands, out, err, context.changeWait)
+                     : RunCheckUntilInterrupted(context, operands, out, err);
+        }
         return RunCheck(context, operands, out, err);
       case Tool::Dump:
         return RunDump(context, operands[0],

@@ -11,6 +11,7 @@
 #include "viewer/navigation/display_change.h"
 #include "viewer/navigation/link_selection.h"
 #include "viewer/navigation/page_prompt.h"
+#include "viewer/reload/document_change.h"
 #include "viewer/render/closing_notice.h"
 #include "viewer/render/page_render.h"
 #include "viewer/render/screen_layout.h"
@@ -98,6 +99,7 @@ void StartViewer(ViewerState& state) {
 
   LoadDocumentAndIndex(state);
   state.Pages.BuildInBackground(state.IndexFile);
+  StartFollowingChanges(state);
 
   DrawViewerScreen(state);
   StartMousePointer(state);
@@ -136,10 +138,12 @@ void ShutDownViewer(ViewerState& state, PageLoopStep how) {
   if (how != PageLoopStep::QuitNow) ShowClosingNotice(console);
 }
 
-void RunViewer(platform::Machine& machine, std::string commandTail, std::string startPage) {
+void RunViewer(platform::Machine& machine, std::string commandTail, std::string startPage,
+               std::optional<bool> watch) {
   ViewerState state(machine);
   state.commandTail = std::move(commandTail);
   state.startPageName = std::move(startPage);
+  state.watchRequested = watch;
   StartViewer(state);
   ShutDownViewer(state, RunPageLoop(state));
   machine.Exit(0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/machine.h"
@@ -13,9 +14,11 @@ namespace tessary::viewer {
 // the user quit at once. Ends through Machine::Exit with code 0 on every path of
 // the viewer itself, a document choice left without choosing included. A start
 // page, when named, is shown first; a name that no page has shows the home page
-// and says so on the key summary row.
+// and says so on the key summary row. Changes to the document file are shown as
+// they are saved unless `watch` is false (or, when it is none, the environment
+// says TESSARY_WATCH=0).
 [[noreturn]] void RunViewer(platform::Machine& machine, std::string commandTail,
-                            std::string startPage = {});
+                            std::string startPage = {}, std::optional<bool> watch = std::nullopt);
 
 // The parts of the run, for the tests that drive one of them. RunPageLoop says how
 // the user asked to end (EndViewer or QuitNow); ShutDownViewer shows the closing

@@ -113,6 +113,12 @@ struct ViewerState {
   // The screens left by page links, for going back and forward; and the search.
   VisitHistory Visits;
   SearchState Search;
+  // What the command line said about following changes to the document file
+  // (--watch, --no-watch); when it said nothing, TESSARY_WATCH=0 turns it off.
+  std::optional<bool> watchRequested;
+  // The file could not be read after a change: the screen still shows the text as
+  // it was before.
+  bool keptTextShown = false;
   // A message for the key summary row once the page is shown again (a program that
   // could not be found), shown until the next key; empty when there is none.
   std::string pendingKeyRowMessage;

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -234,6 +235,42 @@ TEST_F(TerminalSignalsE2ETest, TheInputWaitWakesOnlyForInput) {
   EXPECT_EQ(WakeUpsShown(T()) - before, 1) << "woken other than by the one key";
   Key("z");
   EXPECT_EQ(WakeUpsShown(T()) - before, 2);
+  Quit();
+}
+
+// The count of changes to the followed file that the probe shows on row 19.
+long ChangesShown(const PtyTerminal& terminal) {
+  const std::string row = terminal.Row(19);
+  const std::size_t at = row.find("changes ");
+  if (row.rfind("watch on ", 0) != 0 || at == std::string::npos) return -1;
+  return std::stol(row.substr(at + 8));
+}
+
+TEST_F(TerminalSignalsE2ETest, AFollowedFileCostsNoWakeUpUntilItChanges) {
+  const test_support::TempDirectory directory;
+  directory.Write("watched.tsy", "@Home\nfirst\n");
+  PtyOptions options;
+  options.directory = directory.Path();
+  Start(options);
+  Key("v");
+  ASSERT_TRUE(T().WaitUntil([&] { return ChangesShown(T()) == 0; })) << T().Row(19);
+  Key("z");
+  ASSERT_TRUE(T().WaitQuiet(100));
+  const long before = WakeUpsShown(T());
+  T().Drain(1000);
+  Key("z");
+  EXPECT_EQ(WakeUpsShown(T()) - before, 1) << "woken other than by the one key";
+
+  // A save by rename: a few events, one change once they settle, and no key needed.
+  directory.Write("watched.tsy.new", "@Home\nsecond\n");
+  ASSERT_EQ(std::rename(directory.PathOf("watched.tsy.new").c_str(),
+                        directory.PathOf("watched.tsy").c_str()),
+            0);
+  ASSERT_TRUE(T().WaitUntil([&] { return ChangesShown(T()) == 1; }, 2000)) << T().Row(19);
+  // Another file of the directory changing is no change of the followed one.
+  directory.Write("other.tsy", "x");
+  T().Drain(300);
+  EXPECT_EQ(ChangesShown(T()), 1) << T().Row(19);
   Quit();
 }
 

@@ -88,8 +88,9 @@ expect() {
 }
 
 # Options: every option --help names is offered, and nothing hidden is.
-expect 'tessary --' --check --dump --help --html --version --
-expect 'tessary -' --check --dump --help --html --version -- -h -
+expect 'tessary --' --check --dump --help --html --version --watch --no-watch --
+expect 'tessary -' --check --dump --help --html --version --watch --no-watch -- -h -
+expect 'tessary --check --w' --watch
 expect 'tessary --d' --dump
 helped=$("$binary" --help | grep -oE '(^|[ ,|[])-(h|-[a-z][a-z-]*|-)([] ,|]|$)' |
     grep -oE -- '-(h|-[a-z][a-z-]*|-)' | LC_ALL=C sort -u)
@@ -147,7 +148,7 @@ expect 'tessary guide Keys ' /N /L /S /B /43
 expect 'tessary guide Keys /n1f K'
 expect 'tessary - K'
 # --help names the page where the completion offers it: right after the document.
-"$binary" --help | head -n 1 | grep -qF 'tessary [DOCUMENT | -] [PAGE] [/Nxx]' ||
+"$binary" --help | head -n 1 | grep -qF '[DOCUMENT | -] [PAGE] [/Nxx]' ||
     { echo "FAILED: --help does not name the viewer's PAGE after its DOCUMENT"; failures=$((failures + 1)); }
 
 # Switches, after the document or on their own, in the case typed.

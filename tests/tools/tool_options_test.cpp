@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -73,6 +74,51 @@ TEST(ParseToolOptions, OptionsComeFirstAndEverythingElseGoesToTheViewer) {
     EXPECT_EQ(request.tool, test.tool);
     EXPECT_EQ(request.operands, test.operands);
     EXPECT_EQ(request.error, test.error);
+  }
+}
+
+TEST(ParseToolOptions, WatchAndNoWatchGoWithTheViewerOrCheck) {
+  const struct {
+    std::vector<std::string> arguments;
+    Tool tool;
+    std::vector<std::string> operands;
+    std::optional<bool> watch;
+    std::string error;
+  } cases[] = {
+      {{"guide"}, Tool::Viewer, {"guide"}, std::nullopt, ""},
+      {{"--no-watch", "guide", "/n1f"}, Tool::Viewer, {"guide", "/n1f"}, false, ""},
+      {{"--watch", "guide"}, Tool::Viewer, {"guide"}, true, ""},
+      {{"--no-watch", "--", "--odd"}, Tool::Viewer, {"--odd"}, false, ""},
+      {{"--no-watch"}, Tool::Viewer, {}, false, ""},
+      {{"--check", "--watch", "a", "b"}, Tool::Check, {"a", "b"}, true, ""},
+      {{"--watch", "--check", "a"}, Tool::Check, {"a"}, true, ""},
+      {{"--check", "a"}, Tool::Check, {"a"}, std::nullopt, ""},
+      {{"guide", "--no-watch"}, Tool::Viewer, {"guide", "--no-watch"}, std::nullopt, ""},
+      {{"--check", "a", "--watch"},
+       Tool::UsageError,
+       {},
+       std::nullopt,
+       "\"--watch\" cannot follow --check (only one option at a time; \"--\" ends the options)"},
+      {{"--watch", "--dump", "a"},
+       Tool::UsageError,
+       {},
+       std::nullopt,
+       "--watch goes with the viewer or --check only"},
+      {{"--dump", "--watch", "a"},
+       Tool::UsageError,
+       {},
+       std::nullopt,
+       "\"--watch\" cannot follow --dump (only one option at a time; \"--\" ends the options)"},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& argument : c.arguments) shown += " [" + argument + "]";
+    SCOPED_TRACE(shown);
+    const ToolRequest request = ParseToolOptions(c.arguments);
+    EXPECT_EQ(request.tool, c.tool);
+    EXPECT_EQ(request.operands, c.operands);
+    EXPECT_EQ(request.watch, c.watch);
+    EXPECT_EQ(request.error, c.error);
   }
 }
 

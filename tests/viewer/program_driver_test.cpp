@@ -154,9 +154,8 @@ TEST(ProgramDriverTest, ShowsTheHomePageThenEscQOrShiftQRestoresTheScreen) {
     EmulatedMachine machine;
     PrepareGuide(machine);
     bool sawHome = false;
-    machine.OnWait([&](EmulatedMachine& m) {
-      sawHome = sawHome || m.RowBytes(3, 3, 9) == "Main menu";
-    });
+    machine.OnWait(
+        [&](EmulatedMachine& m) { sawHome = sawHome || m.RowBytes(3, 3, 9) == "Main menu"; });
     machine.Type(leave, leave == kEsc ? 0x01 : 0x10);
     machine.Type('x');  // the closing notice's key, or the next program's
     const ProgramExit exit = testing::RunViewerToExit(machine, "guide");

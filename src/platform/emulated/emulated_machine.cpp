@@ -84,7 +84,30 @@ void EmulatedMachine::Deliver(const ScriptedEvent& event) {
     }
   } else if (const auto* wheel = std::get_if<ScriptedMouseWheel>(&event)) {
     mouse_.WheelTurned(wheel->steps);
+  } else if (const auto* change = std::get_if<ScriptedDocumentChange>(&event)) {
+    if (change->edit >= 0 && edits_[static_cast<std::size_t>(change->edit)]) {
+      edits_[static_cast<std::size_t>(change->edit)](*this);
+    }
+    // Only a followed document's change is delivered, as on the terminal.
+    documentChanged_ = !watchedDocument_.empty();
   }
+}
+
+bool EmulatedMachine::WatchDocument(const std::string& path) {
+  ++watchCalls_;
+  documentChanged_ = false;
+  if (watchesRefused_) {
+    watchedDocument_.clear();
+    return false;
+  }
+  watchedDocument_ = path;
+  return true;
+}
+
+bool EmulatedMachine::TakeDocumentChange() {
+  const bool changed = documentChanged_;
+  documentChanged_ = false;
+  return changed;
 }
 
 std::optional<std::string> EmulatedMachine::Environment(std::string_view name) {

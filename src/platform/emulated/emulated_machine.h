@@ -41,8 +41,14 @@ struct ScriptedMouseButton {
 struct ScriptedMouseWheel {
   int steps;  // positive down (towards the user), negative up
 };
+// The followed document changes now: the edit of that number that ChangeDocument
+// was given (none: -1) changes the files first, then the wait returns as for a
+// settled change.
+struct ScriptedDocumentChange {
+  int edit = -1;
+};
 using ScriptedEvent = std::variant<ScriptedKey, ScriptedBreak, ScriptedMouseMove,
-                                   ScriptedMouseButton, ScriptedMouseWheel>;
+                                   ScriptedMouseButton, ScriptedMouseWheel, ScriptedDocumentChange>;
 
 // A program start that the emulated machine recorded instead of running.
 struct RecordedLaunch {
@@ -75,6 +81,8 @@ class EmulatedMachine : public Machine {
   InputStream* StandardInput() override { return standardInput_ ? &*standardInput_ : nullptr; }
   std::size_t LargestFreeBlock() override { return largestFreeBlock_; }
   [[noreturn]] void ExitWithReport(int code, const std::string& report) override;
+  bool WatchDocument(const std::string& path) override;
+  bool TakeDocumentChange() override;
 
   // --- Scripting ---
   void Type(std::uint8_t character, std::uint8_t scan = 0);
@@ -101,6 +109,18 @@ class EmulatedMachine : public Machine {
   int Attendances() const { return attendances_; }
   // Runs between waits: a test hook that sees the screen as the user would.
   void OnWait(std::function<void(EmulatedMachine&)> hook) { onWait_ = std::move(hook); }
+
+  // The document change of a scripted wait: `edit` changes the files, then the wait
+  // returns for the change.
+  void ChangeDocument(std::function<void(EmulatedMachine&)> edit = {}) {
+    edits_.push_back(std::move(edit));
+    Queue(ScriptedDocumentChange{static_cast<int>(edits_.size()) - 1});
+  }
+  // The kernel refuses the next watches (WatchDocument answers false).
+  void RefuseWatches() { watchesRefused_ = true; }
+  // The path WatchDocument was last given; empty when none.
+  const std::string& WatchedDocument() const { return watchedDocument_; }
+  int WatchCalls() const { return watchCalls_; }
 
   // --- Files and environment ---
   const std::string& Directory() const { return directory_; }
@@ -166,6 +186,11 @@ class EmulatedMachine : public Machine {
   int arrivalChecks_ = 0;
   // Events for DeliverArrivedInput, by the count of checks that delivers them.
   std::multimap<int, ScriptedEvent> arrivals_;
+  std::vector<std::function<void(EmulatedMachine&)>> edits_;
+  std::string watchedDocument_;
+  int watchCalls_ = 0;
+  bool watchesRefused_ = false;
+  bool documentChanged_ = false;
 };
 
 }  // namespace tessary::platform

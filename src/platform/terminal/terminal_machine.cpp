@@ -174,12 +174,26 @@ void TerminalMachine::WaitForInput() {
       displayChangeWoken_ = true;
       return;
     }
+    if (documentChange_ && !documentChangeWoken_) {
+      documentChangeWoken_ = true;
+      return;
+    }
     Present();
-    pollfd terminal{STDIN_FILENO, POLLIN, 0};
-    const int ready = SignalWatch::Poll(&terminal, 1, -1);
+    // The watch's descriptor is -1 when nothing is followed, which poll passes over;
+    // it sleeps without a limit unless a noted change is still settling.
+    pollfd ready[2] = {{STDIN_FILENO, POLLIN, 0}, {documentWatch_.Descriptor(), POLLIN, 0}};
+    const int count =
+        SignalWatch::Poll(ready, 2, documentWatch_.MsUntilSettled(FileWatch::NowMs()));
+    const int pollError = errno;
     pace_.WorkResumed();
     ++inputWakeUps_;
-    if (ready < 0 && errno != EINTR) Finish(128 + SIGHUP);
+    const std::int64_t now = FileWatch::NowMs();
+    if (ready[1].revents != 0) documentWatch_.ReadEvents(now);
+    if (documentWatch_.TakeSettled(now)) {
+      documentChange_ = true;
+      documentChangeWoken_ = false;
+    }
+    if (count < 0 && pollError != EINTR) Finish(128 + SIGHUP);
     // A hang-up with nothing left to read is found by the read in DecodePending.
   }
 }
@@ -322,6 +336,17 @@ void TerminalMachine::NoteDisplayChange() {
 std::optional<std::uint16_t> TerminalMachine::TakeDisplayChange() {
   const std::optional<std::uint16_t> change = displayChange_;
   displayChange_.reset();
+  return change;
+}
+
+bool TerminalMachine::WatchDocument(const std::string& path) {
+  documentChange_ = false;
+  return documentWatch_.Watch(path);
+}
+
+bool TerminalMachine::TakeDocumentChange() {
+  const bool change = documentChange_;
+  documentChange_ = false;
   return change;
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/file_watch.h"
 #include "platform/machine.h"
 #include "platform/terminal/display/terminal_screen.h"
 #include "platform/terminal/host/host_memory.h"
@@ -49,6 +50,8 @@ class TerminalMachine : public Machine {
   int Execute(const std::string& program, const std::vector<std::string>& arguments,
               const ProgramScreen& screen) override;
   std::optional<std::uint16_t> TakeDisplayChange() override;
+  bool WatchDocument(const std::string& path) override;
+  bool TakeDocumentChange() override;
   InputStream* StandardInput() override { return document_.get(); }
   std::size_t LargestFreeBlock() override;
   // Restores the terminal, prints what the screen showed on the normal screen and
@@ -112,6 +115,11 @@ class TerminalMachine : public Machine {
   // viewer takes it; whether the input wait has returned for it.
   std::optional<std::uint16_t> displayChange_;
   bool displayChangeWoken_ = false;
+  // The document followed, and a settled change to it the viewer has not taken;
+  // whether the input wait has returned for that.
+  FileWatch documentWatch_;
+  bool documentChange_ = false;
+  bool documentChangeWoken_ = false;
 };
 
 }  // namespace tessary::platform

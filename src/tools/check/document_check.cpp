@@ -266,11 +266,12 @@ CheckReport CheckDocument(const ToolContext& context, std::string_view name) {
 }
 
 int RunCheck(const ToolContext& context, const std::vector<std::string>& names, std::ostream& out,
-             std::ostream& err) {
+             std::ostream& err, std::vector<std::string>* filesRead) {
   bool unreadable = false;
   bool errors = false;
   for (const std::string& name : names) {
     const CheckReport report = CheckDocument(context, name);
+    if (filesRead != nullptr) filesRead->push_back(report.fileName);
     if (!report.readable) {
       err << "tessary: cannot read " << text::OutsideText(err, report.fileName) << ": "
           << report.reason << '\n';

@@ -34,8 +34,9 @@ CheckReport CheckDocument(const ToolContext& context, std::string_view name);
 
 // --check: each document's messages on out, one a line; a file that cannot be read
 // on err. Returns 0 when no document has an error, 1 when one has, 2 when a file
-// could not be read.
+// could not be read. `filesRead`, when given, receives the file each name was read
+// from (for one that could not be read, the name as given).
 int RunCheck(const ToolContext& context, const std::vector<std::string>& names, std::ostream& out,
-             std::ostream& err);
+             std::ostream& err, std::vector<std::string>* filesRead = nullptr);
 
 }  // namespace tessary::tools

@@ -4,6 +4,7 @@
 #include "viewer/launch/program_launch.h"
 #include "viewer/navigation/browse_keys.h"
 #include "viewer/navigation/display_change.h"
+#include "viewer/reload/document_change.h"
 #include "viewer/render/help_screen.h"
 #include "viewer/render/link_cells.h"
 #include "viewer/render/page_render.h"
@@ -184,6 +185,8 @@ std::uint8_t LinkAtMouse(ViewerState& state) {
 }
 
 void BeginLinkSelection(ViewerState& state, const document::PageRecord& page) {
+  // A link number kept from a screen whose text has changed since may be gone.
+  if (state.firstSelection > state.Links.count) state.firstSelection = kFirstSelection;
   DrawLink(state, state.firstSelection, true);
   ShowSearchMark(state, page);
   if (!state.pendingKeyRowMessage.empty()) {
@@ -201,6 +204,12 @@ PageLoopStep RunLinkSelection(ViewerState& state, document::PageRecord& page) {
   while (!loop.done) {
     if (const std::optional<std::uint16_t> display = state.machine.TakeDisplayChange()) {
       FollowDisplayChange(state, loop.page, *display);
+      break;
+    }
+    // The document changed on disk (also while help, a prompt or a program was up):
+    // the same place is shown in the new text.
+    if (state.machine.TakeDocumentChange() &&
+        FollowDocumentChange(state, loop.page, loop.selection)) {
       break;
     }
     // A key that only the enhanced functions report first: KeyWaiting passes over it.

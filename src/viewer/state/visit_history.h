@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include "document/page_record.h"
@@ -36,6 +37,13 @@ class VisitHistory {
   // The screen gone back from last, which the one shown then lies before; nothing
   // when no step was gone back.
   std::optional<Visit> Forward(const Visit& shown);
+
+  // Lets `change` rewrite every screen kept, back and forward alike (the document
+  // was read again: each is found anew in the new text).
+  void ForEach(const std::function<void(Visit&)>& change) {
+    for (Visit& visit : back_) change(visit);
+    for (Visit& visit : forward_) change(visit);
+  }
 
   std::size_t BackSteps() const { return back_.size(); }
   std::size_t ForwardSteps() const { return forward_.size(); }

@@ -7,7 +7,9 @@
 // mouse pointer, n fill the screen anew, f create the file "cleanup-me" in the current
 // directory and register it for removal at a fatal signal, w slow work (20 steps of
 // 30 ms, each counted on row 20, then "done"), u write characters beyond code page 437
-// on row 17. Ctrl-C is Ctrl-Break. Row 18 shows how many times the input wait has woken.
+// on row 17, v follow changes to the file "watched.tsy" in the current directory. Ctrl-C is
+// Ctrl-Break. Row 18 shows how many times the input wait has woken, row 19 the watch and the
+// changes delivered.
 #include <unistd.h>
 
 #include <csignal>
@@ -82,7 +84,12 @@ int main(int argc, char** argv) {
   DrawScreen(machine, console);
   int keys = 0;
   int left = 0, right = 0, middle = 0;
+  int changes = 0;
+  std::string watch = "none";
   for (;;) {
+    if (machine.TakeDocumentChange()) ++changes;
+    WriteAt(console, 1, 19, "watch " + watch + " changes " + std::to_string(changes) + "    ",
+            0x07);
     tessary::platform::MouseDriver& mouse = machine.Mouse();
     std::uint16_t buttons = 0, x = 0, y = 0;
     mouse.ReadState(buttons, x, y);
@@ -127,6 +134,9 @@ int main(int argc, char** argv) {
       }
       case 'b':
         machine.Bell();
+        break;
+      case 'v':
+        watch = machine.WatchDocument("watched.tsy") ? "on" : "refused";
         break;
       case 'w':
         // Work that takes long between two waits: its progress must show.
