@@ -80,6 +80,8 @@ void PageLookup::Clear() {
   index_ = nullptr;
   slots_.clear();
   mask_ = 0;
+  checkedSize_ = -1;
+  recordsFit_ = true;
 }
 
 void PageLookup::Build(const MemoryFile& index) {
@@ -87,8 +89,10 @@ void PageLookup::Build(const MemoryFile& index) {
   Fill(index);
 }
 
-void PageLookup::BuildInBackground(const MemoryFile& index) {
+void PageLookup::BuildInBackground(const MemoryFile& index, std::int32_t documentSize,
+                                   const WorkNotices& notices) {
   Clear();
+  checkedSize_ = documentSize;
   // A small index takes less to fill than a thread to start (some 100 us): it is
   // filled on the first question, after the first page is shown.
   constexpr std::int32_t kRecordsWorthAThread = 8192;
@@ -96,14 +100,21 @@ void PageLookup::BuildInBackground(const MemoryFile& index) {
     deferred_ = &index;
     return;
   }
+  builderEnded_ = false;
+  if (notices.started) notices.started();
   try {
-    builder_ = std::thread([this, &index] { Fill(index); });
+    builder_ = std::thread([this, &index, ended = notices.ended] {
+      Fill(index, true);
+      builderEnded_.store(true, std::memory_order_release);
+      if (ended) ended();
+    });
   } catch (const std::system_error&) {
     Fill(index);  // no thread to be had
+    if (notices.ended) notices.ended();
   }
 }
 
-void PageLookup::Fill(const MemoryFile& index) const {
+void PageLookup::Fill(const MemoryFile& index, bool forget) const {
   if (index.RecordSize() != kPageRecordSize || index.RecordCount() <= 0) return;
   const auto records = static_cast<std::uint32_t>(index.RecordCount());
   index_ = &index;
@@ -120,7 +131,18 @@ void PageLookup::Fill(const MemoryFile& index) const {
     ahead[record % kAhead] = hash;
   };
   for (std::uint32_t record = 0; record < std::min(records, kAhead); ++record) hashOf(record);
+  bool fit = true;
+  constexpr std::size_t kChunkBytes = std::size_t{kRecordsPerChunk} * kPageRecordSize;
   for (std::uint32_t record = 0; record < records; ++record) {
+    // Two chunks behind the hashes taken ahead, the index's pages are done with.
+    if (forget && record % kRecordsPerChunk == 0 && record >= 2 * kRecordsPerChunk) {
+      const std::size_t chunk = record / kRecordsPerChunk;
+      index.ForgetPages((chunk - 2) * kChunkBytes, (chunk - 1) * kChunkBytes);
+    }
+    if (checkedSize_ >= 0) {
+      const std::int32_t offset = RecordTextOffset(RecordAt(index, record));
+      fit = fit && offset >= 0 && offset <= checkedSize_;
+    }
     const std::uint32_t hash = ahead[record % kAhead];
     if (record + kAhead < records) hashOf(record + kAhead);
     std::uint32_t at = hash & mask_;
@@ -132,6 +154,7 @@ void PageLookup::Fill(const MemoryFile& index) const {
     }
     if (slots_[at].recordPlusOne == 0) slots_[at] = Slot{hash, record + 1};
   }
+  recordsFit_ = fit;
 }
 
 std::string_view PageLookup::NameOf(std::uint32_t record) const {

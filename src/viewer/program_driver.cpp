@@ -12,6 +12,7 @@
 #include "viewer/render/page_render.h"
 #include "viewer/render/screen_layout.h"
 #include "viewer/render/viewer_screen.h"
+#include "viewer/startup/background_results.h"
 #include "viewer/startup/document_files.h"
 #include "viewer/startup/document_name.h"
 #include "viewer/startup/document_search.h"
@@ -81,7 +82,7 @@ void StartViewer(ViewerState& state) {
   }
 
   LoadDocumentAndIndex(state);
-  state.Pages.BuildInBackground(state.IndexFile);
+  StartPageLookup(state);
 
   DrawViewerScreen(state);
   StartMousePointer(state);
@@ -96,6 +97,10 @@ void StartViewer(ViewerState& state) {
 PageLoopStep RunPageLoop(ViewerState& state) {
   if (state.IndexFile.RecordCount() == 0) return ShowNoPages(state);
   for (;;) {
+    // What the work behind the start found is taken before a page is drawn; a
+    // record outside the document is never followed.
+    TakeBackgroundResults(state);
+    MendPageOutsideDocument(state);
     ShowPage(state, state.CurrentPage);
     BeginLinkSelection(state, state.CurrentPage);
     // With the first screen drawn, a document left undecided is read whole for its
@@ -109,6 +114,7 @@ PageLoopStep RunPageLoop(ViewerState& state) {
 
 void ShutDownViewer(ViewerState& state, PageLoopStep how) {
   screen::TextConsole& console = state.console;
+  StopBackgroundWork(state);
   state.mouse.MouseShow(false);
   console.SetWindow(1, 1, platform::kScreenColumns, console.ScreenRows());
   console.CurrentAttribute = state.SavedAttribute;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "document/encoding_scan.h"
 #include "document/memory_file.h"
 #include "document/page_lookup.h"
 #include "document/page_record.h"
@@ -73,6 +74,10 @@ struct ViewerState {
   // That is code page 437 only for now: the document is still to be read for it
   // (SettleEncoding).
   bool encodingUndecided = false;
+  // A large document's encoding is decided on a thread of its own (after a guess
+  // from the first screen's bytes), its result taken at a wait. Declared after the
+  // document, so that it ends first.
+  document::EncodingScan encodingScan;
   // Where the text on the screen ends in the document: the last screen drew the
   // bytes before it.
   std::int32_t shownTextEnd = 0;
@@ -81,6 +86,10 @@ struct ViewerState {
   document::PageLookup Pages;
   // The index could not be written and was built in memory instead.
   bool indexInMemory = false;
+  // A large document's kept index was taken without a look at every record: each
+  // record is checked before it is followed, and all of them by the page lookup's
+  // build, whose finding is taken at a wait.
+  bool indexUnchecked = false;
   document::PageRecord CurrentPage;
   PageName CurrentPageName;
   PageName HomePageName;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,6 +77,12 @@ class EmulatedMachine : public Machine {
   InputStream* StandardInput() override { return standardInput_ ? &*standardInput_ : nullptr; }
   std::size_t LargestFreeBlock() override { return largestFreeBlock_; }
   [[noreturn]] void ExitWithReport(int code, const std::string& report) override;
+  // A wait that would take the next scripted event first waits for every announced
+  // piece of work to end, and returns once for them instead: a test sees the
+  // screen before the results at one wait (OnWait) and after them at the next, as
+  // if the work took no time at all.
+  void BackgroundWorkStarted() override;
+  void BackgroundWorkEnded() override;
 
   // --- Scripting ---
   void Type(std::uint8_t character, std::uint8_t scan = 0);
@@ -166,6 +174,12 @@ class EmulatedMachine : public Machine {
   int arrivalChecks_ = 0;
   // Events for DeliverArrivedInput, by the count of checks that delivers them.
   std::multimap<int, ScriptedEvent> arrivals_;
+  // The background work announced and not ended, and whether any ended since the
+  // last wait returned for it.
+  std::mutex work_;
+  std::condition_variable workEnded_;
+  int workRunning_ = 0;
+  bool workEndedSinceWait_ = false;
 };
 
 }  // namespace tessary::platform
