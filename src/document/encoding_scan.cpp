@@ -15,7 +15,9 @@ constexpr std::size_t kSampleAfter = std::size_t{64} << 10;
 // The scan lets the pages go after each window of this many bytes.
 constexpr std::size_t kScanWindow = std::size_t{4} << 20;
 
-bool IsContinuationByte(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }
+bool IsContinuationByte(std::uint8_t byte) {
+  return (byte & 0xC0) == 0x80;
+}
 
 // The byte at `at` (below the size).
 std::uint8_t ByteAt(const MemoryFile& document, std::size_t at) {

@@ -133,11 +133,14 @@ void PageLookup::Fill(const MemoryFile& index, bool forget) const {
   for (std::uint32_t record = 0; record < std::min(records, kAhead); ++record) hashOf(record);
   bool fit = true;
   constexpr std::size_t kChunkBytes = std::size_t{kRecordsPerChunk} * kPageRecordSize;
+  constexpr std::uint32_t kForgetChunks = 16;
   for (std::uint32_t record = 0; record < records; ++record) {
-    // Two chunks behind the hashes taken ahead, the index's pages are done with.
-    if (forget && record % kRecordsPerChunk == 0 && record >= 2 * kRecordsPerChunk) {
+    // The chunks more than one behind the hashes taken ahead are done with: their
+    // pages go, a few chunks at a time.
+    if (forget && record % (kForgetChunks * kRecordsPerChunk) == 0 &&
+        record >= (kForgetChunks + 1) * kRecordsPerChunk) {
       const std::size_t chunk = record / kRecordsPerChunk;
-      index.ForgetPages((chunk - 2) * kChunkBytes, (chunk - 1) * kChunkBytes);
+      index.ForgetPages((chunk - 1 - kForgetChunks) * kChunkBytes, (chunk - 1) * kChunkBytes);
     }
     if (checkedSize_ >= 0) {
       const std::int32_t offset = RecordTextOffset(RecordAt(index, record));

@@ -82,7 +82,6 @@ void StartViewer(ViewerState& state) {
   }
 
   LoadDocumentAndIndex(state);
-  StartPageLookup(state);
 
   DrawViewerScreen(state);
   StartMousePointer(state);
@@ -107,6 +106,7 @@ PageLoopStep RunPageLoop(ViewerState& state) {
     // encoding (the screen goes out first where it reads alike); one that turns out
     // UTF-8 has the screen drawn again.
     if (SettleEncoding(state)) continue;
+    StartBackgroundWork(state);
     const PageLoopStep step = RunLinkSelection(state, state.CurrentPage);
     if (step != PageLoopStep::ShowPage) return step;
   }

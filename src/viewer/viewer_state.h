@@ -90,6 +90,10 @@ struct ViewerState {
   // record is checked before it is followed, and all of them by the page lookup's
   // build, whose finding is taken at a wait.
   bool indexUnchecked = false;
+  // The load's work behind the screen (the encoding scan, the page lookup's build)
+  // is still to be started: it starts once the first screen has gone out.
+  bool backgroundWorkDue = false;
+  bool encodingScanDue = false;
   document::PageRecord CurrentPage;
   PageName CurrentPageName;
   PageName HomePageName;

@@ -49,6 +49,7 @@ void ReloadFiles(ViewerState& state) {
   }
   IndexWholeFileWithoutPages(state);
   StartEncodingDecision(state);
+  state.backgroundWorkDue = true;
 }
 
 // After the document changed, the screen shown may start anywhere in the new text:
@@ -107,7 +108,7 @@ void RunProgram(ViewerState& state, const LinkRecord* link, bool shellOnly) {
     ReloadFiles(state);
     // The page is drawn again at once, and the keys go on: no first screen waits.
     DecideEncoding(state);
-    StartPageLookup(state);
+    StartBackgroundWork(state, false);
     if (state.DocumentFile.Times() != documentTimes) FindPageAgain(state);
   }
   DrawViewerScreen(state);

@@ -52,13 +52,14 @@ void RebuildDamagedIndex(ViewerState& state) {
   console.SetWindow(1, 1, platform::kScreenColumns, state.ScreenRows);
   console.CurrentAttribute = state.SavedAttribute;
   console.ClearWindow();
-  const document::IndexOutcome outcome = RebuildIndex(
-      console, indexName, state.DocumentName.View(), state.DocumentFile, state.IndexFile,
-      linksChanged);
+  const document::IndexOutcome outcome =
+      RebuildIndex(console, indexName, state.DocumentName.View(), state.DocumentFile,
+                   state.IndexFile, linksChanged);
   if (!outcome.load) StopUnableToOpen(console, state.documentPath + ".ndx", outcome.load.error);
   state.indexInMemory = outcome.inMemory;
   IndexWholeFileWithoutPages(state);
-  StartPageLookup(state);
+  state.backgroundWorkDue = true;
+  StartBackgroundWork(state, false);
   DrawViewerScreen(state);
   FindPageAfterRebuild(state);
 }
@@ -70,15 +71,6 @@ bool IndexIsKept(const ViewerState& state) {
 
 }  // namespace
 
-void StartPageLookup(ViewerState& state) {
-  if (state.indexUnchecked) {
-    state.Pages.BuildInBackground(state.IndexFile, state.DocumentFile.Size(),
-                                  NoticesFor(state.machine));
-  } else {
-    state.Pages.BuildInBackground(state.IndexFile);
-  }
-}
-
 void StartEncodingDecision(ViewerState& state) {
   if (!state.encodingUndecided || state.DocumentFile.FileSize() < document::kLongReadBytes) return;
   state.encodingUndecided = false;
@@ -89,16 +81,40 @@ void StartEncodingDecision(ViewerState& state) {
   const document::EncodingGuess guess =
       document::GuessEncodingAround(state.DocumentFile, firstScreen);
   state.documentEncoding = guess.encoding;
-  if (!guess.final) state.encodingScan.Start(state.DocumentFile, NoticesFor(state.machine));
+  state.encodingScanDue = !guess.final;
+}
+
+void StartBackgroundWork(ViewerState& state, bool presentFirst) {
+  if (!state.backgroundWorkDue) return;
+  state.backgroundWorkDue = false;
+  // Threads that fault in pages slow the drawing of the first screen: it goes out
+  // before they start.
+  if (presentFirst && (state.encodingScanDue || state.indexUnchecked)) {
+    state.machine.PresentBeforeLongWork();
+  }
+  if (state.encodingScanDue) {
+    state.encodingScanDue = false;
+    state.encodingScan.Start(state.DocumentFile, NoticesFor(state.machine));
+  }
+  if (state.indexUnchecked) {
+    state.Pages.BuildInBackground(state.IndexFile, state.DocumentFile.Size(),
+                                  NoticesFor(state.machine));
+  } else {
+    state.Pages.BuildInBackground(state.IndexFile);
+  }
 }
 
 void StopBackgroundWork(ViewerState& state) {
   state.encodingScan.Stop();
   state.Pages.Clear();
   state.indexUnchecked = false;
+  state.backgroundWorkDue = false;
+  state.encodingScanDue = false;
 }
 
 BackgroundResult TakeBackgroundResults(ViewerState& state) {
+  // Nothing has started yet that could have found anything.
+  if (state.backgroundWorkDue) return BackgroundResult::None;
   BackgroundResult result = BackgroundResult::None;
   if (const std::optional<text::TextEncoding> encoding = state.encodingScan.TakeResult();
       encoding && *encoding != state.documentEncoding) {

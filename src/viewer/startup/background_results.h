@@ -9,13 +9,16 @@ namespace tessary::viewer {
 // which checks every record of a kept index that was taken unchecked. Their results
 // are taken at the viewer's waits and before each page is shown.
 
-// Starts the page lookup's build for the loaded index (the records checked on the
-// way when the index was taken unchecked).
-void StartPageLookup(ViewerState& state);
 // A large document left undecided gets the encoding its first screen's bytes and
-// its first bytes suggest, and the rest is read on a thread of its own; a small one
+// its first bytes suggest, the rest to be read by StartBackgroundWork; a small one
 // stays undecided (SettleEncoding).
 void StartEncodingDecision(ViewerState& state);
+// After a load, once its first screen is drawn: the screen goes out first when a
+// thread is to start (unless `presentFirst` is false: no screen of the document is
+// drawn yet), then the rest of a large document is read for its encoding
+// and the page lookup is built (the index's records checked on the way when it was
+// taken unchecked). Nothing when nothing is due.
+void StartBackgroundWork(ViewerState& state, bool presentFirst = true);
 // Ends the work where it is: before the files are closed or loaded again, and
 // before the program ends.
 void StopBackgroundWork(ViewerState& state);

@@ -142,6 +142,7 @@ void LoadDocumentAndIndex(ViewerState& state) {
   LoadFilesAsTheyStand(state);
   IndexWholeFileWithoutPages(state);
   StartEncodingDecision(state);
+  state.backgroundWorkDue = true;
 }
 
 void LoadFilesAsTheyStand(ViewerState& state) {
