@@ -101,12 +101,17 @@ void EncodingScan::Start(const MemoryFile& document, const WorkNotices& notices)
 void EncodingScan::Run(const MemoryFile& document) {
   text::EncodingDetector detector;
   const auto size = static_cast<std::size_t>(document.Size());
+  // Each window's pages go once the next one has been read: the system maps a
+  // large block of the file cache (up to 2 MiB) whole when one page of it is read,
+  // pages behind the one read included.
   for (std::size_t at = 0; at < size && !detector.Decided(); at += kScanWindow) {
-    if (stop_.load(std::memory_order_relaxed)) return;
+    if (stop_.load(std::memory_order_relaxed)) break;
     const std::size_t end = std::min(size, at + kScanWindow);
     FeedRange(document, at, end, detector);
-    document.ForgetPages(at, end);
+    if (at >= kScanWindow) document.ForgetPages(at - kScanWindow, at);
   }
+  document.ForgetPages(0, size);
+  if (stop_.load(std::memory_order_relaxed)) return;
   result_ = detector.Result();
   ended_.store(true, std::memory_order_release);
 }

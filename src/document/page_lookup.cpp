@@ -134,13 +134,18 @@ void PageLookup::Fill(const MemoryFile& index, bool forget) const {
   bool fit = true;
   constexpr std::size_t kChunkBytes = std::size_t{kRecordsPerChunk} * kPageRecordSize;
   constexpr std::uint32_t kForgetChunks = 16;
+  // More than the largest block of the file cache the system maps at once.
+  constexpr std::size_t kCacheBlock = std::size_t{2} << 20;
+  constexpr std::uint32_t kChunksKept = 48;
+  static_assert(kChunksKept * kChunkBytes > kCacheBlock);
   for (std::uint32_t record = 0; record < records; ++record) {
-    // The chunks more than one behind the hashes taken ahead are done with: their
-    // pages go, a few chunks at a time.
+    // The chunks well behind the record are done with: their pages go, a few
+    // chunks at a time. Well behind, as the system maps a large block of the file
+    // cache (up to 2 MiB) whole when one page of it is read.
     if (forget && record % (kForgetChunks * kRecordsPerChunk) == 0 &&
-        record >= (kForgetChunks + 1) * kRecordsPerChunk) {
-      const std::size_t chunk = record / kRecordsPerChunk;
-      index.ForgetPages((chunk - 1 - kForgetChunks) * kChunkBytes, (chunk - 1) * kChunkBytes);
+        record >= (kForgetChunks + kChunksKept) * kRecordsPerChunk) {
+      const std::size_t chunk = record / kRecordsPerChunk - kChunksKept;
+      index.ForgetPages((chunk - kForgetChunks) * kChunkBytes, chunk * kChunkBytes);
     }
     if (checkedSize_ >= 0) {
       const std::int32_t offset = RecordTextOffset(RecordAt(index, record));
@@ -152,11 +157,23 @@ void PageLookup::Fill(const MemoryFile& index, bool forget) const {
     // A name already held keeps its earlier record. The table always has empty
     // slots, so every probe ends.
     while (slots_[at].recordPlusOne != 0) {
-      if (slots_[at].hash == hash && NameOf(slots_[at].recordPlusOne - 1) == NameOf(record)) break;
+      if (slots_[at].hash == hash) {
+        const std::uint32_t earlier = slots_[at].recordPlusOne - 1;
+        const bool same = NameOf(earlier) == NameOf(record);
+        // A look back maps the block of the file cache around that record again;
+        // one at a name that repeats keeps the one block of its first record.
+        if (forget && !same && earlier + kChunksKept * kRecordsPerChunk < record) {
+          const std::size_t block =
+              std::size_t{earlier} * kPageRecordSize / kCacheBlock * kCacheBlock;
+          index.ForgetPages(block, block + kCacheBlock);
+        }
+        if (same) break;
+      }
       at = (at + 1) & mask_;
     }
     if (slots_[at].recordPlusOne == 0) slots_[at] = Slot{hash, record + 1};
   }
+  if (forget) index.ForgetPages(0, static_cast<std::size_t>(index.Size()));
   recordsFit_ = fit;
 }
 

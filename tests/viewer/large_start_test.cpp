@@ -4,9 +4,8 @@
 // and all of them by the page lookup's build. What those find later changes the
 // screen: a document read otherwise is drawn again, a damaged index rebuilt (on
 // disk, or in memory where it cannot be replaced) and the page drawn anew.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <ostream>
@@ -103,8 +102,8 @@ class LateEncoding : public ::testing::TestWithParam<LateEncodingCase> {};
 TEST_P(LateEncoding, TheScreenIsDrawnAgainInTheEncodingOfTheWholeDocument) {
   const LateEncodingCase& c = GetParam();
   WatchedMachine machine;
-  machine.WriteFile("doc.tsy", "@Home\r\n" + c.home + "\r\n" + SharedPadding() + "@Far\r\n" +
-                                   c.far + "\r\n\x1A");
+  machine.WriteFile(
+      "doc.tsy", "@Home\r\n" + c.home + "\r\n" + SharedPadding() + "@Far\r\n" + c.far + "\r\n\x1A");
   machine.Type(' ');   // the key for the screen of the index build
   machine.Type(0x0D);  // Enter on the link to Far
   machine.Type(0x1B);  // Esc
@@ -133,12 +132,12 @@ INSTANTIATE_TEST_SUITE_P(
     Documents, LateEncoding,
     ::testing::Values(
         // Plain text up to the first multi-byte sequence, 8 MiB on: UTF-8 after all.
-        LateEncodingCase{"Utf8FarAway", "See <Far> here", "Caf\xC3\xA9",
-                         "See Far here        ", "See Far here        ", "Café"},
+        LateEncodingCase{"Utf8FarAway", "See <Far> here", "Caf\xC3\xA9", "See Far here        ",
+                         "See Far here        ", "Café"},
         // UTF-8 on the first screen, an ill-formed byte 8 MiB on: code page 437.
         LateEncodingCase{"Cp437AfterAnIllFormedByte", "See <Far>, caf\xC3\xA9",
-                         "box \xC9\xCD\xBB \xFF", "See Far, café       ",
-                         "See Far, caf├⌐      ", "box ╔═╗"}),
+                         "box \xC9\xCD\xBB \xFF", "See Far, café       ", "See Far, caf├⌐      ",
+                         "box ╔═╗"}),
     [](const auto& each) { return std::string(each.param.name); });
 
 // --- A kept index checked behind the first screen -----------------------------------
@@ -155,9 +154,9 @@ std::string PagedDocument(int pages) {
 
 struct DamageCase {
   const char* name;
-  int pages;            // besides Home and Far: above 8192 records the build has a thread
-  bool damageHome;      // record 0 (the first page shown) points past the end, else Far's
-  bool indexWritable;   // the rebuilt index can replace the damaged one
+  int pages;           // besides Home and Far: above 8192 records the build has a thread
+  bool damageHome;     // record 0 (the first page shown) points past the end, else Far's
+  bool indexWritable;  // the rebuilt index can replace the damaged one
 };
 
 void PrintTo(const DamageCase& c, std::ostream* out) {
@@ -174,8 +173,8 @@ TEST_P(DamagedKeptIndex, IsRebuiltAndTheRecordNeverFollowed) {
   const std::string records = RecordsOf(machine, text);
   const std::size_t count = records.size() / document::kPageRecordSize;
   ASSERT_EQ(count, static_cast<std::size_t>(c.pages) + 2);
-  const std::string damaged =
-      WithOffset(records, c.damageHome ? 0 : count - 1, static_cast<std::uint32_t>(text.size()) + 5);
+  const std::string damaged = WithOffset(records, c.damageHome ? 0 : count - 1,
+                                         static_cast<std::uint32_t>(text.size()) + 5);
   machine.WriteFile("doc.ndx", damaged);  // written after the document: kept
   if (!c.indexWritable) {
     // The new index's name is taken by a directory: nothing can be written.
@@ -204,8 +203,7 @@ TEST_P(DamagedKeptIndex, IsRebuiltAndTheRecordNeverFollowed) {
   std::size_t shownBefore = 0;
   while (shownBefore < machine.shown.size() && machine.shown[shownBefore] != screen) ++shownBefore;
   if (c.damageHome) {
-    EXPECT_EQ(shownBefore, 0u) << "a page was shown from the damaged record:\n"
-                               << machine.shown[0];
+    EXPECT_EQ(shownBefore, 0u) << "a page was shown from the damaged record:\n" << machine.shown[0];
   } else {
     ASSERT_GT(shownBefore, 0u);
     EXPECT_TRUE(Shows(machine.shown[shownBefore - 1], "See Far")) << machine.shown[0];
@@ -226,13 +224,12 @@ TEST_P(DamagedKeptIndex, IsRebuiltAndTheRecordNeverFollowed) {
   EXPECT_EQ(machine.ReadFile("doc.ndx"), c.indexWritable ? records : damaged);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Indexes, DamagedKeptIndex,
-    ::testing::Values(DamageCase{"FewPagesFarRecord", 3, false, true},
-                      DamageCase{"ManyPagesFarRecord", 9000, false, true},
-                      DamageCase{"ManyPagesHomeRecord", 9000, true, true},
-                      DamageCase{"CannotBeReplaced", 9000, false, false}),
-    [](const auto& each) { return std::string(each.param.name); });
+INSTANTIATE_TEST_SUITE_P(Indexes, DamagedKeptIndex,
+                         ::testing::Values(DamageCase{"FewPagesFarRecord", 3, false, true},
+                                           DamageCase{"ManyPagesFarRecord", 9000, false, true},
+                                           DamageCase{"ManyPagesHomeRecord", 9000, true, true},
+                                           DamageCase{"CannotBeReplaced", 9000, false, false}),
+                         [](const auto& each) { return std::string(each.param.name); });
 
 // A sound kept index is taken as it is: no rebuild, the pages found by name.
 TEST(KeptIndexOfALargeDocument, IsTakenAsItIs) {
