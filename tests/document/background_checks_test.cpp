@@ -11,9 +11,9 @@
 #include <initializer_list>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <thread>
 #include <utility>
-#include <string>
 #include <vector>
 
 #include "document/document_encoding.h"
@@ -127,8 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                   kFar + std::string((64u << 10) - 1, 'x') + "\xE2\x82\xAC" + kFar, kFarOffset,
                   TextEncoding::Cp437, false},
         // Far past the screen nothing is looked at.
-        GuessCase{"IllFormedFarPastTheScreen", "caf\xC3\xA9" + kFar + "\xFF", 0,
-                  TextEncoding::Utf8, false},
+        GuessCase{"IllFormedFarPastTheScreen", "caf\xC3\xA9" + kFar + "\xFF", 0, TextEncoding::Utf8,
+                  false},
         // A document no longer than the first stretch is read whole.
         GuessCase{"ShortPlain", "plain\r\n", 0, TextEncoding::Cp437, true},
         GuessCase{"ShortUtf8", "caf\xC3\xA9\r\n", 0, TextEncoding::Utf8, true}),
@@ -172,9 +172,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ScanCase{"Plain", kLarge}, ScanCase{"Utf8AtTheEnd", kLarge + "caf\xC3\xA9"},
                       ScanCase{"IllFormedAtTheEnd", "caf\xC3\xA9" + kLarge + "\xFF"},
                       // A sequence across two of the scan's windows.
-                      ScanCase{"SequenceAcrossWindows",
-                               kLarge.substr(0, (std::size_t{4} << 20) - 1) + "\xE2\x82\xAC" +
-                                   kLarge},
+                      ScanCase{
+                          "SequenceAcrossWindows",
+                          kLarge.substr(0, (std::size_t{4} << 20) - 1) + "\xE2\x82\xAC" + kLarge},
                       ScanCase{"EndsInsideASequence", kLarge + "caf\xC3\xA9\xE2\x82"}),
     [](const auto& each) { return std::string(each.param.name); });
 
@@ -361,9 +361,9 @@ TEST_P(KeptIndexLoadTest, LeavesOnlyTheOffsetsToTheCheckWhereUsed) {
   EXPECT_EQ(outcome.rebuilt, c.rebuilt);
   EXPECT_EQ(builds, c.rebuilt ? 1 : 0);
   const std::vector<std::uint8_t> own = CollectPageRecords(document);
-  EXPECT_EQ(index.RecordCount(), static_cast<std::int32_t>(c.rebuilt ? own.size() / kPageRecordSize
-                                                                     : c.indexBytes.size() /
-                                                                           kPageRecordSize));
+  EXPECT_EQ(index.RecordCount(),
+            static_cast<std::int32_t>(c.rebuilt ? own.size() / kPageRecordSize
+                                                : c.indexBytes.size() / kPageRecordSize));
 }
 
 INSTANTIATE_TEST_SUITE_P(
