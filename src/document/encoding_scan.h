@@ -23,8 +23,8 @@ EncodingGuess GuessEncodingAround(const MemoryFile& document, std::int32_t offse
 
 // Reads the whole held document for its encoding (DocumentEncodingOf) on a thread of
 // its own, a window of a few MiB at a time, letting the system take back the pages
-// of each window once it has been read: the scan holds no more of a mapped file
-// than one window, and the viewer goes on meanwhile.
+// of each window once the next has been read: the scan holds no more of a mapped
+// file than a few windows, none once it ends, and the viewer goes on meanwhile.
 class EncodingScan {
  public:
   EncodingScan() = default;
