@@ -59,20 +59,16 @@ std::size_t BytesAlike(std::span<const std::uint8_t> bytes) {
 }
 
 // Loads the document, and decides its encoding as it is read, on the threads that
-// read it, when it has at least `decidedFrom` bytes: `decided` says whether it did.
+// read it.
 LoadOutcome OpenDeciding(platform::Machine& machine, std::string_view fileName,
-                         MemoryFile& document, std::int64_t decidedFrom,
-                         text::TextEncoding& encoding, bool& decided) {
+                         MemoryFile& document, text::TextEncoding& encoding) {
   text::EncodingByParts scan;
-  // The size is known before the first stretch is shown.
-  document.SetReadObserver([&](std::size_t offset, std::span<const std::uint8_t> bytes) {
-    if (document.FileSize() >= decidedFrom) scan.Scan(offset, bytes);
-  });
+  document.SetReadObserver(
+      [&](std::size_t offset, std::span<const std::uint8_t> bytes) { scan.Scan(offset, bytes); });
   const LoadOutcome outcome = document.Open(machine, fileName, 1);
   document.SetReadObserver(nullptr);
-  decided = outcome && document.FileSize() >= decidedFrom;
   encoding =
-      decided ? scan.Result(static_cast<std::size_t>(document.Size())) : text::TextEncoding::Cp437;
+      outcome ? scan.Result(static_cast<std::size_t>(document.Size())) : text::TextEncoding::Cp437;
   return outcome;
 }
 
@@ -109,17 +105,15 @@ std::int32_t LeadingBytesAlike(const MemoryFile& document, std::int32_t most) {
 LoadOutcome OpenDocumentDecidingLater(platform::Machine& machine, std::string_view fileName,
                                       MemoryFile& document, text::TextEncoding& encoding,
                                       bool& undecided) {
-  bool decided = false;
-  const LoadOutcome outcome =
-      OpenDeciding(machine, fileName, document, kLongReadBytes, encoding, decided);
-  undecided = outcome && !decided;
+  const LoadOutcome outcome = document.Open(machine, fileName, 1);
+  encoding = text::TextEncoding::Cp437;
+  undecided = static_cast<bool>(outcome);
   return outcome;
 }
 
 LoadOutcome OpenDocument(platform::Machine& machine, std::string_view fileName,
                          MemoryFile& document, text::TextEncoding& encoding) {
-  bool decided = false;
-  return OpenDeciding(machine, fileName, document, 0, encoding, decided);
+  return OpenDeciding(machine, fileName, document, encoding);
 }
 
 void ReadUtf8Line(const MemoryFile& document, std::int32_t offset, std::string& text) {

@@ -34,9 +34,9 @@ LoadOutcome OpenDocument(platform::Machine& machine, std::string_view fileName,
 std::int32_t LeadingBytesAlike(const MemoryFile& document, std::int32_t most);
 
 // Loads the document as OpenDocument does, for the viewer, which may show a screen
-// of it before all of it is read for the encoding: a document under 8 MiB is left
-// undecided (`undecided` set, `encoding` code page 437 until DocumentEncodingOf
-// decides); a larger one is decided as it is read, by the threads that read it.
+// of it before all of it is read for its encoding: nothing of it is read here, and
+// the encoding is left undecided (`undecided` set, `encoding` code page 437 until
+// DocumentEncodingOf, or an EncodingScan, decides).
 LoadOutcome OpenDocumentDecidingLater(platform::Machine& machine, std::string_view fileName,
                                       MemoryFile& document, text::TextEncoding& encoding,
                                       bool& undecided);

@@ -287,10 +287,8 @@ LoadOutcome MemoryFile::Open(platform::Machine& machine, std::string_view fileNa
     files.Close(*handle);
     return {LoadError::TooLarge};
   }
-  // What the screen says ("Reading file") shows while a read long enough to be seen
-  // on a cold disk goes on; a smaller one is over before the terminal would show it.
-  if (bytes >= kLongReadBytes) machine.PresentBeforeLongWork();
-  // Mapped where the system can: no copy, and no fresh memory to fault in.
+  // Mapped where the system can: no copy, and no fresh memory to fault in; nothing
+  // is read until it is used, so there is no long read to show.
   if (!allocator_ && bytes > 0 &&
       Prepare(machine.LargestFreeBlock(), bytes, recordSize) == LoadError::None &&
       files.Map(*handle, static_cast<std::size_t>(bytes), mapping_)) {
@@ -304,6 +302,9 @@ LoadOutcome MemoryFile::Open(platform::Machine& machine, std::string_view fileNa
     owner_ = owner;
     return {LoadError::None};
   }
+  // What the screen says ("Reading file") shows while a read long enough to be seen
+  // on a cold disk goes on; a smaller one is over before the terminal would show it.
+  if (bytes >= kLongReadBytes) machine.PresentBeforeLongWork();
   const LoadOutcome outcome = LoadFrom(
       machine.LargestFreeBlock(), bytes,
       [&](std::size_t offset, std::span<std::uint8_t> block) {

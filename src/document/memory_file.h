@@ -124,6 +124,10 @@ class MemoryFile {
   // Exchanges what two memory files hold, chunks, times and settings alike: a file
   // loaded beside the one in use takes its place only once it is complete.
   void Swap(MemoryFile& other) noexcept;
+  // For a file held as its mapping: lets the system take back the pages of bytes
+  // [from, to), read again from the file when next used (FileMapping::ForgetPages).
+  // A file read into memory keeps its bytes. Safe while other threads read them.
+  void ForgetPages(std::size_t from, std::size_t to) const { mapping_.ForgetPages(from, to); }
 
   // Copies record n into destination (recordSize bytes, fewer when the destination
   // is smaller). A record at or beyond recordCount leaves the destination as it was.

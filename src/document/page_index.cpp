@@ -49,6 +49,10 @@ IndexTrust IndexTrustNow(const platform::DosFiles& files, std::string_view docum
 
 bool IndexFitsDocument(const MemoryFile& index, const MemoryFile& document,
                        const IndexTrust& trust) {
+  return IndexTrustedFor(index, document, trust) && RecordsFitDocument(index, document.Size());
+}
+
+bool IndexTrustedFor(const MemoryFile& index, const MemoryFile& document, const IndexTrust& trust) {
   if (!index.Times() || !document.Times() || !index.Owner()) return false;
   // Anyone may plant a file in a shared directory: only the user's own index, or
   // one the document's owner wrote, is taken for the document's.
@@ -62,7 +66,7 @@ bool IndexFitsDocument(const MemoryFile& index, const MemoryFile& document,
     return false;
   }
   return index.FileSize() <= MostIndexBytes(document.Size()) &&
-         RecordsFitDocument(index, document.Size());
+         index.FileSize() % kPageRecordSize == 0;
 }
 
 std::int64_t MostIndexBytes(std::int32_t documentSize) {
@@ -176,19 +180,31 @@ bool SaveIndex(platform::Machine& machine, std::string_view indexName, MemoryFil
 
 IndexOutcome LoadOrBuildIndex(platform::Machine& machine, std::string_view indexName,
                               MemoryFile& document, MemoryFile& index, const IndexBuilder& build,
-                              std::string_view documentFile, std::int64_t mostIndexBytes) {
+                              std::string_view documentFile, std::int64_t mostIndexBytes,
+                              RecordCheck check) {
   const IndexTrust trust = IndexTrustNow(machine.Files(), documentFile);
   IndexOutcome outcome;
   // A file larger than any index of this document is damaged: refused by its size,
   // never read (a sparse file of 2 GB would take as much memory).
   outcome.load = index.Open(machine, indexName, kPageRecordSize, platform::DosFiles::Match::Exact,
                             std::min(mostIndexBytes, MostIndexBytes(document.Size())));
-  if (outcome.load && IndexFitsDocument(index, document, trust)) return outcome;
+  if (outcome.load && (check == RecordCheck::Whole ? IndexFitsDocument(index, document, trust)
+                                                   : IndexTrustedFor(index, document, trust))) {
+    return outcome;
+  }
   // No memory for an index of this size: none is built either.
   if (outcome.load.error == LoadError::NoRoom || outcome.load.error == LoadError::OutOfMemory) {
     return outcome;
   }
   index.Close();
+  return BuildIndexAnew(machine, indexName, document, index, build, trust.linksChanged,
+                        mostIndexBytes);
+}
+
+IndexOutcome BuildIndexAnew(platform::Machine& machine, std::string_view indexName,
+                            MemoryFile& document, MemoryFile& index, const IndexBuilder& build,
+                            std::int64_t linksChanged, std::int64_t mostIndexBytes) {
+  IndexOutcome outcome;
   // Only a document of enough bytes can have too many pages: its pages are counted
   // before anything is written.
   if (MostIndexBytes(document.Size()) > mostIndexBytes &&
@@ -199,7 +215,7 @@ IndexOutcome LoadOrBuildIndex(platform::Machine& machine, std::string_view index
   }
   outcome.rebuilt = true;
   std::vector<std::uint8_t> records;
-  if (build(records, trust.linksChanged)) {
+  if (build(records, linksChanged)) {
     outcome.load =
         index.Open(machine, indexName, kPageRecordSize, platform::DosFiles::Match::Exact);
     return outcome;

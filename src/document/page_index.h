@@ -42,6 +42,10 @@ IndexTrust IndexTrustNow(const platform::DosFiles& files, std::string_view docum
 // whole records, each pointing into the document.
 bool IndexFitsDocument(const MemoryFile& index, const MemoryFile& document,
                        const IndexTrust& trust);
+// All of that but the look at every record's offset, which needs no more than the
+// file's owner, times and size: what a kept index is judged by when its records are
+// checked where they are used.
+bool IndexTrustedFor(const MemoryFile& index, const MemoryFile& document, const IndexTrust& trust);
 // The records part of that: a whole number of records (a trailing partial record
 // included in the count), every text offset in 0..documentSize.
 bool RecordsFitDocument(const MemoryFile& index, std::int32_t documentSize);
@@ -92,6 +96,11 @@ bool SaveIndex(platform::Machine& machine, std::string_view indexName, MemoryFil
 using IndexBuilder =
     std::function<bool(std::vector<std::uint8_t>& records, std::int64_t linksChanged)>;
 
+// How LoadOrBuildIndex checks the records of a kept index: every one before it is
+// taken, or none, the caller checking each record before it follows it and all of
+// them out of the way (PageLookup::BuildInBackground with the document's size).
+enum class RecordCheck { Whole, WhereUsed };
+
 // What LoadOrBuildIndex leaves in `index`.
 struct IndexOutcome {
   // The index's load; when it failed, the index cannot be used at all (no memory;
@@ -113,6 +122,14 @@ struct IndexOutcome {
 IndexOutcome LoadOrBuildIndex(platform::Machine& machine, std::string_view indexName,
                               MemoryFile& document, MemoryFile& index, const IndexBuilder& build,
                               std::string_view documentFile = {},
-                              std::int64_t mostIndexBytes = kLargestFileSize);
+                              std::int64_t mostIndexBytes = kLargestFileSize,
+                              RecordCheck check = RecordCheck::Whole);
+// The building part of that, for an index found unfit (closed by then): pages
+// counted first where there may be too many, then `build` with `linksChanged`, and
+// the index loaded from the file written or, when it could not be, from memory.
+IndexOutcome BuildIndexAnew(platform::Machine& machine, std::string_view indexName,
+                            MemoryFile& document, MemoryFile& index, const IndexBuilder& build,
+                            std::int64_t linksChanged,
+                            std::int64_t mostIndexBytes = kLargestFileSize);
 
 }  // namespace tessary::document

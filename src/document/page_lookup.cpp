@@ -81,6 +81,8 @@ void PageLookup::Clear() {
   slots_.clear();
   mask_ = 0;
   ++generation_;
+  checkedSize_ = -1;
+  recordsFit_ = true;
 }
 
 void PageLookup::Build(const MemoryFile& index) {
@@ -88,8 +90,10 @@ void PageLookup::Build(const MemoryFile& index) {
   Fill(index);
 }
 
-void PageLookup::BuildInBackground(const MemoryFile& index) {
+void PageLookup::BuildInBackground(const MemoryFile& index, std::int32_t documentSize,
+                                   const WorkNotices& notices) {
   Clear();
+  checkedSize_ = documentSize;
   // A small index takes less to fill than a thread to start (some 100 us): it is
   // filled on the first question, after the first page is shown.
   constexpr std::int32_t kRecordsWorthAThread = 8192;
@@ -97,14 +101,21 @@ void PageLookup::BuildInBackground(const MemoryFile& index) {
     deferred_ = &index;
     return;
   }
+  builderEnded_ = false;
+  if (notices.started) notices.started();
   try {
-    builder_ = std::thread([this, &index] { Fill(index); });
+    builder_ = std::thread([this, &index, ended = notices.ended] {
+      Fill(index, true);
+      builderEnded_.store(true, std::memory_order_release);
+      if (ended) ended();
+    });
   } catch (const std::system_error&) {
     Fill(index);  // no thread to be had
+    if (notices.ended) notices.ended();
   }
 }
 
-void PageLookup::Fill(const MemoryFile& index) const {
+void PageLookup::Fill(const MemoryFile& index, bool forget) const {
   if (index.RecordSize() != kPageRecordSize || index.RecordCount() <= 0) return;
   const auto records = static_cast<std::uint32_t>(index.RecordCount());
   index_ = &index;
@@ -121,18 +132,50 @@ void PageLookup::Fill(const MemoryFile& index) const {
     ahead[record % kAhead] = hash;
   };
   for (std::uint32_t record = 0; record < std::min(records, kAhead); ++record) hashOf(record);
+  bool fit = true;
+  constexpr std::size_t kChunkBytes = std::size_t{kRecordsPerChunk} * kPageRecordSize;
+  constexpr std::uint32_t kForgetChunks = 16;
+  // More than the largest block of the file cache the system maps at once.
+  constexpr std::size_t kCacheBlock = std::size_t{2} << 20;
+  constexpr std::uint32_t kChunksKept = 48;
+  static_assert(kChunksKept * kChunkBytes > kCacheBlock);
   for (std::uint32_t record = 0; record < records; ++record) {
+    // The chunks well behind the record are done with: their pages go, a few
+    // chunks at a time. Well behind, as the system maps a large block of the file
+    // cache (up to 2 MiB) whole when one page of it is read.
+    if (forget && record % (kForgetChunks * kRecordsPerChunk) == 0 &&
+        record >= (kForgetChunks + kChunksKept) * kRecordsPerChunk) {
+      const std::size_t chunk = record / kRecordsPerChunk - kChunksKept;
+      index.ForgetPages((chunk - kForgetChunks) * kChunkBytes, chunk * kChunkBytes);
+    }
+    if (checkedSize_ >= 0) {
+      const std::int32_t offset = RecordTextOffset(RecordAt(index, record));
+      fit = fit && offset >= 0 && offset <= checkedSize_;
+    }
     const std::uint32_t hash = ahead[record % kAhead];
     if (record + kAhead < records) hashOf(record + kAhead);
     std::uint32_t at = hash & mask_;
     // A name already held keeps its earlier record. The table always has empty
     // slots, so every probe ends.
     while (slots_[at].recordPlusOne != 0) {
-      if (slots_[at].hash == hash && NameOf(slots_[at].recordPlusOne - 1) == NameOf(record)) break;
+      if (slots_[at].hash == hash) {
+        const std::uint32_t earlier = slots_[at].recordPlusOne - 1;
+        const bool same = NameOf(earlier) == NameOf(record);
+        // A look back maps the block of the file cache around that record again;
+        // one at a name that repeats keeps the one block of its first record.
+        if (forget && !same && earlier + kChunksKept * kRecordsPerChunk < record) {
+          const std::size_t block =
+              std::size_t{earlier} * kPageRecordSize / kCacheBlock * kCacheBlock;
+          index.ForgetPages(block, block + kCacheBlock);
+        }
+        if (same) break;
+      }
       at = (at + 1) & mask_;
     }
     if (slots_[at].recordPlusOne == 0) slots_[at] = Slot{hash, record + 1};
   }
+  if (forget) index.ForgetPages(0, static_cast<std::size_t>(index.Size()));
+  recordsFit_ = fit;
 }
 
 std::string_view PageLookup::NameOf(std::uint32_t record) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "document/background_work.h"
 #include "document/memory_file.h"
 
 namespace tessary::document {
@@ -34,7 +36,26 @@ class PageLookup {
   // takes less than starting a thread but still delays the first page. Every other
   // call waits for the thread or fills the table first. The index must not change
   // (be closed or loaded again) before Clear or another build.
-  void BuildInBackground(const MemoryFile& index);
+  //
+  // With a document size (not negative), the build also checks every record's text
+  // offset against it (RecordsFit), so that a kept index need not be read whole
+  // before the first page. A build in a thread tells `notices` (WorkNotices), and
+  // lets the system take back the index's pages as it passes them (for a mapped
+  // index): only the table stays in memory.
+  void BuildInBackground(const MemoryFile& index, std::int32_t documentSize = -1,
+                         const WorkNotices& notices = {});
+  // True when RecordsFit answers without waiting for a thread: the build in a
+  // thread has ended, or none runs (a build left for the first question is done
+  // at once when asked, as it is small).
+  bool BuildEnded() const {
+    return !builder_.joinable() || builderEnded_.load(std::memory_order_acquire);
+  }
+  // Whether every record's text offset lay in 0..documentSize, the size given to
+  // BuildInBackground; true when none was given. Waits for the build.
+  bool RecordsFit() const {
+    Complete();
+    return recordsFit_;
+  }
   // Forgets the index; Find then finds nothing.
   void Clear();
 
@@ -59,8 +80,9 @@ class PageLookup {
   };
 
   std::string_view NameOf(std::uint32_t record) const;
-  // The build itself, in whichever thread or question.
-  void Fill(const MemoryFile& index) const;
+  // The build itself, in whichever thread or question; `forget`: the index's pages
+  // are let go behind it.
+  void Fill(const MemoryFile& index, bool forget = false) const;
   // Ends a build in the background, if one runs.
   void Join() const {
     if (builder_.joinable()) builder_.join();
@@ -76,6 +98,11 @@ class PageLookup {
   mutable const MemoryFile* deferred_ = nullptr;  // the index to fill from when asked
   mutable std::thread builder_;
   std::uint64_t generation_ = 0;
+  mutable std::atomic<bool> builderEnded_{false};
+  // The document size the records are checked against (negative: none), and
+  // whether all of them fit it.
+  std::int32_t checkedSize_ = -1;
+  mutable bool recordsFit_ = true;
 };
 
 // A record's page name as it lies in the index: its length byte, at most 40, and

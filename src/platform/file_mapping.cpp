@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <mutex>
@@ -111,6 +112,17 @@ bool FileMapping::Map(int fd, std::size_t bytes) {
   range.begin.store(data_, std::memory_order_relaxed);
   range.size.store(bytes, std::memory_order_release);
   return true;
+}
+
+void FileMapping::ForgetPages(std::size_t from, std::size_t to) const {
+  if (data_ == nullptr) return;
+  to = std::min(to, size_);
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t first = (from + page - 1) / page * page;
+  // The last page counts when the mapping ends in it: nothing else lies there.
+  const std::size_t end = to == size_ ? (to + page - 1) / page * page : to / page * page;
+  if (first >= end) return;
+  ::madvise(data_ + first, end - first, MADV_DONTNEED);
 }
 
 void FileMapping::Release() {

@@ -27,6 +27,11 @@ class FileMapping {
   // system cannot, as for a pipe, or when too many mappings are held already.
   bool Map(int fd, std::size_t bytes);
   void Release();
+  // Lets the system take back the pages wholly inside bytes [from, to): they are
+  // read from the file again when next touched, so a scan of the whole file holds
+  // no more of it than it looks at. Pages written to would lose what was written;
+  // nothing writes to a document's mapping.
+  void ForgetPages(std::size_t from, std::size_t to) const;
 
   std::uint8_t* Data() const { return data_; }
   std::size_t Size() const { return size_; }

@@ -76,6 +76,15 @@ class Machine {
   // cold disk takes seconds over ("Reading file" stays visible meanwhile).
   virtual void PresentBeforeLongWork() {}
 
+  // Work on a thread of its own whose result the viewer takes at its next wait
+  // (reading a large document for its encoding, checking its index): announced on
+  // the viewer's thread before the worker starts, and ended by the worker once, when
+  // it stops for whatever reason. A wait that would block returns once after work
+  // ended, so the result is taken while the user reads. Ending is safe from any
+  // thread.
+  virtual void BackgroundWorkStarted() {}
+  virtual void BackgroundWorkEnded() {}
+
   // The console's active window, in 1-based screen cells. The terminal machine
   // counts a mouse press only inside it: a click on the frame or rows round the
   // window the program writes in acts on nothing.

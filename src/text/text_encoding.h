@@ -26,6 +26,10 @@ class EncodingDetector {
   bool Decided() const { return byteOrderMark_ || illFormed_; }
   // The encoding of everything fed, taken as the whole document.
   TextEncoding Result() const;
+  // True when a whole multi-byte sequence came among the bytes fed.
+  bool SawMultiByte() const { return multiByte_; }
+  // True when the bytes fed hold an ill-formed sequence (no mark before it).
+  bool FoundIllFormed() const { return illFormed_; }
 
  private:
   void FeedPending(std::span<const std::uint8_t>& bytes);

@@ -16,6 +16,7 @@
 #include "viewer/render/page_render.h"
 #include "viewer/render/screen_layout.h"
 #include "viewer/render/viewer_screen.h"
+#include "viewer/startup/background_results.h"
 #include "viewer/startup/document_files.h"
 #include "viewer/startup/document_name.h"
 #include "viewer/startup/document_search.h"
@@ -46,6 +47,8 @@ PageLoopStep ShowNoPages(ViewerState& state) {
 // The page the command line named, found as a followed link finds it. A name that
 // no page has leaves the home page, and the key summary row says so.
 void StartAtNamedPage(ViewerState& state) {
+  // The lookup is wanted before the first screen: its build starts now.
+  StartBackgroundWork(state, false);
   const PageName name(state.startPageName);
   const std::optional<std::uint32_t> record = state.Pages.Find(name.View());
   if (!record || *record >= static_cast<std::uint32_t>(state.IndexFile.RecordCount())) {
@@ -98,7 +101,6 @@ void StartViewer(ViewerState& state) {
   }
 
   LoadDocumentAndIndex(state);
-  state.Pages.BuildInBackground(state.IndexFile);
   StartFollowingChanges(state);
 
   DrawViewerScreen(state);
@@ -115,12 +117,17 @@ void StartViewer(ViewerState& state) {
 PageLoopStep RunPageLoop(ViewerState& state) {
   if (state.IndexFile.RecordCount() == 0) return ShowNoPages(state);
   for (;;) {
+    // What the work behind the start found is taken before a page is drawn; a
+    // record outside the document is never followed.
+    TakeBackgroundResults(state);
+    MendPageOutsideDocument(state);
     ShowPage(state, state.CurrentPage);
     BeginLinkSelection(state, state.CurrentPage);
     // With the first screen drawn, a document left undecided is read whole for its
     // encoding (the screen goes out first where it reads alike); one that turns out
     // UTF-8 has the screen drawn again.
     if (SettleEncoding(state)) continue;
+    StartBackgroundWork(state);
     const PageLoopStep step = RunLinkSelection(state, state.CurrentPage);
     if (step != PageLoopStep::ShowPage) return step;
   }
@@ -128,6 +135,7 @@ PageLoopStep RunPageLoop(ViewerState& state) {
 
 void ShutDownViewer(ViewerState& state, PageLoopStep how) {
   screen::TextConsole& console = state.console;
+  StopBackgroundWork(state);
   state.mouse.MouseShow(false);
   console.SetWindow(1, 1, platform::kScreenColumns, console.ScreenRows());
   console.CurrentAttribute = state.SavedAttribute;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "document/encoding_scan.h"
 #include "document/memory_file.h"
 #include "document/page_lookup.h"
 #include "document/page_name_order.h"
@@ -77,6 +78,10 @@ struct ViewerState {
   // That is code page 437 only for now: the document is still to be read for it
   // (SettleEncoding).
   bool encodingUndecided = false;
+  // A large document's encoding is decided on a thread of its own (after a guess
+  // from the first screen's bytes), its result taken at a wait. Declared after the
+  // document, so that it ends first.
+  document::EncodingScan encodingScan;
   // Where the text on the screen ends in the document: the last screen drew the
   // bytes before it.
   std::int32_t shownTextEnd = 0;
@@ -90,6 +95,14 @@ struct ViewerState {
   std::optional<std::uint64_t> pageNamesGeneration;
   // The index could not be written and was built in memory instead.
   bool indexInMemory = false;
+  // A large document's kept index was taken without a look at every record: each
+  // record is checked before it is followed, and all of them by the page lookup's
+  // build, whose finding is taken at a wait.
+  bool indexUnchecked = false;
+  // The load's work behind the screen (the encoding scan, the page lookup's build)
+  // is still to be started: it starts once the first screen has gone out.
+  bool backgroundWorkDue = false;
+  bool encodingScanDue = false;
   document::PageRecord CurrentPage;
   PageName CurrentPageName;
   PageName HomePageName;

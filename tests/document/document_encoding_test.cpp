@@ -85,22 +85,17 @@ INSTANTIATE_TEST_SUITE_P(
                    [] { return AcrossEveryPart("\xE2\x82"); }}),
     [](const auto& each) { return std::string(each.param.name); });
 
-// The viewer's load leaves a small document undecided, to be decided after its first
-// screen as DocumentEncodingOf decides it; one read by threads is decided at once,
-// while it is read, as OpenDocument decides it.
+// The viewer's load leaves every document undecided, reading nothing of it for the
+// encoding: it is decided after the first screen, as DocumentEncodingOf decides it.
 TEST_P(LoadedDocument, DecidedLaterIsDecidedAlike) {
   const LoadedCase& c = GetParam();
   TextEncoding encoding = TextEncoding::Utf8;
   bool undecided = false;
   ASSERT_TRUE(OpenDocumentDecidingLater(machine, "doc.tsy", file, encoding, undecided));
   EXPECT_EQ(file.Size(), static_cast<std::int32_t>(bytes.size()));
-  EXPECT_EQ(undecided, static_cast<std::int64_t>(bytes.size()) < kLongReadBytes);
-  if (undecided) {
-    EXPECT_EQ(encoding, TextEncoding::Cp437) << "until decided";
-    EXPECT_EQ(DocumentEncodingOf(file), c.encoding);
-  } else {
-    EXPECT_EQ(encoding, c.encoding);
-  }
+  EXPECT_TRUE(undecided);
+  EXPECT_EQ(encoding, TextEncoding::Cp437) << "until decided";
+  EXPECT_EQ(DocumentEncodingOf(file), c.encoding);
 }
 
 // Eight bytes are taken at a time: a byte that ends the run is found wherever it

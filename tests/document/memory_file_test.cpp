@@ -430,13 +430,18 @@ class ProgressMachine : public EmulatedMachine {
   int presented = 0;
 };
 
+// A file read into memory (here by blocks of its own) may take long from a cold
+// disk; a mapped one reads nothing until it is used, whatever its size.
 TEST(MemoryFileProgressTest, TheScreenIsShownBeforeALargeFileIsReadAndNotBeforeASmallOne) {
   struct Case {
     std::int64_t bytes;
+    bool mapped;
     int presented;
   };
-  for (const Case c : {Case{1 << 20, 0}, Case{(std::int64_t{8} << 20) - 1, 0},
-                       Case{std::int64_t{8} << 20, 1}, Case{std::int64_t{40} << 20, 1}}) {
+  for (const Case c :
+       {Case{1 << 20, false, 0}, Case{(std::int64_t{8} << 20) - 1, false, 0},
+        Case{std::int64_t{8} << 20, false, 1}, Case{std::int64_t{40} << 20, false, 1},
+        Case{std::int64_t{8} << 20, true, 0}, Case{std::int64_t{40} << 20, true, 0}}) {
     ProgressMachine machine;
     const std::string path = machine.PathOf("large.tsy");
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -444,8 +449,9 @@ TEST(MemoryFileProgressTest, TheScreenIsShownBeforeALargeFileIsReadAndNotBeforeA
     ASSERT_EQ(::ftruncate(fd, c.bytes), 0);  // sparse: takes no disk
     ::close(fd);
     MemoryFile file;
+    if (!c.mapped) file.SetBlockAllocator([](std::size_t n) { return new std::uint8_t[n]; });
     ASSERT_TRUE(file.Open(machine, "large.tsy", 1)) << c.bytes;
-    EXPECT_EQ(machine.presented, c.presented) << c.bytes;
+    EXPECT_EQ(machine.presented, c.presented) << c.bytes << (c.mapped ? " mapped" : " read");
   }
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "text/ascii_case.h"
@@ -47,10 +48,29 @@ void EmulatedMachine::WaitForInput() {
   const bool lookAgain = ConsumedSinceLastWait();
   if (!lookAgain && onWait_) onWait_(*this);
   if (!keyboard_.Empty() || lookAgain) return;
+  {
+    std::unique_lock<std::mutex> lock(work_);
+    workEnded_.wait(lock, [this] { return workRunning_ == 0; });
+    if (std::exchange(workEndedSinceWait_, false)) return;
+  }
   if (script_.empty()) throw ProgramExit{0, true, {}};
   const ScriptedEvent event = script_.front();
   script_.pop_front();
   Deliver(event);
+}
+
+void EmulatedMachine::BackgroundWorkStarted() {
+  const std::lock_guard<std::mutex> lock(work_);
+  ++workRunning_;
+}
+
+void EmulatedMachine::BackgroundWorkEnded() {
+  {
+    const std::lock_guard<std::mutex> lock(work_);
+    --workRunning_;
+    workEndedSinceWait_ = true;
+  }
+  workEnded_.notify_all();
 }
 
 void EmulatedMachine::DeliverArrivedInput() {

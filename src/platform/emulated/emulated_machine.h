@@ -1,10 +1,12 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,6 +85,12 @@ class EmulatedMachine : public Machine {
   [[noreturn]] void ExitWithReport(int code, const std::string& report) override;
   bool WatchDocument(const std::string& path) override;
   bool TakeDocumentChange() override;
+  // A wait that would take the next scripted event first waits for every announced
+  // piece of work to end, and returns once for them instead: a test sees the
+  // screen before the results at one wait (OnWait) and after them at the next, as
+  // if the work took no time at all.
+  void BackgroundWorkStarted() override;
+  void BackgroundWorkEnded() override;
 
   // --- Scripting ---
   void Type(std::uint8_t character, std::uint8_t scan = 0);
@@ -191,6 +199,12 @@ class EmulatedMachine : public Machine {
   int watchCalls_ = 0;
   bool watchesRefused_ = false;
   bool documentChanged_ = false;
+  // The background work announced and not ended, and whether any ended since the
+  // last wait returned for it.
+  std::mutex work_;
+  std::condition_variable workEnded_;
+  int workRunning_ = 0;
+  bool workEndedSinceWait_ = false;
 };
 
 }  // namespace tessary::platform

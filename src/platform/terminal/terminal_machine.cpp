@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -133,6 +134,7 @@ TerminalMachine::TerminalMachine(DocumentSource source)
       mouse_(video_.Rows()),
       input_(STDIN_FILENO) {
   if (screen_->MouseReporting()) mouse_.InstallDriver(kMouseDriverVector);
+  workEndedFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (documentFd_ >= 0) {
     document_ =
         std::make_unique<PipedInput>(documentFd_, [this](int fd) { return WaitForDocument(fd); });
@@ -144,6 +146,7 @@ TerminalMachine::TerminalMachine(DocumentSource source)
 
 TerminalMachine::~TerminalMachine() {
   if (activeMachine == this) activeMachine = nullptr;
+  if (workEndedFd_ >= 0) ::close(workEndedFd_);
   if (finished_) return;
   screen_.reset();
   SignalWatch::Uninstall();
@@ -179,11 +182,14 @@ void TerminalMachine::WaitForInput() {
       return;
     }
     Present();
-    // The watch's descriptor is -1 when nothing is followed, which poll passes over;
-    // it sleeps without a limit unless a noted change is still settling.
-    pollfd ready[2] = {{STDIN_FILENO, POLLIN, 0}, {documentWatch_.Descriptor(), POLLIN, 0}};
+    // The watch's descriptor is -1 when nothing is followed, and so is the one that
+    // tells of ended background work when none was announced: poll passes over
+    // both. It sleeps without a limit unless a noted change is still settling.
+    pollfd ready[3] = {{STDIN_FILENO, POLLIN, 0},
+                       {documentWatch_.Descriptor(), POLLIN, 0},
+                       {workEndedFd_, POLLIN, 0}};
     const int count =
-        SignalWatch::Poll(ready, 2, documentWatch_.MsUntilSettled(FileWatch::NowMs()));
+        SignalWatch::Poll(ready, 3, documentWatch_.MsUntilSettled(FileWatch::NowMs()));
     const int pollError = errno;
     pace_.WorkResumed();
     ++inputWakeUps_;
@@ -194,8 +200,18 @@ void TerminalMachine::WaitForInput() {
       documentChangeWoken_ = false;
     }
     if (count < 0 && pollError != EINTR) Finish(128 + SIGHUP);
+    if (count > 0 && (ready[2].revents & POLLIN) != 0) {
+      // Work ended on another thread: the wait returns for its result to be taken.
+      eventfd_t ended = 0;
+      ::eventfd_read(workEndedFd_, &ended);
+      return;
+    }
     // A hang-up with nothing left to read is found by the read in DecodePending.
   }
+}
+
+void TerminalMachine::BackgroundWorkEnded() {
+  if (workEndedFd_ >= 0) ::eventfd_write(workEndedFd_, 1);
 }
 
 void TerminalMachine::DeliverArrivedInput() {

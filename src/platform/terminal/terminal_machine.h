@@ -52,6 +52,7 @@ class TerminalMachine : public Machine {
   std::optional<std::uint16_t> TakeDisplayChange() override;
   bool WatchDocument(const std::string& path) override;
   bool TakeDocumentChange() override;
+  void BackgroundWorkEnded() override;
   InputStream* StandardInput() override { return document_.get(); }
   std::size_t LargestFreeBlock() override;
   // Restores the terminal, prints what the screen showed on the normal screen and
@@ -110,6 +111,8 @@ class TerminalMachine : public Machine {
   std::unique_ptr<InputStream> document_;
   Window window_;
   std::uint64_t inputWakeUps_ = 0;
+  // Counts the background work that ended, for the input wait to wake on (eventfd).
+  int workEndedFd_ = -1;
   bool finished_ = false;
   // The start-up mode of a display the terminal's new height calls for, until the
   // viewer takes it; whether the input wait has returned for it.

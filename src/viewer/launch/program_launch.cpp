@@ -15,6 +15,7 @@
 #include "viewer/launch/launch_command.h"
 #include "viewer/render/page_render.h"
 #include "viewer/render/viewer_screen.h"
+#include "viewer/startup/background_results.h"
 #include "viewer/startup/document_files.h"
 
 namespace tessary::viewer {
@@ -47,6 +48,8 @@ void ReloadFiles(ViewerState& state) {
     screen::RunTimeError(console, screen::kErrorHeapExhausted, kPlaceIndexReload);
   }
   IndexWholeFileWithoutPages(state);
+  StartEncodingDecision(state);
+  state.backgroundWorkDue = true;
 }
 
 // After the document changed, the screen shown may start anywhere in the new text:
@@ -72,7 +75,7 @@ void RunProgram(ViewerState& state, const LinkRecord* link, bool shellOnly) {
   const bool reload = !state.documentFromInput;
   const std::optional<platform::DosFiles::Times> documentTimes = state.DocumentFile.Times();
   if (reload) {
-    state.Pages.Clear();
+    StopBackgroundWork(state);
     state.DocumentFile.Close();
     state.IndexFile.Close();
   }
@@ -105,10 +108,11 @@ void RunProgram(ViewerState& state, const LinkRecord* link, bool shellOnly) {
     ReloadFiles(state);
     // The page is drawn again at once, and the keys go on: no first screen waits.
     DecideEncoding(state);
-    state.Pages.BuildInBackground(state.IndexFile);
+    StartBackgroundWork(state, false);
     if (state.DocumentFile.Times() != documentTimes) FindPageAgain(state);
   }
   DrawViewerScreen(state);
+  MendPageOutsideDocument(state);
   ShowPage(state, state.CurrentPage);
 }
 

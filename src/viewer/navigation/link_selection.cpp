@@ -12,6 +12,7 @@
 #include "viewer/render/screen_reader.h"
 #include "viewer/search/search_mark.h"
 #include "viewer/search/search_prompt.h"
+#include "viewer/startup/background_results.h"
 
 namespace tessary::viewer {
 
@@ -202,6 +203,18 @@ PageLoopStep RunLinkSelection(ViewerState& state, document::PageRecord& page) {
   // takes one event and the loop never spins. A key wins over a left press, a left
   // press over a right one, and that over the wheel.
   while (!loop.done) {
+    // Work that ended behind the screen (a wait returns for it) may change it.
+    if (const BackgroundResult found = TakeBackgroundResults(state);
+        found != BackgroundResult::None) {
+      if (found == BackgroundResult::EncodingChanged) {
+        // The same screen in the new reading, its link highlighted as it was.
+        state.firstSelection = loop.selection;
+        const std::int32_t firstScreen =
+            state.History.Empty() ? loop.page.textOffset : state.History.offsets[0];
+        state.History = ScreenStartsBefore(state, firstScreen, loop.page.textOffset);
+      }
+      break;
+    }
     if (const std::optional<std::uint16_t> display = state.machine.TakeDisplayChange()) {
       FollowDisplayChange(state, loop.page, *display);
       break;

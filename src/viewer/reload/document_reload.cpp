@@ -10,6 +10,8 @@
 #include "document/page_index.h"
 #include "document/page_record.h"
 #include "screen/run_time_error.h"
+#include "viewer/startup/background_results.h"
+#include "viewer/startup/document_files.h"
 #include "viewer/startup/whole_file_page.h"
 
 namespace tessary::viewer {
@@ -131,15 +133,21 @@ DocumentReload ReloadDocument(ViewerState& state) {
     const std::optional<platform::DosFiles::Times> after = TimesNow(files, name);
     if (build == kMostBuilds || !after || after == loaded->document.Times()) break;
   }
-  // The lookup is built from the index it replaces: it must let go of it first.
-  state.Pages.Clear();
+  // The lookup and the encoding's scan read the files they replace: they must let
+  // go of them first.
+  StopBackgroundWork(state);
   state.DocumentFile.Swap(loaded->document);
   state.IndexFile.Swap(loaded->index);
   state.documentEncoding = loaded->encoding;
   state.encodingUndecided = loaded->encodingUndecided;
   state.indexInMemory = loaded->indexInMemory;
   state.keptTextShown = false;
-  state.Pages.BuildInBackground(state.IndexFile);
+  // The shown place is found again at once: the lookup is built now, a large
+  // document's encoding read behind the screen as at a start.
+  StartEncodingDecision(state);
+  DecideEncoding(state);
+  state.backgroundWorkDue = true;
+  StartBackgroundWork(state, false);
 
   DocumentReload reload;
   reload.result = DocumentReload::Result::Reloaded;

@@ -9,6 +9,7 @@
 #include "document/page_index.h"
 #include "document/page_record.h"
 #include "screen/run_time_error.h"
+#include "viewer/startup/background_results.h"
 #include "viewer/startup/index_screen.h"
 #include "viewer/startup/whole_file_page.h"
 
@@ -140,10 +141,14 @@ void IndexWholeFileWithoutPages(ViewerState& state) {
 void LoadDocumentAndIndex(ViewerState& state) {
   LoadFilesAsTheyStand(state);
   IndexWholeFileWithoutPages(state);
+  StartEncodingDecision(state);
+  state.backgroundWorkDue = true;
 }
 
 void LoadFilesAsTheyStand(ViewerState& state) {
   screen::TextConsole& console = state.console;
+  // Nothing may still read the files held before.
+  StopBackgroundWork(state);
   if (state.documentFromInput) {
     ReadInputDocument(state);
     return;
@@ -158,11 +163,16 @@ void LoadFilesAsTheyStand(ViewerState& state) {
   const std::string documentFile =
       document::DocumentFileName(state.machine.Files(), state.documentPath);
   const std::string indexName = document::IndexFileName(documentFile);
+  // A large document's kept index is not read whole before the first screen: its
+  // records are checked as they are used, and all of them by the page lookup.
+  const bool large = state.DocumentFile.FileSize() >= document::kLongReadBytes;
   const document::IndexOutcome outcome =
       EnsureIndex(console, indexName, state.DocumentName.View(), state.DocumentFile,
-                  state.IndexFile, documentFile);
+                  state.IndexFile, documentFile, document::kLargestFileSize,
+                  large ? document::RecordCheck::WhereUsed : document::RecordCheck::Whole);
   if (!outcome.load) StopUnableToOpen(console, state.documentPath + ".ndx", outcome.load.error);
   state.indexInMemory = outcome.inMemory;
+  state.indexUnchecked = large && !outcome.rebuilt;
 }
 
 }  // namespace tessary::viewer

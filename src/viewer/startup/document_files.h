@@ -42,7 +42,11 @@ bool DecideEncoding(ViewerState& state);
 
 // The document and its index as they stand on disk, the index checked against the
 // document and rebuilt (with its screen) when it cannot be the document's, held in
-// memory when the rebuilt one cannot be saved. Stops as above when either cannot be
+// memory when the rebuilt one cannot be saved. Nothing reads all of a large
+// document or of its kept index here: the index's records are checked as they are
+// used and by the page lookup's build, the encoding guessed from the first screen's
+// bytes and decided on a thread (background_results.h). Work left running from a
+// load before is stopped first, so the load may be made again. Stops as above when either cannot be
 // loaded, or at once, before anything is written, when the document has too many
 // pages for an index (one of 2 GiB or more).
 //

@@ -49,13 +49,24 @@ bool BuildIndex(screen::TextConsole& console, std::string_view indexName,
 document::IndexOutcome EnsureIndex(screen::TextConsole& console, std::string_view indexName,
                                    std::string_view shownName, document::MemoryFile& document,
                                    document::MemoryFile& index, std::string_view documentFile,
-                                   std::int64_t mostIndexBytes) {
+                                   std::int64_t mostIndexBytes, document::RecordCheck check) {
   return document::LoadOrBuildIndex(
       console.Machine(), indexName, document, index,
       [&](std::vector<std::uint8_t>& records, std::int64_t linksChanged) {
         return BuildIndex(console, indexName, shownName, document, records, linksChanged);
       },
-      documentFile, mostIndexBytes);
+      documentFile, mostIndexBytes, check);
+}
+
+document::IndexOutcome RebuildIndex(screen::TextConsole& console, std::string_view indexName,
+                                    std::string_view shownName, document::MemoryFile& document,
+                                    document::MemoryFile& index, std::int64_t linksChanged) {
+  return document::BuildIndexAnew(
+      console.Machine(), indexName, document, index,
+      [&](std::vector<std::uint8_t>& records, std::int64_t changed) {
+        return BuildIndex(console, indexName, shownName, document, records, changed);
+      },
+      linksChanged);
 }
 
 }  // namespace tessary::viewer

@@ -31,6 +31,12 @@ bool BuildIndex(screen::TextConsole& console, std::string_view indexName,
 document::IndexOutcome EnsureIndex(screen::TextConsole& console, std::string_view indexName,
                                    std::string_view shownName, document::MemoryFile& document,
                                    document::MemoryFile& index, std::string_view documentFile = {},
-                                   std::int64_t mostIndexBytes = document::kLargestFileSize);
+                                   std::int64_t mostIndexBytes = document::kLargestFileSize,
+                                   document::RecordCheck check = document::RecordCheck::Whole);
+// document::BuildIndexAnew with BuildIndex's screen, for an index found damaged
+// after it was taken.
+document::IndexOutcome RebuildIndex(screen::TextConsole& console, std::string_view indexName,
+                                    std::string_view shownName, document::MemoryFile& document,
+                                    document::MemoryFile& index, std::int64_t linksChanged);
 
 }  // namespace tessary::viewer
