@@ -81,7 +81,8 @@ void StartViewer(ViewerState& state) {
   }
 
   LoadDocumentAndIndex(state);
-  state.Pages.BuildInBackground(state.IndexFile);
+  // An index that still grows is looked up as it stands when a link is followed.
+  if (!state.inputArriving) state.Pages.BuildInBackground(state.IndexFile);
 
   DrawViewerScreen(state);
   StartMousePointer(state);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "document/arriving_index.h"
 #include "document/memory_file.h"
 #include "document/page_lookup.h"
 #include "document/page_record.h"
@@ -64,6 +65,11 @@ struct ViewerState {
   // The document came from standard input ("-"): it is held from then on, never
   // read again, and its index is only in memory.
   bool documentFromInput = false;
+  // The document from standard input is still coming: what came is shown, and
+  // the rest is read while the user reads (startup/arriving_input).
+  bool inputArriving = false;
+  // Its page index as far as it has come.
+  document::ArrivingPageIndex arrivingIndex;
   // A file named as it stands, no document of its name being there: it is read as
   // a document, its name whole, and its index is only in memory.
   std::string plainFile;

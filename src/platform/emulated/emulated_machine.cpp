@@ -74,6 +74,9 @@ void EmulatedMachine::Deliver(const ScriptedEvent& event) {
     keyboard_.Push(key->key);
   } else if (std::holds_alternative<ScriptedBreak>(event)) {
     keyboard_.PushBreak();
+  } else if (const auto* arrival = std::get_if<ScriptedDocumentArrival>(&event)) {
+    if (standardInput_) standardInput_->Arrive(arrival->bytes);
+    documentArrived_ = true;
   } else if (const auto* move = std::get_if<ScriptedMouseMove>(&event)) {
     mouse_.MoveTo((move->column - 1) * 8, (move->row - 1) * 8);
   } else if (const auto* button = std::get_if<ScriptedMouseButton>(&event)) {

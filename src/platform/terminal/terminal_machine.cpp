@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/cleanup_paths.h"
 #include "platform/terminal/display/colour_setup.h"
@@ -175,11 +176,18 @@ void TerminalMachine::WaitForInput() {
       return;
     }
     Present();
-    pollfd terminal{STDIN_FILENO, POLLIN, 0};
-    const int ready = SignalWatch::Poll(&terminal, 1, -1);
+    // A document still coming is watched beside the terminal, until the viewer
+    // takes what came.
+    const int document = document_ && !documentArrived_ ? document_->Descriptor() : -1;
+    pollfd ready[2] = {{STDIN_FILENO, POLLIN, 0}, {document, POLLIN, 0}};
+    const int count = SignalWatch::Poll(ready, document >= 0 ? 2 : 1, -1);
     pace_.WorkResumed();
     ++inputWakeUps_;
-    if (ready < 0 && errno != EINTR) Finish(128 + SIGHUP);
+    if (count < 0 && errno != EINTR) Finish(128 + SIGHUP);
+    if (document >= 0 && count > 0 && ready[1].revents != 0) {
+      documentArrived_ = true;
+      return;
+    }
     // A hang-up with nothing left to read is found by the read in DecodePending.
   }
 }
@@ -317,6 +325,10 @@ void TerminalMachine::NoteDisplayChange() {
   const bool font8x8 = screen_->Rows() >= kVgaRowsWith8x8Font && answers.font8x8Available;
   displayChange_ = static_cast<std::uint16_t>((font8x8 ? 0x100 : 0) | StartupModeFor(*screen_));
   displayChangeWoken_ = false;
+}
+
+bool TerminalMachine::TakeDocumentArrival() {
+  return std::exchange(documentArrived_, false);
 }
 
 std::optional<std::uint16_t> TerminalMachine::TakeDisplayChange() {

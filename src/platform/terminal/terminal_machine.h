@@ -8,6 +8,7 @@
 #include "platform/terminal/host/host_memory.h"
 #include "platform/terminal/input/fd_byte_source.h"
 #include "platform/terminal/input/input_decoder.h"
+#include "platform/terminal/input/piped_input.h"
 #include "platform/terminal/progress_pace.h"
 
 namespace tessary::platform {
@@ -50,6 +51,7 @@ class TerminalMachine : public Machine {
               const ProgramScreen& screen) override;
   std::optional<std::uint16_t> TakeDisplayChange() override;
   InputStream* StandardInput() override { return document_.get(); }
+  bool TakeDocumentArrival() override;
   std::size_t LargestFreeBlock() override;
   // Restores the terminal, prints what the screen showed on the normal screen and
   // ends the process with the code.
@@ -104,7 +106,10 @@ class TerminalMachine : public Machine {
   ProgressPace pace_;
   std::int64_t attendedAtMs_ = 0;  // when AttendDuringWork last looked
   AvailableMemory availableMemory_{ProgressPace::CoarseMonotonicMs};
-  std::unique_ptr<InputStream> document_;
+  std::unique_ptr<PipedInput> document_;
+  // The document's descriptor had something when the wait last watched it, and
+  // the viewer has not taken that yet: until it does, the wait leaves it alone.
+  bool documentArrived_ = false;
   Window window_;
   std::uint64_t inputWakeUps_ = 0;
   bool finished_ = false;

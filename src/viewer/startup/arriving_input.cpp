@@ -1,0 +1,205 @@
+#include "viewer/startup/arriving_input.h"
+
+#include <cstring>
+#include <span>
+
+#include "document/document_encoding.h"
+#include "document/page_record.h"
+#include "screen/keyboard_reader.h"
+#include "viewer/render/screen_layout.h"
+#include "viewer/render/screen_reader.h"
+#include "viewer/startup/document_files.h"
+
+namespace tessary::viewer {
+
+namespace {
+
+// One read asks for at most this much, so that the count of bytes moves as a
+// large input comes; one look while the user reads takes at most a few of them,
+// so that keys are never kept waiting for long.
+constexpr std::size_t kReadBytes = std::size_t{1} << 20;
+constexpr std::size_t kBytesPerLook = std::size_t{8} << 20;
+
+[[noreturn]] void StopReading(ViewerState& state, document::LoadError error) {
+  StopUnableToOpen(state.console, kStandardInputTitle, error);
+}
+
+void ShowCount(ViewerState& state, int row, std::string_view label, std::int64_t count) {
+  state.console.MoveCursor(20, row);
+  state.console.WriteText(label);
+  state.console.WriteText(static_cast<long>(count));
+}
+
+// Room for the next read; empty when the input ended just as it filled the
+// reserve, the most a document may hold (one byte more makes it too large).
+std::span<std::uint8_t> RoomToRead(ViewerState& state, platform::InputStream& input) {
+  const std::span<std::uint8_t> room = state.DocumentFile.GrowthRoom(kReadBytes);
+  if (!room.empty()) return room;
+  if (state.DocumentFile.Held() < document::kLargestFileSize) {
+    StopReading(state, document::LoadError::OutOfMemory);
+  }
+  std::uint8_t beyond = 0;
+  const std::optional<std::size_t> count = input.Read(std::span<std::uint8_t>(&beyond, 1));
+  if (!count) StopReading(state, document::LoadError::ShortRead);
+  if (*count != 0) StopReading(state, document::LoadError::TooLarge);
+  return room;
+}
+
+// Takes `count` bytes just read into `room` as held, and shows readers every
+// whole line held: a line still coming stays out of sight until its end comes.
+void HoldRead(ViewerState& state, std::span<std::uint8_t> room, std::size_t count) {
+  document::MemoryFile& file = state.DocumentFile;
+  const std::int64_t before = file.Held();
+  file.Hold(count);
+  if (static_cast<std::uint64_t>(file.Held()) > state.machine.LargestFreeBlock()) {
+    StopReading(state, document::LoadError::NoRoom);
+  }
+  const void* lineFeed = ::memrchr(room.data(), document::kLineFeed, count);
+  if (lineFeed != nullptr) {
+    file.Reveal(before + (static_cast<const std::uint8_t*>(lineFeed) - room.data()) + 1);
+  }
+}
+
+// Adds the pages of the lines that now show to the index.
+void IndexNewLines(ViewerState& state) {
+  const auto attend = [&state] { state.machine.AttendDuringWork(); };
+  if (!state.arrivingIndex.TakeNewLines(state.DocumentFile, state.IndexFile, attend)) {
+    StopReading(state, document::LoadError::TooManyPages);
+  }
+}
+
+// The input has ended: all of it shows, its last pages are indexed and its
+// encoding is decided from the whole. True when the encoding changed.
+bool FinishInput(ViewerState& state) {
+  state.inputArriving = false;
+  state.DocumentFile.Reveal(state.DocumentFile.Held());
+  IndexNewLines(state);
+  const text::TextEncoding encoding = document::DocumentEncodingOf(state.DocumentFile);
+  const bool changed = encoding != state.documentEncoding;
+  state.documentEncoding = encoding;
+  return changed;
+}
+
+// Whether the first page's first screen has come, and the line after it that
+// tells whether the page goes on.
+bool FirstScreenArrived(const ViewerState& state) {
+  if (state.IndexFile.RecordCount() == 0) return false;
+  const document::PageRecord first = document::ReadPageRecord(state.IndexFile, 0);
+  ScreenReader reader(state.DocumentFile, LayoutForRows(state.ScreenRows), first.textOffset,
+                      text::TextEncoding::Cp437);
+  reader.PageGoesOn();
+  return reader.NextScreenOffset() < state.DocumentFile.Size();
+}
+
+}  // namespace
+
+void ReadInputDocument(ViewerState& state) {
+  platform::InputStream* input = state.machine.StandardInput();
+  if (input == nullptr) StopReading(state, document::LoadError::Missing);
+  // A redirected file says its size: one too large is refused before it is read.
+  if (const std::optional<std::int64_t> coming = input->SizeLeft(); coming && *coming >= 0) {
+    if (*coming > document::kLargestFileSize) StopReading(state, document::LoadError::TooLarge);
+    if (static_cast<std::uint64_t>(*coming) > state.machine.LargestFreeBlock()) {
+      StopReading(state, document::LoadError::NoRoom);
+    }
+  }
+  // Address space only: memory is taken as the bytes and the records come.
+  if (!state.DocumentFile.BeginGrowing(1) ||
+      !state.IndexFile.BeginGrowing(document::kPageRecordSize)) {
+    StopReading(state, document::LoadError::OutOfMemory);
+  }
+  state.indexInMemory = true;
+  state.inputArriving = true;
+  ShowCount(state, 7, kInputBytesLabel, 0);
+  for (;;) {
+    const std::span<std::uint8_t> room = RoomToRead(state, *input);
+    if (room.empty()) break;
+    const std::optional<std::size_t> count = input->Read(room);
+    if (!count) StopReading(state, document::LoadError::ShortRead);
+    if (*count == 0) break;
+    HoldRead(state, room, *count);
+    ShowCount(state, 7, kInputBytesLabel, state.DocumentFile.Held());
+    IndexNewLines(state);
+    if (state.arrivingIndex.Pages() > 0) ShowCount(state, 9, kInputPagesLabel, state.arrivingIndex.Pages());
+    if (FirstScreenArrived(state)) {
+      // What came so far decides how it shows; the end decides again.
+      state.documentEncoding = document::DocumentEncodingOf(state.DocumentFile);
+      return;
+    }
+  }
+  state.documentEncoding = text::TextEncoding::Cp437;
+  FinishInput(state);
+  if (state.arrivingIndex.Pages() > 0) ShowCount(state, 9, kInputPagesLabel, state.arrivingIndex.Pages());
+}
+
+bool TakeArrivedInput(ViewerState& state) {
+  platform::InputStream* input = state.machine.StandardInput();
+  if (!state.inputArriving || input == nullptr) return false;
+  const std::int32_t shownBefore = state.DocumentFile.Size();
+  // The screen shown ran to the end of what had come: what comes may change it.
+  const bool screenAtEnd = state.shownTextEnd >= shownBefore;
+  bool encodingChanged = false;
+  for (std::size_t taken = 0; taken < kBytesPerLook;) {
+    const std::span<std::uint8_t> room = RoomToRead(state, *input);
+    using Kind = platform::InputStream::Arrival::Kind;
+    const platform::InputStream::Arrival arrival =
+        room.empty() ? platform::InputStream::Arrival{Kind::End, 0} : input->ReadArrived(room);
+    if (arrival.kind == Kind::Nothing) break;
+    if (arrival.kind == Kind::Failed) StopReading(state, document::LoadError::ShortRead);
+    if (arrival.kind == Kind::End) {
+      encodingChanged = FinishInput(state);
+      break;
+    }
+    HoldRead(state, room, arrival.count);
+    taken += arrival.count;
+  }
+  if (state.inputArriving) IndexNewLines(state);
+  return encodingChanged || (screenAtEnd && state.DocumentFile.Size() != shownBefore);
+}
+
+std::optional<std::uint32_t> FindArrivedPage(ViewerState& state, std::string_view name) {
+  // The table follows the index as it grows; a complete one is left as it is.
+  if (state.documentFromInput) state.Pages.AddNewRecords(state.IndexFile);
+  return state.Pages.Find(name);
+}
+
+PageWait WaitForArrivingPage(ViewerState& state, std::string_view name) {
+  screen::TextConsole& console = state.console;
+  platform::Machine& machine = state.machine;
+  platform::KeyboardBuffer& keyboard = machine.Keyboard();
+  console.CurrentAttribute = state.Colours.normal;
+  console.ClearWindow();
+  console.MoveCursor(20, 5);
+  console.WriteText(kReadingInputNotice);
+  const auto showCounts = [&] {
+    ShowCount(state, 7, kInputBytesLabel, state.DocumentFile.Held());
+    ShowCount(state, 9, kInputPagesLabel, state.arrivingIndex.Pages());
+  };
+  showCounts();
+  for (;;) {
+    if (const std::optional<std::uint32_t> found = FindArrivedPage(state, name)) {
+      return {PageWaitEnd::Arrived, *found};
+    }
+    if (!state.inputArriving) return {PageWaitEnd::InputEnded};
+    if (keyboard.BreakPending()) {
+      // Ctrl-C ends the input where it is: what came is the document.
+      keyboard.ClearBreak();
+      while (!keyboard.Empty()) keyboard.Take();
+      if (platform::InputStream* input = machine.StandardInput()) input->Stop();
+      TakeArrivedInput(state);
+      continue;
+    }
+    if (!keyboard.Empty()) {
+      screen::ReadKeyCode(machine);
+      return {PageWaitEnd::Cancelled};
+    }
+    if (machine.TakeDocumentArrival()) {
+      TakeArrivedInput(state);
+      showCounts();
+      continue;
+    }
+    machine.WaitForInput();
+  }
+}
+
+}  // namespace tessary::viewer
