@@ -1,7 +1,11 @@
 #include "document/arriving_index.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "document/document_encoding.h"
 #include "document/document_format.h"
+#include "document/line_end.h"
 
 namespace tessary::document {
 
@@ -11,6 +15,15 @@ namespace {
 constexpr std::size_t kLineCountByte = 41;
 
 }  // namespace
+
+void HoldArrivedBytes(MemoryFile& document, std::size_t count) {
+  const std::span<std::uint8_t> room = document.GrowthRoom(count);
+  const std::int64_t before = document.Held();
+  document.Hold(count);
+  const void* lineFeed = ::memrchr(room.data(), kLineFeed, std::min(count, room.size()));
+  if (lineFeed == nullptr) return;
+  document.Reveal(before + (static_cast<const std::uint8_t*>(lineFeed) - room.data()) + 1);
+}
 
 bool ArrivingPageIndex::TakeNewLines(MemoryFile& document, MemoryFile& index,
                                      const std::function<void()>& attend) {

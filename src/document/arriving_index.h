@@ -10,6 +10,13 @@
 
 namespace tessary::document {
 
+// Takes the first `count` bytes written into the growth room of a growing
+// document as held (MemoryFile::Hold) and shows its readers every whole line held:
+// a line still coming stays out of sight until its line feed comes (or the
+// document ends and is revealed whole), so no reader ever takes a part of a line
+// for all of it.
+void HoldArrivedBytes(MemoryFile& document, std::size_t count);
+
 // The page index of a document that is shown while it still arrives (from a pipe),
 // kept up to date as its lines come. A page's record is added once its page line
 // and a line after it have come, and its line count follows the page as it grows;
@@ -30,14 +37,14 @@ class ArrivingPageIndex {
 
  private:
   enum class Stage {
-    Preamble,      // no page line yet
+    Preamble,       // no page line yet
     AfterPageLine,  // a page line read, its record waits for a line after it
-    InPage,        // the record added; the page's lines are counted
+    InPage,         // the record added; the page's lines are counted
   };
 
   std::optional<PageLineScan> scan_;
   Stage stage_ = Stage::Preamble;
-  PageRecord page_;         // the page read last
+  PageRecord page_;          // the page read last
   std::uint32_t lines_ = 0;  // its lines so far, the page line that ends it included
   std::uint32_t pages_ = 0;
 };

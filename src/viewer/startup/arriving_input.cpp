@@ -1,6 +1,5 @@
 #include "viewer/startup/arriving_input.h"
 
-#include <cstring>
 #include <span>
 
 #include "document/document_encoding.h"
@@ -45,18 +44,11 @@ std::span<std::uint8_t> RoomToRead(ViewerState& state, platform::InputStream& in
   return room;
 }
 
-// Takes `count` bytes just read into `room` as held, and shows readers every
-// whole line held: a line still coming stays out of sight until its end comes.
-void HoldRead(ViewerState& state, std::span<std::uint8_t> room, std::size_t count) {
-  document::MemoryFile& file = state.DocumentFile;
-  const std::int64_t before = file.Held();
-  file.Hold(count);
-  if (static_cast<std::uint64_t>(file.Held()) > state.machine.LargestFreeBlock()) {
+// Takes `count` bytes just read into the room as held, its whole lines shown.
+void HoldRead(ViewerState& state, std::size_t count) {
+  document::HoldArrivedBytes(state.DocumentFile, count);
+  if (static_cast<std::uint64_t>(state.DocumentFile.Held()) > state.machine.LargestFreeBlock()) {
     StopReading(state, document::LoadError::NoRoom);
-  }
-  const void* lineFeed = ::memrchr(room.data(), document::kLineFeed, count);
-  if (lineFeed != nullptr) {
-    file.Reveal(before + (static_cast<const std::uint8_t*>(lineFeed) - room.data()) + 1);
   }
 }
 
@@ -117,10 +109,11 @@ void ReadInputDocument(ViewerState& state) {
     const std::optional<std::size_t> count = input->Read(room);
     if (!count) StopReading(state, document::LoadError::ShortRead);
     if (*count == 0) break;
-    HoldRead(state, room, *count);
+    HoldRead(state, *count);
     ShowCount(state, 7, kInputBytesLabel, state.DocumentFile.Held());
     IndexNewLines(state);
-    if (state.arrivingIndex.Pages() > 0) ShowCount(state, 9, kInputPagesLabel, state.arrivingIndex.Pages());
+    if (state.arrivingIndex.Pages() > 0)
+      ShowCount(state, 9, kInputPagesLabel, state.arrivingIndex.Pages());
     if (FirstScreenArrived(state)) {
       // What came so far decides how it shows; the end decides again.
       state.documentEncoding = document::DocumentEncodingOf(state.DocumentFile);
@@ -129,7 +122,8 @@ void ReadInputDocument(ViewerState& state) {
   }
   state.documentEncoding = text::TextEncoding::Cp437;
   FinishInput(state);
-  if (state.arrivingIndex.Pages() > 0) ShowCount(state, 9, kInputPagesLabel, state.arrivingIndex.Pages());
+  if (state.arrivingIndex.Pages() > 0)
+    ShowCount(state, 9, kInputPagesLabel, state.arrivingIndex.Pages());
 }
 
 bool TakeArrivedInput(ViewerState& state) {
@@ -150,7 +144,7 @@ bool TakeArrivedInput(ViewerState& state) {
       encodingChanged = FinishInput(state);
       break;
     }
-    HoldRead(state, room, arrival.count);
+    HoldRead(state, arrival.count);
     taken += arrival.count;
   }
   if (state.inputArriving) IndexNewLines(state);
