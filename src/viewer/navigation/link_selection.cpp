@@ -121,10 +121,11 @@ void ActOnKey(ViewerState& state, LinkSelection& loop, screen::KeyCode key) {
 void FollowPageLink(ViewerState& state, LinkSelection& loop, const LinkRecord& link) {
   std::optional<std::uint32_t> found = FindArrivedPage(state, link.text.View());
   if (!found && state.inputArriving) {
-    // A page that has not come yet is waited for; a key leaves the screen as it was.
+    // A page that has not come yet is waited for; a key leaves the screen as it
+    // was, and the selection goes on there.
     const PageWait wait = WaitForArrivingPage(state, link.text.View());
     if (wait.end == PageWaitEnd::Cancelled) {
-      state.firstSelection = loop.selection;
+      loop.done = false;
       return;
     }
     if (wait.end == PageWaitEnd::Arrived) found = wait.record;

@@ -1,6 +1,7 @@
 #include "viewer/startup/arriving_input.h"
 
 #include <span>
+#include <vector>
 
 #include "document/document_encoding.h"
 #include "document/page_record.h"
@@ -161,6 +162,27 @@ PageWait WaitForArrivingPage(ViewerState& state, std::string_view name) {
   screen::TextConsole& console = state.console;
   platform::Machine& machine = state.machine;
   platform::KeyboardBuffer& keyboard = machine.Keyboard();
+  // What the notice covers, put back as it was when a key cancels the wait.
+  platform::VideoState& video = machine.Video();
+  std::vector<platform::Cell> covered;
+  for (int row = 0; row < video.Rows(); ++row) {
+    for (int column = 0; column < platform::kScreenColumns; ++column) {
+      covered.push_back(video.ReadCell(column, row));
+    }
+  }
+  const int cursorColumn = console.CursorColumn();
+  const int cursorRow = console.CursorRow();
+  const TextAttribute attribute = console.CurrentAttribute;
+  const auto uncover = [&] {
+    std::size_t cell = 0;
+    for (int row = 0; row < video.Rows(); ++row) {
+      for (int column = 0; column < platform::kScreenColumns; ++column) {
+        video.WriteCell(column, row, covered[cell++]);
+      }
+    }
+    console.MoveCursor(cursorColumn, cursorRow);
+    console.CurrentAttribute = attribute;
+  };
   console.CurrentAttribute = state.Colours.normal;
   console.ClearWindow();
   console.MoveCursor(20, 5);
@@ -185,6 +207,7 @@ PageWait WaitForArrivingPage(ViewerState& state, std::string_view name) {
     }
     if (!keyboard.Empty()) {
       screen::ReadKeyCode(machine);
+      uncover();
       return {PageWaitEnd::Cancelled};
     }
     if (machine.TakeDocumentArrival()) {

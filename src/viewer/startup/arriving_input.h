@@ -40,9 +40,9 @@ std::optional<std::uint32_t> FindArrivedPage(ViewerState& state, std::string_vie
 
 // Waits for the page named `name` while the input still comes, with the count of
 // bytes and pages so far in the text window: until its record comes, the input
-// ends without it, or a key cancels the wait (taken). Ctrl-C ends the input where
-// it is instead, as it does at the start. The text window must be drawn again
-// after it.
+// ends without it, or a key cancels the wait (taken; the screen is then put back
+// as it was). Ctrl-C ends the input where it is instead, as it does at the start.
+// Unless cancelled, the screen must be drawn again after it.
 PageWait WaitForArrivingPage(ViewerState& state, std::string_view name);
 
 }  // namespace tessary::viewer
