@@ -4,8 +4,8 @@
 // same screen of the whole document piped at once.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -98,9 +98,7 @@ TEST(ArrivingInputTest, TheFirstScreenShowsBeforeTheInputEnds) {
   run.machine.Type(kEsc, 0x01);
   EXPECT_TRUE(run.Start().inputExhausted);
   EXPECT_LT(run.inputRead[0], Document().size()) << "the whole input was read first";
-  EXPECT_EQ(run.screens[0], WholeDocumentScreens([](EmulatedMachine& m) {
-              m.Type(kEsc, 0x01);
-            })[0])
+  EXPECT_EQ(run.screens[0], WholeDocumentScreens([](EmulatedMachine& m) { m.Type(kEsc, 0x01); })[0])
       << run.texts[0];
   EXPECT_EQ(run.headings[0], "Home           ") << run.texts[0];
 }
@@ -177,6 +175,20 @@ TEST_F(LinkToAPageStillComing, CtrlCEndsTheInputThereAndTheLinkLeadsAsToAMissing
   EXPECT_EQ(run.headings[2], "Later page     ") << run.texts[2];
   EXPECT_NE(run.texts[2].find("See Later page"), std::string::npos) << run.texts[2];
   EXPECT_EQ(run.input->Position(), At("@Later page") + 4);
+}
+
+// Ctrl-C while the user reads and the input still comes ends the input, not the
+// viewer (which a break would end once the input is over).
+TEST_F(LinkToAPageStillComing, CtrlCWhileReadingEndsTheInputAndTheViewerGoesOn) {
+  run.machine.Type(' ');  // Next: the home page's second screen
+  run.machine.PressBreak();
+  run.machine.Type(kEsc, 0x01);
+  const ProgramExit exit = run.Start();
+  EXPECT_TRUE(exit.inputExhausted) << "ended with " << exit.code;
+  EXPECT_EQ(run.input->Position(), At("@Later page") + 4);
+  EXPECT_EQ(run.texts[2], run.texts[1]) << "the screen changed";
+  EXPECT_EQ(run.headings[2], "Home           ");
+  EXPECT_TRUE(run.input->Ended());
 }
 
 TEST_F(LinkToAPageStillComing, SearchFindsWhatHasComeOnly) {

@@ -51,6 +51,18 @@ void EmulatedMachine::WaitForInput() {
   const ScriptedEvent event = script_.front();
   script_.pop_front();
   Deliver(event);
+  BreakEndsDocument();
+}
+
+void EmulatedMachine::BreakEndsDocument() {
+  // Ctrl-C while the document still comes ends the document, as the terminal does.
+  if (!keyboard_.BreakPending() || !standardInput_ || standardInput_->Ended()) return;
+  keyboard_.ClearBreak();
+  // The keys typed before it go with the break's own empty entry; those after stay.
+  while (!keyboard_.Empty() && keyboard_.Take() != Keystroke{}) {
+  }
+  standardInput_->Stop();
+  documentArrived_ = true;
 }
 
 void EmulatedMachine::DeliverArrivedInput() {
@@ -58,6 +70,7 @@ void EmulatedMachine::DeliverArrivedInput() {
   const auto due = arrivals_.upper_bound(arrivalChecks_);
   for (auto at = arrivals_.begin(); at != due; ++at) Deliver(at->second);
   arrivals_.erase(arrivals_.begin(), due);
+  BreakEndsDocument();
 }
 
 void EmulatedMachine::AttendDuringWork() {

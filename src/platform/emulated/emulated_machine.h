@@ -160,6 +160,7 @@ class EmulatedMachine : public Machine {
   DosFiles& FileServices() override { return *files_; }
 
   void Deliver(const ScriptedEvent& event);
+  void BreakEndsDocument();
 
   VideoState video_;
   KeyboardBuffer keyboard_;

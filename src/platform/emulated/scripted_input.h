@@ -70,6 +70,8 @@ class ScriptedInput : public InputStream {
     return InputStream::ReadArrived(out.first(most));
   }
   void Stop() override { released_ = true; }
+  // Whether the input has ended (or failed, or was stopped) for its reader.
+  bool Ended() const { return released_; }
   // Whether a read that does not wait would find something: bytes, or the end.
   bool HasArrived() const { return !released_ && (!arrived_ || at_ < *arrived_); }
   std::optional<std::int64_t> SizeLeft() const override {

@@ -170,7 +170,9 @@ void TerminalMachine::SetActiveWindow(int left, int top, int right, int bottom) 
 void TerminalMachine::WaitForInput() {
   for (;;) {
     HandleSignals();
-    if (DecodePending() || !keyboard_.Empty() || ConsumedSinceLastWait()) return;
+    const bool decoded = DecodePending();
+    if (BreakEndsDocument()) return;
+    if (decoded || !keyboard_.Empty() || ConsumedSinceLastWait()) return;
     if (displayChange_ && !displayChangeWoken_) {
       displayChangeWoken_ = true;
       return;
@@ -195,6 +197,18 @@ void TerminalMachine::WaitForInput() {
 void TerminalMachine::DeliverArrivedInput() {
   HandleSignals();
   DecodePending();
+  BreakEndsDocument();
+}
+
+bool TerminalMachine::BreakEndsDocument() {
+  if (!keyboard_.BreakPending() || !document_ || document_->Descriptor() < 0) return false;
+  keyboard_.ClearBreak();
+  // The keys typed before it go with the break's own empty entry; those after stay.
+  while (!keyboard_.Empty() && keyboard_.Take() != Keystroke{}) {
+  }
+  document_->Stop();
+  documentArrived_ = true;
+  return true;
 }
 
 void TerminalMachine::AttendDuringWork() {

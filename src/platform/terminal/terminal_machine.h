@@ -81,6 +81,8 @@ class TerminalMachine : public Machine {
   // one key: bytes typed ahead stay in the terminal for whoever reads it next.
   bool DecodePending(InputDecoder::Extent extent = InputDecoder::Extent::OneKey);
   void Deliver(const InputEvent& event);
+  // Ctrl-C while the document still comes ends the document instead; true then.
+  bool BreakEndsDocument();
   // Waits until the document's descriptor has bytes or has ended, taking keys and
   // signals meanwhile; false when Ctrl-C broke the reading off.
   bool WaitForDocument(int fd);

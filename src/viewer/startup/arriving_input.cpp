@@ -84,6 +84,12 @@ bool FirstScreenArrived(const ViewerState& state) {
   return reader.NextScreenOffset() < state.DocumentFile.Size();
 }
 
+void ShowPageCount(ViewerState& state) {
+  if (state.arrivingIndex.Pages() > 0) {
+    ShowCount(state, 9, kInputPagesLabel, state.arrivingIndex.Pages());
+  }
+}
+
 }  // namespace
 
 void ReadInputDocument(ViewerState& state) {
@@ -104,27 +110,30 @@ void ReadInputDocument(ViewerState& state) {
   state.indexInMemory = true;
   state.inputArriving = true;
   ShowCount(state, 7, kInputBytesLabel, 0);
+  using Arrival = platform::InputStream::Arrival;
   for (;;) {
     const std::span<std::uint8_t> room = RoomToRead(state, *input);
-    if (room.empty()) break;
-    const std::optional<std::size_t> count = input->Read(room);
-    if (!count) StopReading(state, document::LoadError::ShortRead);
-    if (*count == 0) break;
-    HoldRead(state, *count);
-    ShowCount(state, 7, kInputBytesLabel, state.DocumentFile.Held());
-    IndexNewLines(state);
-    if (state.arrivingIndex.Pages() > 0)
-      ShowCount(state, 9, kInputPagesLabel, state.arrivingIndex.Pages());
-    if (FirstScreenArrived(state)) {
-      // What came so far decides how it shows; the end decides again.
-      state.documentEncoding = document::DocumentEncodingOf(state.DocumentFile);
+    const std::optional<std::size_t> count =
+        room.empty() ? std::optional<std::size_t>(0) : input->Read(room);
+    const Arrival arrival = !count        ? Arrival{Arrival::Kind::Failed, 0}
+                            : *count == 0 ? Arrival{Arrival::Kind::End, 0}
+                                          : Arrival{Arrival::Kind::Bytes, *count};
+    if (arrival.kind == Arrival::Kind::Failed) StopReading(state, document::LoadError::ShortRead);
+    if (arrival.kind == Arrival::Kind::End) {
+      // All of it came before its first screen: it is decided as a whole.
+      state.documentEncoding = text::TextEncoding::Cp437;
+      FinishInput(state);
+      ShowPageCount(state);
       return;
     }
+    HoldRead(state, arrival.count);
+    ShowCount(state, 7, kInputBytesLabel, state.DocumentFile.Held());
+    IndexNewLines(state);
+    ShowPageCount(state);
+    if (FirstScreenArrived(state)) break;
   }
-  state.documentEncoding = text::TextEncoding::Cp437;
-  FinishInput(state);
-  if (state.arrivingIndex.Pages() > 0)
-    ShowCount(state, 9, kInputPagesLabel, state.arrivingIndex.Pages());
+  // What came so far decides how it shows; the end decides again.
+  state.documentEncoding = document::DocumentEncodingOf(state.DocumentFile);
 }
 
 bool TakeArrivedInput(ViewerState& state) {
@@ -197,14 +206,6 @@ PageWait WaitForArrivingPage(ViewerState& state, std::string_view name) {
       return {PageWaitEnd::Arrived, *found};
     }
     if (!state.inputArriving) return {PageWaitEnd::InputEnded};
-    if (keyboard.BreakPending()) {
-      // Ctrl-C ends the input where it is: what came is the document.
-      keyboard.ClearBreak();
-      while (!keyboard.Empty()) keyboard.Take();
-      if (platform::InputStream* input = machine.StandardInput()) input->Stop();
-      TakeArrivedInput(state);
-      continue;
-    }
     if (!keyboard.Empty()) {
       screen::ReadKeyCode(machine);
       uncover();

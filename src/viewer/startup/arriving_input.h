@@ -16,8 +16,8 @@ namespace tessary::viewer {
 // after it, which tells whether the page goes on) or the input ends, with the
 // count of bytes and of pages so far on the screen, and gives the document what
 // came, whole lines only, and its index in memory. A document without page lines
-// is read to its end. Stops with "Unable to open standard input" as
-// LoadDocumentAndIndex says, for the input read so far or later.
+// is read to its end; Ctrl-C ends the input where it is. Stops with "Unable to open standard input"
+// as LoadDocumentAndIndex says, for the input read so far or later.
 void ReadInputDocument(ViewerState& state);
 
 // Takes what came since the last look, never waiting, a few MiB at most (more
@@ -41,8 +41,9 @@ std::optional<std::uint32_t> FindArrivedPage(ViewerState& state, std::string_vie
 // Waits for the page named `name` while the input still comes, with the count of
 // bytes and pages so far in the text window: until its record comes, the input
 // ends without it, or a key cancels the wait (taken; the screen is then put back
-// as it was). Ctrl-C ends the input where it is instead, as it does at the start.
-// Unless cancelled, the screen must be drawn again after it.
+// as it was). Ctrl-C ends the input where it is (the machine sees to that), and
+// the page is then looked for in what came. Unless cancelled, the screen must be drawn again after
+// it.
 PageWait WaitForArrivingPage(ViewerState& state, std::string_view name);
 
 }  // namespace tessary::viewer
