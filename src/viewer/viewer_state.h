@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -68,8 +69,10 @@ struct ViewerState {
   // The document from standard input is still coming: what came is shown, and
   // the rest is read while the user reads (startup/arriving_input).
   bool inputArriving = false;
-  // Its page index as far as it has come.
+  // Its page index as far as it has come, and the memory free when it began to
+  // come, which all of it must fit in.
   document::ArrivingPageIndex arrivingIndex;
+  std::size_t inputRoom = 0;
   // A file named as it stands, no document of its name being there: it is read as
   // a document, its name whole, and its index is only in memory.
   std::string plainFile;

@@ -48,7 +48,7 @@ std::span<std::uint8_t> RoomToRead(ViewerState& state, platform::InputStream& in
 // Takes `count` bytes just read into the room as held, its whole lines shown.
 void HoldRead(ViewerState& state, std::size_t count) {
   document::HoldArrivedBytes(state.DocumentFile, count);
-  if (static_cast<std::uint64_t>(state.DocumentFile.Held()) > state.machine.LargestFreeBlock()) {
+  if (static_cast<std::uint64_t>(state.DocumentFile.Held()) > state.inputRoom) {
     StopReading(state, document::LoadError::NoRoom);
   }
 }
@@ -95,10 +95,11 @@ void ShowPageCount(ViewerState& state) {
 void ReadInputDocument(ViewerState& state) {
   platform::InputStream* input = state.machine.StandardInput();
   if (input == nullptr) StopReading(state, document::LoadError::Missing);
+  state.inputRoom = state.machine.LargestFreeBlock();
   // A redirected file says its size: one too large is refused before it is read.
   if (const std::optional<std::int64_t> coming = input->SizeLeft(); coming && *coming >= 0) {
     if (*coming > document::kLargestFileSize) StopReading(state, document::LoadError::TooLarge);
-    if (static_cast<std::uint64_t>(*coming) > state.machine.LargestFreeBlock()) {
+    if (static_cast<std::uint64_t>(*coming) > state.inputRoom) {
       StopReading(state, document::LoadError::NoRoom);
     }
   }
