@@ -17,12 +17,14 @@ constexpr std::size_t kLineCountByte = 41;
 }  // namespace
 
 void HoldArrivedBytes(MemoryFile& document, std::size_t count) {
-  const std::span<std::uint8_t> room = document.GrowthRoom(count);
-  const std::int64_t before = document.Held();
+  const auto before = static_cast<std::size_t>(document.Held());
   document.Hold(count);
-  const void* lineFeed = ::memrchr(room.data(), kLineFeed, std::min(count, room.size()));
+  const auto held = static_cast<std::size_t>(document.Held());
+  if (held == before) return;
+  const std::uint8_t* data = document.HeldBytes();
+  const void* lineFeed = ::memrchr(data + before, kLineFeed, held - before);
   if (lineFeed == nullptr) return;
-  document.Reveal(before + (static_cast<const std::uint8_t*>(lineFeed) - room.data()) + 1);
+  document.Reveal(static_cast<const std::uint8_t*>(lineFeed) - data + 1);
 }
 
 bool ArrivingPageIndex::TakeNewLines(MemoryFile& document, MemoryFile& index,

@@ -141,6 +141,9 @@ class MemoryFile {
   // Readers see the first `bytes` held, whole records, from now on: the sizes and the
   // chunks grow to them. A smaller count than before changes nothing.
   void Reveal(std::int64_t bytes);
+  // The bytes held by a growing file, shown to readers or not (Held() of them);
+  // nullptr for any other file.
+  const std::uint8_t* HeldBytes() const { return growing_ ? block_.Data() : nullptr; }
   // The bytes held so far, shown to readers or not.
   std::int64_t Held() const { return growing_ ? static_cast<std::int64_t>(held_) : fileSize_; }
   bool Growing() const { return growing_; }
