@@ -225,5 +225,22 @@ TEST(ArrivingInputTest, ADocumentWithoutPageLinesIsOnePageOnceTheInputEnds) {
   EXPECT_NE(run.texts[0].find("last line"), std::string::npos) << run.texts[0];
 }
 
+// What came first reads as UTF-8; a byte that no UTF-8 text holds, coming later,
+// makes the whole document code page 437 at its end, and the screen is drawn
+// again in it.
+TEST(ArrivingInputTest, TheEncodingIsDecidedAgainAtTheEndAndTheScreenRedrawn) {
+  std::string text = "@Home\r\nCaf\xC3\xA9 au lait\r\n";
+  for (int line = 2; line <= 20; ++line) text += "line\r\n";
+  const std::size_t late = text.size();
+  text += "@Later\r\nA lone \xE9 byte\r\n";
+  PipedRun run{ScriptedInput(text).InPiecesOf(8).HoldingBackFrom(late)};
+  run.machine.ArriveInput(text.size());
+  run.machine.Type(kEsc, 0x01);
+  EXPECT_TRUE(run.Start().inputExhausted);
+  EXPECT_NE(run.texts[0].find("Caf\xC3\xA9 au lait"), std::string::npos) << run.texts[0];
+  EXPECT_NE(run.texts[1].find("Caf\xE2\x94\x9C\xE2\x8C\x90 au lait"), std::string::npos)
+      << run.texts[1];
+}
+
 }  // namespace
 }  // namespace tessary::viewer
