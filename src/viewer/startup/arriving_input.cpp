@@ -30,19 +30,34 @@ void ShowCount(ViewerState& state, int row, std::string_view label, std::int64_t
   state.console.WriteText(static_cast<long>(count));
 }
 
-// Room for the next read; empty when the input ended just as it filled the
-// reserve, the most a document may hold (one byte more makes it too large).
-std::span<std::uint8_t> RoomToRead(ViewerState& state, platform::InputStream& input) {
+// Room for the next read; empty when the reserve is full: the document holds the
+// most it may (one byte more makes it too large).
+std::span<std::uint8_t> RoomToRead(ViewerState& state) {
   const std::span<std::uint8_t> room = state.DocumentFile.GrowthRoom(kReadBytes);
-  if (!room.empty()) return room;
-  if (state.DocumentFile.Held() < document::kLargestFileSize) {
+  if (room.empty() && state.DocumentFile.Held() < document::kLargestFileSize) {
     StopReading(state, document::LoadError::OutOfMemory);
   }
-  std::uint8_t beyond = 0;
-  const std::optional<std::size_t> count = input.Read(std::span<std::uint8_t>(&beyond, 1));
-  if (!count) StopReading(state, document::LoadError::ShortRead);
-  if (*count != 0) StopReading(state, document::LoadError::TooLarge);
   return room;
+}
+
+// With the reserve full, what the input does next: a byte more stops the viewer,
+// its end is the end (End), and a pause is Nothing.
+platform::InputStream::Arrival NextAtTheLimit(ViewerState& state, platform::InputStream& input,
+                                              bool wait) {
+  using Arrival = platform::InputStream::Arrival;
+  std::uint8_t beyond = 0;
+  const std::span<std::uint8_t> probe(&beyond, 1);
+  Arrival next;
+  if (wait) {
+    const std::optional<std::size_t> count = input.Read(probe);
+    next = !count ? Arrival{Arrival::Kind::Failed, 0}
+                  : Arrival{*count == 0 ? Arrival::Kind::End : Arrival::Kind::Bytes, *count};
+  } else {
+    next = input.ReadArrived(probe);
+  }
+  if (next.kind == Arrival::Kind::Failed) StopReading(state, document::LoadError::ShortRead);
+  if (next.kind == Arrival::Kind::Bytes) StopReading(state, document::LoadError::TooLarge);
+  return next;
 }
 
 // Takes `count` bytes just read into the room as held, its whole lines shown.
@@ -111,23 +126,23 @@ void ReadInputDocument(ViewerState& state) {
   state.indexInMemory = true;
   state.inputArriving = true;
   ShowCount(state, 7, kInputBytesLabel, 0);
-  using Arrival = platform::InputStream::Arrival;
   for (;;) {
-    const std::span<std::uint8_t> room = RoomToRead(state, *input);
-    const std::optional<std::size_t> count =
-        room.empty() ? std::optional<std::size_t>(0) : input->Read(room);
-    const Arrival arrival = !count        ? Arrival{Arrival::Kind::Failed, 0}
-                            : *count == 0 ? Arrival{Arrival::Kind::End, 0}
-                                          : Arrival{Arrival::Kind::Bytes, *count};
-    if (arrival.kind == Arrival::Kind::Failed) StopReading(state, document::LoadError::ShortRead);
-    if (arrival.kind == Arrival::Kind::End) {
+    const std::span<std::uint8_t> room = RoomToRead(state);
+    std::optional<std::size_t> count = 0;
+    if (room.empty()) {
+      NextAtTheLimit(state, *input, true);  // stops the viewer unless the input ends there
+    } else {
+      count = input->Read(room);
+    }
+    if (!count) StopReading(state, document::LoadError::ShortRead);
+    if (*count == 0) {
       // All of it came before its first screen: it is decided as a whole.
       state.documentEncoding = text::TextEncoding::Cp437;
       FinishInput(state);
       ShowPageCount(state);
       return;
     }
-    HoldRead(state, arrival.count);
+    HoldRead(state, *count);
     ShowCount(state, 7, kInputBytesLabel, state.DocumentFile.Held());
     IndexNewLines(state);
     ShowPageCount(state);
@@ -145,10 +160,10 @@ bool TakeArrivedInput(ViewerState& state) {
   const bool screenAtEnd = state.shownTextEnd >= shownBefore;
   bool encodingChanged = false;
   for (std::size_t taken = 0; taken < kBytesPerLook;) {
-    const std::span<std::uint8_t> room = RoomToRead(state, *input);
+    const std::span<std::uint8_t> room = RoomToRead(state);
     using Kind = platform::InputStream::Arrival::Kind;
     const platform::InputStream::Arrival arrival =
-        room.empty() ? platform::InputStream::Arrival{Kind::End, 0} : input->ReadArrived(room);
+        room.empty() ? NextAtTheLimit(state, *input, false) : input->ReadArrived(room);
     if (arrival.kind == Kind::Nothing) break;
     if (arrival.kind == Kind::Failed) StopReading(state, document::LoadError::ShortRead);
     if (arrival.kind == Kind::End) {
