@@ -70,7 +70,38 @@ bool FileBlock::Resize(std::size_t bytes, std::size_t kept) {
   return true;  // the old block goes with `resized`
 }
 
+bool FileBlock::Reserve(std::size_t bytes) {
+  Release();
+  const std::size_t length =
+      (std::max<std::size_t>(bytes, 1) + kHugePage - 1) / kHugePage * kHugePage;
+  // No access yet: address space that no commit charge or resident page counts.
+  void* area = ::mmap(nullptr, length + kHugePage, PROT_NONE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (area == MAP_FAILED) return false;
+  auto* start = static_cast<std::uint8_t*>(area);
+  const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(start) % kHugePage;
+  const std::size_t head = misalignment == 0 ? 0 : kHugePage - misalignment;
+  if (head > 0) ::munmap(start, head);
+  ::munmap(start + head + length, kHugePage - head);
+  data_ = start + head;
+  mapped_ = length;
+  committed_ = 0;
+  ::madvise(data_, mapped_, MADV_HUGEPAGE);
+  return true;
+}
+
+bool FileBlock::Commit(std::size_t bytes) {
+  if (bytes <= committed_) return true;
+  if (bytes > mapped_) return false;
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t end = std::min(mapped_, (bytes + page - 1) / page * page);
+  if (::mprotect(data_ + committed_, end - committed_, PROT_READ | PROT_WRITE) != 0) return false;
+  committed_ = end;
+  return true;
+}
+
 void FileBlock::Release() {
+  committed_ = 0;
   if (data_ == nullptr) return;
   if (mapped_ > 0) {
     ::munmap(data_, mapped_);

@@ -34,12 +34,25 @@ class FileBlock {
     std::swap(mapped_, other.mapped_);
   }
 
+  // For content that grows at its end while it is read (a pipe): reserves address
+  // space for `bytes` without taking memory for it, so that the block never moves
+  // and what points into it stays valid. A block held before is released first.
+  // False when the address space cannot be had.
+  bool Reserve(std::size_t bytes);
+  // Makes the first `bytes` of a reserved block writable (at most its reserved
+  // size); memory is taken only as those bytes are written. False when the system
+  // cannot commit that much: the block is then as it was.
+  bool Commit(std::size_t bytes);
+  // The bytes of a reserved block that may be written.
+  std::size_t Committed() const { return committed_; }
+
  private:
   // What Allocate maps for `bytes`; 0 for a block from the heap.
   static std::size_t MappedLength(std::size_t bytes);
 
   std::uint8_t* data_ = nullptr;
-  std::size_t mapped_ = 0;  // bytes mapped, 0 for a block from the heap
+  std::size_t mapped_ = 0;     // bytes mapped, 0 for a block from the heap
+  std::size_t committed_ = 0;  // of a reserved block: the writable bytes at its start
 };
 
 }  // namespace tessary::document

@@ -342,7 +342,87 @@ LoadOutcome MemoryFile::Load(platform::Machine& machine, std::span<const std::ui
       recordSize);
 }
 
+LoadOutcome MemoryFile::BeginGrowing(std::uint16_t recordSize, std::int64_t mostBytes) {
+  Close();
+  if (recordSize == 0 || recordSize > kChunkLimit || mostBytes < 0 || mostBytes > kLargestFile) {
+    return {LoadError::TooLarge};
+  }
+  recordSize_ = recordSize;
+  capacity_ = ChunkCapacity(recordSize);
+  const auto most = static_cast<std::size_t>(mostBytes);
+  // Room for every chunk at once, so that a chunk never moves while the file grows.
+  try {
+    chunks_.reserve(most / capacity_ + 1);
+  } catch (const std::bad_alloc&) {
+    return {LoadError::OutOfMemory};
+  }
+  if (!block_.Reserve(most)) {
+    Close();
+    return {LoadError::OutOfMemory};
+  }
+  growing_ = true;
+  held_ = 0;
+  reserved_ = most;
+  return {LoadError::None};
+}
+
+std::span<std::uint8_t> MemoryFile::GrowthRoom(std::size_t most) {
+  // Memory is committed a large step ahead, so that a stream of small reads costs
+  // few system calls; only the pages written are ever resident.
+  constexpr std::size_t kCommitStep = std::size_t{8} << 20;
+  if (!growing_) return {};
+  const std::size_t wanted = std::min(held_ + most, reserved_);
+  if (wanted > block_.Committed() && !block_.Commit(std::min(wanted + kCommitStep, reserved_)) &&
+      !block_.Commit(wanted)) {
+    return {};
+  }
+  return {block_.Data() + held_, std::min(wanted, std::min(block_.Committed(), reserved_)) - held_};
+}
+
+void MemoryFile::Hold(std::size_t count) {
+  held_ = std::min({held_ + count, block_.Committed(), reserved_});
+}
+
+bool MemoryFile::Append(std::span<const std::uint8_t> bytes) {
+  const std::span<std::uint8_t> room = GrowthRoom(bytes.size());
+  if (room.size() < bytes.size()) return false;
+  if (!bytes.empty()) std::memcpy(room.data(), bytes.data(), bytes.size());
+  Hold(bytes.size());
+  return true;
+}
+
+void MemoryFile::Overwrite(std::size_t offset, std::span<const std::uint8_t> bytes) {
+  if (!growing_ || offset > held_ || bytes.size() > held_ - offset) return;
+  std::memcpy(block_.Data() + offset, bytes.data(), bytes.size());
+}
+
+void MemoryFile::Reveal(std::int64_t bytes) {
+  if (!growing_ || bytes <= fileSize_) return;
+  const auto total = static_cast<std::size_t>(std::min<std::int64_t>(bytes, held_));
+  recordCount_ = static_cast<std::int32_t>(total / recordSize_);
+  size_ = static_cast<std::int32_t>(static_cast<std::size_t>(recordCount_) * recordSize_);
+  fileSize_ = static_cast<std::int64_t>(total);
+  // Every chunk but the last is full: the last grows, then new ones follow it.
+  std::size_t laidOut =
+      chunks_.empty() ? 0 : (chunks_.size() - 1) * capacity_ + chunks_.back().size;
+  const auto shown = static_cast<std::size_t>(size_);
+  if (!chunks_.empty() && chunks_.back().size < capacity_ && laidOut < shown) {
+    const std::size_t more =
+        std::min<std::size_t>(capacity_ - chunks_.back().size, shown - laidOut);
+    chunks_.back().size = static_cast<std::uint16_t>(chunks_.back().size + more);
+    laidOut += more;
+  }
+  while (laidOut < shown) {
+    const auto n = static_cast<std::uint16_t>(std::min<std::size_t>(shown - laidOut, capacity_));
+    AppendChunk(n, block_.Data() + laidOut);  // room was reserved
+    laidOut += n;
+  }
+}
+
 void MemoryFile::Close() {
+  growing_ = false;
+  held_ = 0;
+  reserved_ = 0;
   chunks_.clear();
   block_.Release();
   mapping_.Release();

@@ -129,6 +129,32 @@ class MemoryFile {
   // A file read into memory keeps its bytes. Safe while other threads read them.
   void ForgetPages(std::size_t from, std::size_t to) const { mapping_.ForgetPages(from, to); }
 
+  // A file that grows at its end while it is read (a document on a pipe, its index):
+  // address space for `mostBytes` is reserved and taken into use as the bytes come,
+  // so the memory held grows with them, and every chunk and line read from the file
+  // stays where it is as it grows. Holds nothing at first. OutOfMemory when the
+  // space cannot be had, TooLarge for a record size the chunks cannot hold or more
+  // than 2 GiB. A file still held is released first.
+  LoadOutcome BeginGrowing(std::uint16_t recordSize, std::int64_t mostBytes = kLargestFileSize);
+  // Room for up to `most` bytes after those held, to read into (then Hold); empty
+  // when the reserve is full or no more memory can be committed.
+  std::span<std::uint8_t> GrowthRoom(std::size_t most);
+  // Takes the first `count` bytes written into GrowthRoom as held.
+  void Hold(std::size_t count);
+  // Copies bytes in after those held; false when there is no room for them all.
+  bool Append(std::span<const std::uint8_t> bytes);
+  // Rewrites bytes already held from `offset` on (a record of an index that grows).
+  void Overwrite(std::size_t offset, std::span<const std::uint8_t> bytes);
+  // Readers see the first `bytes` held, whole records, from now on: the sizes and the
+  // chunks grow to them. A smaller count than before changes nothing.
+  void Reveal(std::int64_t bytes);
+  // The bytes held by a growing file, shown to readers or not (Held() of them);
+  // nullptr for any other file.
+  const std::uint8_t* HeldBytes() const { return growing_ ? block_.Data() : nullptr; }
+  // The bytes held so far, shown to readers or not.
+  std::int64_t Held() const { return growing_ ? static_cast<std::int64_t>(held_) : fileSize_; }
+  bool Growing() const { return growing_; }
+
   // Copies record n into destination (recordSize bytes, fewer when the destination
   // is smaller). A record at or beyond recordCount leaves the destination as it was.
   void ReadRecord(std::uint32_t n, std::span<std::uint8_t> destination) const;
@@ -205,6 +231,9 @@ class MemoryFile {
   std::optional<std::uint32_t> owner_;
   BlockAllocator allocator_;
   ReadObserver observer_;
+  bool growing_ = false;      // BeginGrowing: block_ is reserved, chunks_ has room for all
+  std::size_t held_ = 0;      // of a growing file
+  std::size_t reserved_ = 0;  // the most bytes a growing file may hold
 };
 
 // One reader's position in a loaded file, read line by line: the renderer, the

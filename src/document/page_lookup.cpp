@@ -83,6 +83,30 @@ void PageLookup::Clear() {
   ++generation_;
   checkedSize_ = -1;
   recordsFit_ = true;
+  records_ = 0;
+}
+
+void PageLookup::AddNewRecords(const MemoryFile& index) {
+  Complete();
+  const auto records = static_cast<std::uint32_t>(std::max(index.RecordCount(), 0));
+  if (index_ != &index || slots_.empty() || SlotCountFor(records) > slots_.size()) {
+    // Built again at twice the size or more: each record is put in a few times at most.
+    Clear();
+    Fill(index);
+    return;
+  }
+  for (std::uint32_t record = records_; record < records; ++record) Insert(record);
+  records_ = records;
+}
+
+void PageLookup::Insert(std::uint32_t record) const {
+  const std::uint32_t hash = HashOfRecordName(RecordAt(*index_, record));
+  std::uint32_t at = hash & mask_;
+  while (slots_[at].recordPlusOne != 0) {
+    if (slots_[at].hash == hash && NameOf(slots_[at].recordPlusOne - 1) == NameOf(record)) return;
+    at = (at + 1) & mask_;
+  }
+  slots_[at] = Slot{hash, record + 1};
 }
 
 void PageLookup::Build(const MemoryFile& index) {
@@ -119,6 +143,7 @@ void PageLookup::Fill(const MemoryFile& index, bool forget) const {
   if (index.RecordSize() != kPageRecordSize || index.RecordCount() <= 0) return;
   const auto records = static_cast<std::uint32_t>(index.RecordCount());
   index_ = &index;
+  records_ = records;
   slots_.assign(SlotCountFor(records), Slot{});
   mask_ = static_cast<std::uint32_t>(slots_.size() - 1);
 

@@ -58,6 +58,11 @@ class PageLookup {
   }
   // Forgets the index; Find then finds nothing.
   void Clear();
+  // Takes in the records that `index` gained at its end since the table was built
+  // from it (an index that grows as its document arrives); builds the table when it
+  // was built from no index or another. Cheap for a few records: the table is built
+  // again only when it is to grow.
+  void AddNewRecords(const MemoryFile& index);
 
   // The first record whose name is exactly `name` (same length, same bytes, letter
   // case counting), or none.
@@ -89,12 +94,15 @@ class PageLookup {
   }
   // That, or does the build left for the first question.
   void Complete() const;
+  // Puts one record into a table with room for it.
+  void Insert(std::uint32_t record) const;
 
   // The table is what the index says, worked out ahead: a question may finish
   // working it out, so it changes under const.
   mutable const MemoryFile* index_ = nullptr;
   mutable std::vector<Slot> slots_;
   mutable std::uint32_t mask_ = 0;
+  mutable std::uint32_t records_ = 0;             // of index_, in the table
   mutable const MemoryFile* deferred_ = nullptr;  // the index to fill from when asked
   mutable std::thread builder_;
   std::uint64_t generation_ = 0;

@@ -144,6 +144,16 @@ class Machine {
   // program; nullptr when the machine has none to give (its keys come from there).
   virtual InputStream* StandardInput() { return nullptr; }
 
+  // True, once, after more of the standard input's document came (or it ended)
+  // while the input wait watched it: the wait returns once for that, then watches
+  // the input no more until this is called, so a loop that does not read the
+  // document never spins on it. A document that is still coming is read on with
+  // InputStream::ReadArrived while the user reads what came. Ctrl-C while it still
+  // comes ends it where it is (as at the start) instead of breaking in: the input
+  // is stopped, the keys typed before it dropped (those after it stay), and its
+  // end is such an arrival.
+  virtual bool TakeDocumentArrival() { return false; }
+
   // The memory one allocation can still get, for the load test of the memory file.
   virtual std::size_t LargestFreeBlock() = 0;
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "document/arriving_index.h"
 #include "document/encoding_scan.h"
 #include "document/memory_file.h"
 #include "document/page_lookup.h"
@@ -69,6 +71,13 @@ struct ViewerState {
   // The document came from standard input ("-"): it is held from then on, never
   // read again, and its index is only in memory.
   bool documentFromInput = false;
+  // The document from standard input is still coming: what came is shown, and
+  // the rest is read while the user reads (startup/arriving_input).
+  bool inputArriving = false;
+  // Its page index as far as it has come, and the memory free when it began to
+  // come, which all of it must fit in.
+  document::ArrivingPageIndex arrivingIndex;
+  std::size_t inputRoom = 0;
   // A file named as it stands, no document of its name being there: it is read as
   // a document, its name whole, and its index is only in memory.
   std::string plainFile;

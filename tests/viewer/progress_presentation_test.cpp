@@ -65,24 +65,33 @@ bool ShowsCount(const std::string& screen, const std::string& label, std::size_t
   return false;
 }
 
-TEST(ProgressPresentationTest, ReadingStandardInputPresentsEveryCountOfBytesAndThenOfPages) {
+TEST(ProgressPresentationTest, ReadingStandardInputPresentsEveryCountUpToTheFirstScreen) {
   SlowMachine machine;
-  std::string document;
-  for (int page = 1; page <= 5; ++page) document += "@Page " + std::to_string(page) + "\r\nx\r\n";
+  // A first page of 20 lines: its first screen (18 lines and the one after them,
+  // 66 bytes) has come with the third piece; the other pages come after it.
+  std::string document = "@Page 1\r\n";
+  for (int line = 1; line <= 20; ++line) document += "x\r\n";
+  for (int page = 2; page <= 5; ++page) document += "@Page " + std::to_string(page) + "\r\nx\r\n";
   machine.SetStandardInput(platform::ScriptedInput(document)).InPiecesOf(25);
   machine.Type(0x1B);  // Esc on the first page
   testing::RunViewerToExit(machine, "-");
 
-  // In order: each count of bytes as the pieces come (25, 50, 60), then of pages.
+  // In order: each count of bytes as the pieces come (25, 50, 75), the pages found
+  // beside them, and nothing of what came after the first screen.
   std::vector<std::pair<std::string, std::size_t>> expected;
-  for (const std::size_t bytes : {25u, 50u, 60u}) expected.emplace_back("Bytes: ", bytes);
-  for (std::size_t pages = 1; pages <= 5; ++pages) expected.emplace_back("Pages: ", pages);
+  for (const std::size_t bytes : {25u, 50u, 75u}) expected.emplace_back("Bytes: ", bytes);
   std::size_t at = 0;
   for (const auto& [label, count] : expected) {
     while (at < machine.presented.size() && !ShowsCount(machine.presented[at], label, count)) ++at;
     ASSERT_LT(at, machine.presented.size()) << label << count << " was not shown in turn";
     EXPECT_NE(machine.presented[at].find("Reading standard input"), std::string::npos);
   }
+  bool pagesShown = false;
+  for (const std::string& screen : machine.presented) {
+    pagesShown = pagesShown || (ShowsCount(screen, "Pages: ", 1) && Shows(screen, "Bytes: 25"));
+    EXPECT_FALSE(ShowsCount(screen, "Bytes: ", 100)) << "read on before the first screen";
+  }
+  EXPECT_TRUE(pagesShown);
 }
 
 }  // namespace

@@ -57,6 +57,18 @@ void EmulatedMachine::WaitForInput() {
   const ScriptedEvent event = script_.front();
   script_.pop_front();
   Deliver(event);
+  BreakEndsDocument();
+}
+
+void EmulatedMachine::BreakEndsDocument() {
+  // Ctrl-C while the document still comes ends the document, as the terminal does.
+  if (!keyboard_.BreakPending() || !standardInput_ || standardInput_->Ended()) return;
+  keyboard_.ClearBreak();
+  // The keys typed before it go with the break's own empty entry; those after stay.
+  while (!keyboard_.Empty() && keyboard_.Take() != Keystroke{}) {
+  }
+  standardInput_->Stop();
+  documentArrived_ = true;
 }
 
 void EmulatedMachine::BackgroundWorkStarted() {
@@ -78,6 +90,7 @@ void EmulatedMachine::DeliverArrivedInput() {
   const auto due = arrivals_.upper_bound(arrivalChecks_);
   for (auto at = arrivals_.begin(); at != due; ++at) Deliver(at->second);
   arrivals_.erase(arrivals_.begin(), due);
+  BreakEndsDocument();
 }
 
 void EmulatedMachine::AttendDuringWork() {
@@ -94,6 +107,9 @@ void EmulatedMachine::Deliver(const ScriptedEvent& event) {
     keyboard_.Push(key->key);
   } else if (std::holds_alternative<ScriptedBreak>(event)) {
     keyboard_.PushBreak();
+  } else if (const auto* arrival = std::get_if<ScriptedDocumentArrival>(&event)) {
+    if (standardInput_) standardInput_->Arrive(arrival->bytes);
+    documentArrived_ = true;
   } else if (const auto* move = std::get_if<ScriptedMouseMove>(&event)) {
     mouse_.MoveTo((move->column - 1) * 8, (move->row - 1) * 8);
   } else if (const auto* button = std::get_if<ScriptedMouseButton>(&event)) {

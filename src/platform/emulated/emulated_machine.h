@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -49,8 +50,14 @@ struct ScriptedMouseWheel {
 struct ScriptedDocumentChange {
   int edit = -1;
 };
-using ScriptedEvent = std::variant<ScriptedKey, ScriptedBreak, ScriptedMouseMove,
-                                   ScriptedMouseButton, ScriptedMouseWheel, ScriptedDocumentChange>;
+// More of the standard input comes (ScriptedInput::Arrive): `bytes` more of it,
+// its end included once all of it has come.
+struct ScriptedDocumentArrival {
+  std::size_t bytes;
+};
+using ScriptedEvent =
+    std::variant<ScriptedKey, ScriptedBreak, ScriptedMouseMove, ScriptedMouseButton,
+                 ScriptedMouseWheel, ScriptedDocumentChange, ScriptedDocumentArrival>;
 
 // A program start that the emulated machine recorded instead of running.
 struct RecordedLaunch {
@@ -81,6 +88,12 @@ class EmulatedMachine : public Machine {
   int Execute(const std::string& program, const std::vector<std::string>& arguments,
               const ProgramScreen& screen) override;
   InputStream* StandardInput() override { return standardInput_ ? &*standardInput_ : nullptr; }
+  // After a scripted arrival, and whenever the input has bytes (or its end) that
+  // have come and are not read yet.
+  bool TakeDocumentArrival() override {
+    const bool scripted = std::exchange(documentArrived_, false);
+    return scripted || (standardInput_ && standardInput_->HasArrived());
+  }
   std::size_t LargestFreeBlock() override { return largestFreeBlock_; }
   [[noreturn]] void ExitWithReport(int code, const std::string& report) override;
   bool WatchDocument(const std::string& path) override;
@@ -104,6 +117,9 @@ class EmulatedMachine : public Machine {
   void MoveMouse(int column, int row);
   void Click(int button, int column, int row);  // move, press, release
   void TurnWheel(int steps) { Queue(ScriptedMouseWheel{steps}); }
+  // At that wait, `bytes` more of the standard input come (all the rest and its
+  // end when that is more than is left); the wait returns for it.
+  void ArriveInput(std::size_t bytes) { Queue(ScriptedDocumentArrival{bytes}); }
   void Queue(ScriptedEvent event) { script_.push_back(event); }
   std::size_t PendingEvents() const { return script_.size(); }
   // Input that arrives while the viewer works without waiting: delivered by the
@@ -172,6 +188,7 @@ class EmulatedMachine : public Machine {
   DosFiles& FileServices() override { return *files_; }
 
   void Deliver(const ScriptedEvent& event);
+  void BreakEndsDocument();
 
   VideoState video_;
   KeyboardBuffer keyboard_;
@@ -192,6 +209,7 @@ class EmulatedMachine : public Machine {
   int waits_ = 0;
   int bells_ = 0;
   int arrivalChecks_ = 0;
+  bool documentArrived_ = false;
   // Events for DeliverArrivedInput, by the count of checks that delivers them.
   std::multimap<int, ScriptedEvent> arrivals_;
   std::vector<std::function<void(EmulatedMachine&)>> edits_;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/cleanup_paths.h"
 #include "platform/terminal/display/colour_setup.h"
@@ -172,7 +173,9 @@ void TerminalMachine::SetActiveWindow(int left, int top, int right, int bottom) 
 void TerminalMachine::WaitForInput() {
   for (;;) {
     HandleSignals();
-    if (DecodePending() || !keyboard_.Empty() || ConsumedSinceLastWait()) return;
+    const bool decoded = DecodePending();
+    if (BreakEndsDocument()) return;
+    if (decoded || !keyboard_.Empty() || ConsumedSinceLastWait()) return;
     if (displayChange_ && !displayChangeWoken_) {
       displayChangeWoken_ = true;
       return;
@@ -182,14 +185,17 @@ void TerminalMachine::WaitForInput() {
       return;
     }
     Present();
-    // The watch's descriptor is -1 when nothing is followed, and so is the one that
-    // tells of ended background work when none was announced: poll passes over
-    // both. It sleeps without a limit unless a noted change is still settling.
-    pollfd ready[3] = {{STDIN_FILENO, POLLIN, 0},
+    // Beside the terminal: the watch of the followed document, the word that work
+    // on another thread ended, and a document still coming until the viewer takes
+    // what came. A descriptor of -1 (none of them) is passed over by poll. It sleeps
+    // without a limit unless a noted change is still settling.
+    const int document = document_ && !documentArrived_ ? document_->Descriptor() : -1;
+    pollfd ready[4] = {{STDIN_FILENO, POLLIN, 0},
                        {documentWatch_.Descriptor(), POLLIN, 0},
-                       {workEndedFd_, POLLIN, 0}};
+                       {workEndedFd_, POLLIN, 0},
+                       {document, POLLIN, 0}};
     const int count =
-        SignalWatch::Poll(ready, 3, documentWatch_.MsUntilSettled(FileWatch::NowMs()));
+        SignalWatch::Poll(ready, 4, documentWatch_.MsUntilSettled(FileWatch::NowMs()));
     const int pollError = errno;
     pace_.WorkResumed();
     ++inputWakeUps_;
@@ -200,6 +206,10 @@ void TerminalMachine::WaitForInput() {
       documentChangeWoken_ = false;
     }
     if (count < 0 && pollError != EINTR) Finish(128 + SIGHUP);
+    if (document >= 0 && count > 0 && ready[3].revents != 0) {
+      documentArrived_ = true;
+      return;
+    }
     if (count > 0 && (ready[2].revents & POLLIN) != 0) {
       // Work ended on another thread: the wait returns for its result to be taken.
       eventfd_t ended = 0;
@@ -217,6 +227,18 @@ void TerminalMachine::BackgroundWorkEnded() {
 void TerminalMachine::DeliverArrivedInput() {
   HandleSignals();
   DecodePending();
+  BreakEndsDocument();
+}
+
+bool TerminalMachine::BreakEndsDocument() {
+  if (!keyboard_.BreakPending() || !document_ || document_->Descriptor() < 0) return false;
+  keyboard_.ClearBreak();
+  // The keys typed before it go with the break's own empty entry; those after stay.
+  while (!keyboard_.Empty() && keyboard_.Take() != Keystroke{}) {
+  }
+  document_->Stop();
+  documentArrived_ = true;
+  return true;
 }
 
 void TerminalMachine::AttendDuringWork() {
@@ -347,6 +369,10 @@ void TerminalMachine::NoteDisplayChange() {
   const bool font8x8 = screen_->Rows() >= kVgaRowsWith8x8Font && answers.font8x8Available;
   displayChange_ = static_cast<std::uint16_t>((font8x8 ? 0x100 : 0) | StartupModeFor(*screen_));
   displayChangeWoken_ = false;
+}
+
+bool TerminalMachine::TakeDocumentArrival() {
+  return std::exchange(documentArrived_, false);
 }
 
 std::optional<std::uint16_t> TerminalMachine::TakeDisplayChange() {

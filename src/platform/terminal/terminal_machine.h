@@ -9,6 +9,7 @@
 #include "platform/terminal/host/host_memory.h"
 #include "platform/terminal/input/fd_byte_source.h"
 #include "platform/terminal/input/input_decoder.h"
+#include "platform/terminal/input/piped_input.h"
 #include "platform/terminal/progress_pace.h"
 
 namespace tessary::platform {
@@ -54,6 +55,7 @@ class TerminalMachine : public Machine {
   bool TakeDocumentChange() override;
   void BackgroundWorkEnded() override;
   InputStream* StandardInput() override { return document_.get(); }
+  bool TakeDocumentArrival() override;
   std::size_t LargestFreeBlock() override;
   // Restores the terminal, prints what the screen showed on the normal screen and
   // ends the process with the code.
@@ -83,6 +85,8 @@ class TerminalMachine : public Machine {
   // one key: bytes typed ahead stay in the terminal for whoever reads it next.
   bool DecodePending(InputDecoder::Extent extent = InputDecoder::Extent::OneKey);
   void Deliver(const InputEvent& event);
+  // Ctrl-C while the document still comes ends the document instead; true then.
+  bool BreakEndsDocument();
   // Waits until the document's descriptor has bytes or has ended, taking keys and
   // signals meanwhile; false when Ctrl-C broke the reading off.
   bool WaitForDocument(int fd);
@@ -108,7 +112,10 @@ class TerminalMachine : public Machine {
   ProgressPace pace_;
   std::int64_t attendedAtMs_ = 0;  // when AttendDuringWork last looked
   AvailableMemory availableMemory_{ProgressPace::CoarseMonotonicMs};
-  std::unique_ptr<InputStream> document_;
+  std::unique_ptr<PipedInput> document_;
+  // The document's descriptor had something when the wait last watched it, and
+  // the viewer has not taken that yet: until it does, the wait leaves it alone.
+  bool documentArrived_ = false;
   Window window_;
   std::uint64_t inputWakeUps_ = 0;
   // Counts the background work that ended, for the input wait to wake on (eventfd).

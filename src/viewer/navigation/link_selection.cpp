@@ -12,6 +12,7 @@
 #include "viewer/render/screen_reader.h"
 #include "viewer/search/search_mark.h"
 #include "viewer/search/search_prompt.h"
+#include "viewer/startup/arriving_input.h"
 #include "viewer/startup/background_results.h"
 
 namespace tessary::viewer {
@@ -120,10 +121,21 @@ void ActOnKey(ViewerState& state, LinkSelection& loop, screen::KeyCode key) {
 }
 
 void FollowPageLink(ViewerState& state, LinkSelection& loop, const LinkRecord& link) {
+  std::optional<std::uint32_t> found = FindArrivedPage(state, link.text.View());
+  if (!found && state.inputArriving) {
+    // A page that has not come yet is waited for; a key leaves the screen as it
+    // was, and the selection goes on there.
+    const PageWait wait = WaitForArrivingPage(state, link.text.View());
+    if (wait.end == PageWaitEnd::Cancelled) {
+      loop.done = false;
+      return;
+    }
+    if (wait.end == PageWaitEnd::Arrived) found = wait.record;
+  }
   RecordVisit(state, loop);
   state.CurrentPageName = link.text;
   // A name that no record covers leads to the first page, under the link's text.
-  const std::uint32_t number = state.Pages.Find(link.text.View()).value_or(0);
+  const std::uint32_t number = found.value_or(0);
   if (number < static_cast<std::uint32_t>(state.IndexFile.RecordCount())) {
     loop.page = document::ReadPageRecord(state.IndexFile, number);
   }
@@ -203,6 +215,12 @@ PageLoopStep RunLinkSelection(ViewerState& state, document::PageRecord& page) {
   // takes one event and the loop never spins. A key wins over a left press, a left
   // press over a right one, and that over the wheel.
   while (!loop.done) {
+    // More of a document still coming: a screen that ran to the end of what had
+    // come is drawn again, its highlight where it was.
+    if (state.machine.TakeDocumentArrival() && TakeArrivedInput(state)) {
+      state.firstSelection = loop.selection;
+      break;
+    }
     // Work that ended behind the screen (a wait returns for it) may change it.
     if (const BackgroundResult found = TakeBackgroundResults(state);
         found != BackgroundResult::None) {

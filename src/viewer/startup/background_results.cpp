@@ -99,7 +99,8 @@ void StartBackgroundWork(ViewerState& state, bool presentFirst) {
   if (state.indexUnchecked) {
     state.Pages.BuildInBackground(state.IndexFile, state.DocumentFile.Size(),
                                   NoticesFor(state.machine));
-  } else {
+  } else if (!state.inputArriving) {
+    // An index that still grows is looked up as it stands when a link is followed.
     state.Pages.BuildInBackground(state.IndexFile);
   }
 }

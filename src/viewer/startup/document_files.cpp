@@ -9,6 +9,7 @@
 #include "document/page_index.h"
 #include "document/page_record.h"
 #include "screen/run_time_error.h"
+#include "viewer/startup/arriving_input.h"
 #include "viewer/startup/background_results.h"
 #include "viewer/startup/index_screen.h"
 #include "viewer/startup/whole_file_page.h"
@@ -21,47 +22,6 @@ namespace {
 constexpr std::uint32_t kPlaceLoad = 0x0001'0001;
 // Where an index in memory that found no memory is reported from.
 constexpr std::uint32_t kPlaceInputIndex = 0x0001'0003;
-
-// The document from standard input, with the count of bytes and then of pages
-// growing on the screen; the console's writes present the screen as they go.
-void ReadInputDocument(ViewerState& state) {
-  screen::TextConsole& console = state.console;
-  platform::InputStream* input = state.machine.StandardInput();
-  if (input == nullptr) {
-    StopUnableToOpen(console, kStandardInputTitle, document::LoadError::Missing);
-  }
-  const auto showCount = [&](int row, std::string_view label, std::int64_t count) {
-    console.MoveCursor(20, row);
-    console.WriteText(label);
-    console.WriteText(static_cast<long>(count));
-  };
-  showCount(7, kInputBytesLabel, 0);
-  const document::LoadOutcome outcome = state.DocumentFile.ReadAll(
-      *input, state.machine.LargestFreeBlock(), 1,
-      [&](std::int64_t bytes) { showCount(7, kInputBytesLabel, bytes); });
-  if (!outcome) StopUnableToOpen(console, kStandardInputTitle, outcome.error);
-  // A pipe delivers its bytes slower than a pass over them in memory takes.
-  state.documentEncoding = document::DocumentEncodingOf(state.DocumentFile);
-  const auto attend = [&state] { state.machine.AttendDuringWork(); };
-  // Too many pages for an index are found by a count before they are collected.
-  if (document::MostIndexBytes(state.DocumentFile.Size()) > document::kLargestFileSize &&
-      document::CountPages(state.DocumentFile, attend) * document::kPageRecordSize >
-          static_cast<std::uint64_t>(document::kLargestFileSize)) {
-    StopUnableToOpen(console, kStandardInputTitle, document::LoadError::TooManyPages);
-  }
-  std::vector<std::uint8_t> records;
-  try {
-    records = document::CollectPageRecords(
-        state.DocumentFile, [&](std::uint32_t pages) { showCount(9, kInputPagesLabel, pages); },
-        attend);
-  } catch (const std::bad_alloc&) {
-    screen::RunTimeError(console, screen::kErrorHeapExhausted, kPlaceInputIndex);
-  }
-  const document::LoadOutcome index =
-      state.IndexFile.Load(state.machine, records, document::kPageRecordSize);
-  if (!index) StopUnableToOpen(console, kStandardInputTitle, index.error);
-  state.indexInMemory = true;
-}
 
 // A file read as itself gets its index in memory: nothing is written beside it.
 void IndexPlainFile(ViewerState& state) {

@@ -50,10 +50,11 @@ bool DecideEncoding(ViewerState& state);
 // loaded, or at once, before anything is written, when the document has too many
 // pages for an index (one of 2 GiB or more).
 //
-// A document from standard input is read whole instead, its progress shown, and
-// gets an index in memory: no file is read or written. It stops with "Unable to
-// open standard input" when the input cannot be held (2 GiB or more, no memory, a
-// failed read, too many pages).
+// A document from standard input is read instead until its first screen has come
+// (ReadInputDocument), its progress shown, and gets an index in memory that grows
+// with it: no file is read or written. It stops with "Unable to open standard
+// input" when the input cannot be held (2 GiB or more, no memory, a failed read,
+// too many pages), also when that shows later, as the rest is read.
 // A document with no page line at all then gets an index in memory of one page,
 // the whole document, named after its file (IndexWholeFileWithoutPages).
 void LoadDocumentAndIndex(ViewerState& state);

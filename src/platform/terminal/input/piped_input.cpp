@@ -1,6 +1,7 @@
 #include "platform/terminal/input/piped_input.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +53,26 @@ std::optional<std::size_t> PipedInput::Read(std::span<std::uint8_t> out) {
   }
   Release();
   return 0;
+}
+
+InputStream::Arrival PipedInput::ReadArrived(std::span<std::uint8_t> out) {
+  sizeLeft_.reset();
+  while (fd_ >= 0) {
+    // A look first: the descriptor stays blocking for the reads that wait.
+    pollfd ready{fd_, POLLIN, 0};
+    const int count = ::poll(&ready, 1, 0);
+    if (count < 0 && errno == EINTR) continue;
+    if (count == 0) return {Arrival::Kind::Nothing, 0};
+    const ssize_t bytes = count < 0 ? -1 : ::read(fd_, out.data(), out.size());
+    if (bytes > 0) return {Arrival::Kind::Bytes, static_cast<std::size_t>(bytes)};
+    if (bytes == 0) break;
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return {Arrival::Kind::Nothing, 0};
+    Release();
+    return {Arrival::Kind::Failed, 0};
+  }
+  Release();
+  return {Arrival::Kind::End, 0};
 }
 
 }  // namespace tessary::platform

@@ -21,6 +21,10 @@ class PipedInput : public InputStream {
   PipedInput& operator=(const PipedInput&) = delete;
 
   std::optional<std::size_t> Read(std::span<std::uint8_t> out) override;
+  Arrival ReadArrived(std::span<std::uint8_t> out) override;
+  void Stop() override { Release(); }
+  // The descriptor while the input lasts, for a wait that watches it; -1 after.
+  int Descriptor() const { return fd_; }
   // A regular file's bytes from the descriptor's position on; nullopt for a pipe.
   std::optional<std::int64_t> SizeLeft() const override { return sizeLeft_; }
 

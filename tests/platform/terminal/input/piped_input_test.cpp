@@ -85,5 +85,38 @@ TEST(PipedInputTest, AFailedReadIsReportedAndReleasesTheInput) {
   EXPECT_EQ(input.Read({&byte, 1}), 0u);
 }
 
+// A read that does not wait finds nothing in an empty pipe (and never calls the
+// wait), what the writer wrote once it did, and the end once it closed; a stop
+// releases the input at once.
+TEST(PipedInputTest, AReadThatDoesNotWaitTellsNothingFromBytesAndTheEnd) {
+  using Kind = InputStream::Arrival::Kind;
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  int waits = 0;
+  PipedInput input(ends[0], [&](int) { return ++waits > 0; });
+  std::vector<std::uint8_t> buffer(16);
+  EXPECT_EQ(input.ReadArrived(buffer).kind, Kind::Nothing);
+  ASSERT_EQ(::write(ends[1], "part", 4), 4);
+  const InputStream::Arrival part = input.ReadArrived(buffer);
+  EXPECT_EQ(part.kind, Kind::Bytes);
+  EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(part.count)),
+            "part");
+  EXPECT_EQ(input.ReadArrived(buffer).kind, Kind::Nothing);
+  EXPECT_EQ(input.Descriptor(), ends[0]);
+  ::close(ends[1]);
+  EXPECT_EQ(input.ReadArrived(buffer).kind, Kind::End);
+  EXPECT_FALSE(IsOpen(ends[0]));
+  EXPECT_EQ(input.Descriptor(), -1);
+  EXPECT_EQ(waits, 0);
+
+  ASSERT_EQ(::pipe(ends), 0);
+  PipedInput stopped(ends[0], [](int) { return true; });
+  ASSERT_EQ(::write(ends[1], "never read", 10), 10);
+  stopped.Stop();
+  EXPECT_FALSE(IsOpen(ends[0]));
+  EXPECT_EQ(stopped.ReadArrived(buffer).kind, Kind::End);
+  ::close(ends[1]);
+}
+
 }  // namespace
 }  // namespace tessary::platform
