@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -48,7 +49,8 @@ const std::vector<Measurement> kMeasurements = {
 
 std::string GroupNames() {
   std::string names;
-  for (const Measurement& m : kMeasurements) names += std::string(names.empty() ? "" : "|") + m.name;
+  for (const Measurement& m : kMeasurements)
+    names += std::string(names.empty() ? "" : "|") + m.name;
   return names;
 }
 
@@ -57,7 +59,7 @@ std::string GroupNames() {
 bool Prepare(const Setup& setup) {
   WriteFile(Path(setup, "worked.tsy"), WorkedExample());
   WriteFile(Path(setup, "worked.info"), WorkedExampleInfo("worked.info"));
-  if (!WriteGeneratedDocument(Path(setup, "next.tsy"), 64 * 1024)) return false;
+  if (!WriteGeneratedDocument(Path(setup, "next.tsy"), std::uint64_t{64} << 10)) return false;
   std::unique_ptr<e2e::PtyTerminal> terminal = StartTessary(setup, "worked");
   if (!terminal->WaitForText("Press a key")) return false;
   terminal->Type(" ");

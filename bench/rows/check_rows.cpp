@@ -15,8 +15,6 @@
 
 namespace tessary::bench {
 
-using e2e::PtyTerminal;
-
 namespace {
 
 constexpr int kProgramLinks = 1000;

@@ -13,15 +13,15 @@
 
 namespace tessary::bench {
 
-using e2e::PtyTerminal;
-
 void MeasureEncoding(const Setup& setup, FigureTable& table) {
   table.Section(
       "encoding: EncodingDetector in-process over the loaded MemoryFile's chunks, medians; "
       "ASCII is the whole scan, UTF-8 has an \"\u00e9\" after every 40th byte; the load that "
       "decides as it reads beside the load alone, from the file system's cache");
   constexpr double kGoalMbs = 2000;
-  for (const auto& [label, bytes] : {std::pair{"32", 32u << 20}, std::pair{"256", 256u << 20}}) {
+  for (const auto& [sizeLabel, bytes] :
+       {std::pair{"32", 32u << 20}, std::pair{"256", 256u << 20}}) {
+    const std::string label = sizeLabel;
     const std::string path = Path(setup, "encoding.tsy");
     if (!WriteGeneratedDocument(path, bytes)) {
       table.Missing(std::string("encoding, ") + label + " MB", "document not written");

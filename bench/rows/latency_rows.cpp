@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kLatencyMoves = 200;
 
-
 // Keys typed by turns; the times until each answer was complete.
 std::vector<double> AnswerTimes(PtyTerminal& terminal, const char* one, const char* other) {
   std::vector<double> times;

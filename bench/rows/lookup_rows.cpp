@@ -123,11 +123,11 @@ void MeasureLookup(const Setup& setup, FigureTable& table) {
                      Format(100.0 * speed->buildMilliseconds / keptMs, 1) + " %"));
   const double memoryShare =
       100.0 * static_cast<double>(speed->tableBytes) / static_cast<double>(held);
-  table.Add(Goal("  table / document and index, 256 MB", memoryShare, "%", 2, "<= 3",
-                 memoryShare <= 3.0,
-                 Format(static_cast<double>(held) / kMiB, 1) + " MiB; peak resident at the first screen " +
-                     (keptPeak ? Format(static_cast<double>(*keptPeak) / kMiB, 1) + " MiB"
-                               : std::string("n/a"))));
+  table.Add(Goal(
+      "  table / document and index, 256 MB", memoryShare, "%", 2, "<= 3", memoryShare <= 3.0,
+      Format(static_cast<double>(held) / kMiB, 1) + " MiB; peak resident at the first screen " +
+          (keptPeak ? Format(static_cast<double>(*keptPeak) / kMiB, 1) + " MiB"
+                    : std::string("n/a"))));
 }
 
 }  // namespace tessary::bench

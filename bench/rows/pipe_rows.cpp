@@ -70,8 +70,7 @@ std::optional<PipedRun> Piped(const Setup& setup, const std::string& commandLine
   return run;
 }
 
-void MeasurePipeAt(const Setup& setup, FigureTable& table, const char* label,
-                   std::uint64_t size) {
+void MeasurePipeAt(const Setup& setup, FigureTable& table, const char* label, std::uint64_t size) {
   const std::string at = label;
   const std::string what = "cat FILE | tessary -, first screen, " + at;
   const std::string name = "piped" + std::to_string(size >> 20);
@@ -85,8 +84,7 @@ void MeasurePipeAt(const Setup& setup, FigureTable& table, const char* label,
   }
   std::error_code ignored;
   const std::uint64_t bytes = std::filesystem::file_size(path, ignored);
-  const std::uint64_t indexBytes =
-      std::filesystem::file_size(Path(setup, name + ".ndx"), ignored);
+  const std::uint64_t indexBytes = std::filesystem::file_size(Path(setup, name + ".ndx"), ignored);
   std::filesystem::remove(Path(setup, name + ".ndx"));
 
   const std::string quoted = ShellQuoted(path);
@@ -94,8 +92,8 @@ void MeasurePipeAt(const Setup& setup, FigureTable& table, const char* label,
   const PairedSamples times = Alternate(
       kPairedRuns,
       [&]() -> std::optional<double> {
-        const std::optional<PipedRun> run =
-            Piped(setup, "cat " + quoted + " | \"$0\" -", setup.binary, kGeneratedHome, true, bytes);
+        const std::optional<PipedRun> run = Piped(setup, "cat " + quoted + " | \"$0\" -",
+                                                  setup.binary, kGeneratedHome, true, bytes);
         if (!run) return std::nullopt;
         if (run->firstPeakMiB) firstPeaks.push_back(*run->firstPeakMiB);
         if (run->wholePeakMiB) wholePeaks.push_back(*run->wholePeakMiB);
@@ -103,9 +101,8 @@ void MeasurePipeAt(const Setup& setup, FigureTable& table, const char* label,
       },
       [&]() -> std::optional<double> {
         if (!setup.less) return std::nullopt;
-        const std::optional<PipedRun> run =
-            Piped(setup, "cat " + quoted + " | \"$0\"", *setup.less, kGeneratedPreamble, false,
-                  bytes);
+        const std::optional<PipedRun> run = Piped(setup, "cat " + quoted + " | \"$0\"", *setup.less,
+                                                  kGeneratedPreamble, false, bytes);
         if (!run) return std::nullopt;
         if (run->firstPeakMiB) lessPeaks.push_back(*run->firstPeakMiB);
         return run->milliseconds;
@@ -117,10 +114,9 @@ void MeasurePipeAt(const Setup& setup, FigureTable& table, const char* label,
     table.Missing(what, "no complete screen", "<= " + Format(kMostTimesLess, 1) + " x less");
     return;
   }
-  table.Add(AgainstPeer(what, *ours, "cat FILE | less", Summarise(times.peer), "ms", 1,
-                        kMostTimesLess));
-  const double limit =
-      static_cast<double>(bytes + indexBytes) / kMiB + kSpareMiB;
+  table.Add(
+      AgainstPeer(what, *ours, "cat FILE | less", Summarise(times.peer), "ms", 1, kMostTimesLess));
+  const double limit = static_cast<double>(bytes + indexBytes) / kMiB + kSpareMiB;
   const std::string memory = "  resident once all arrived (VmHWM), " + at;
   const std::optional<Summary> whole = Summarise(wholePeaks);
   if (!whole) {
@@ -128,11 +124,10 @@ void MeasurePipeAt(const Setup& setup, FigureTable& table, const char* label,
     return;
   }
   const std::optional<Summary> first = Summarise(firstPeaks);
-  table.Add(WithinLimit(memory, *whole, "less at its first screen", Summarise(lessPeaks), "MiB", 1,
-                        limit,
-                        "ours at the first screen " +
-                            (first ? Format(first->median, 1) : std::string("n/a")) +
-                            "; document + index + 16 MiB"));
+  table.Add(WithinLimit(
+      memory, *whole, "less at its first screen", Summarise(lessPeaks), "MiB", 1, limit,
+      "ours at the first screen " + (first ? Format(first->median, 1) : std::string("n/a")) +
+          "; document + index + 16 MiB"));
 }
 
 }  // namespace

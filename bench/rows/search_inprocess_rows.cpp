@@ -11,19 +11,17 @@
 
 namespace tessary::bench {
 
-using e2e::PtyTerminal;
-
 void MeasureSearchInProcess(const Setup& setup, FigureTable& table) {
   table.Section(
       "search: SearchText in-process over a document held in memory, from its start to a "
       "match on the last page, against grep -ic for the same text over the same file (its "
       "time less its time on a file of one line), medians");
-  const std::optional<std::string> env = FindProgram("env");
   for (const std::size_t megabytes : {std::size_t{32}, std::size_t{256}}) {
     for (const bool accents : {false, true}) {
       // grep folds letters beyond ASCII only in a UTF-8 locale.
       std::vector<std::string> grep;
-      if (setup.grep && env) grep = {*env, accents ? "LC_ALL=C.UTF-8" : "LC_ALL=C", *setup.grep};
+      if (setup.grep && setup.env)
+        grep = {*setup.env, accents ? "LC_ALL=C.UTF-8" : "LC_ALL=C", *setup.grep};
       const std::string label =
           std::string(accents ? "UTF-8, " : "") + std::to_string(megabytes) + " MB";
       const std::optional<SearchSpeed> speed =

@@ -71,8 +71,7 @@ void MeasureStartAt(const Setup& setup, FigureTable& table, const StartSize& siz
       },
       [&]() -> std::optional<double> {
         if (!setup.less) return std::nullopt;
-        const std::optional<FirstScreen> screen =
-            LessFirstScreen(setup, path, kGeneratedPreamble);
+        const std::optional<FirstScreen> screen = LessFirstScreen(setup, path, kGeneratedPreamble);
         if (!screen) return std::nullopt;
         if (const std::optional<double> peak = MiB(screen->peakBytes)) lessPeaks.push_back(*peak);
         return screen->milliseconds;

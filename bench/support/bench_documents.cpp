@@ -63,8 +63,7 @@ std::string LastPage(const PageMarks& marks) {
 
 }  // namespace
 
-bool WriteGeneratedDocument(const std::string& path, std::uint64_t bytes,
-                            const PageMarks& marks) {
+bool WriteGeneratedDocument(const std::string& path, std::uint64_t bytes, const PageMarks& marks) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) return false;
   std::mt19937 random(static_cast<std::mt19937::result_type>(bytes));

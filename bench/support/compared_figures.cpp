@@ -10,8 +10,7 @@ Figure Goal(std::string what, double value, std::string unit, int decimals, std:
                 std::move(goal), met};
 }
 
-Figure Shown(std::string what, double value, std::string unit, int decimals,
-             std::string beside) {
+Figure Shown(std::string what, double value, std::string unit, int decimals, std::string beside) {
   return Figure{std::move(what), value, std::move(unit), decimals, std::move(beside), {}, {}};
 }
 
@@ -21,8 +20,7 @@ std::string Spread(const Summary& ours, int decimals) {
   return "p10-p90 " + Format(ours.low, decimals) + "-" + Format(ours.high, decimals);
 }
 
-std::string PeerText(const std::string& peer, const std::optional<Summary>& theirs,
-                     int decimals) {
+std::string PeerText(const std::string& peer, const std::optional<Summary>& theirs, int decimals) {
   return peer + " " + (theirs ? Describe(*theirs, decimals) : std::string("n/a"));
 }
 
@@ -49,11 +47,12 @@ Figure AgainstPeer(std::string what, const Summary& ours, const std::string& pee
 
 Figure WithinLimit(std::string what, const Summary& ours, const std::string& peer,
                    const std::optional<Summary>& theirs, std::string unit, int decimals,
-                   double limit, std::string besideMore) {
+                   double limit, const std::string& besideMore) {
   std::string beside = Spread(ours, decimals) + "; " + PeerText(peer, theirs, decimals);
   if (!besideMore.empty()) beside += "; " + besideMore;
-  return Figure{std::move(what), ours.median,          std::move(unit), decimals,
-                std::move(beside), "<= " + Format(limit, 1), ours.median <= limit};
+  return Figure{
+      std::move(what),          ours.median,         std::move(unit), decimals, std::move(beside),
+      "<= " + Format(limit, 1), ours.median <= limit};
 }
 
 }  // namespace tessary::bench

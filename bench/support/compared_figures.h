@@ -26,6 +26,6 @@ Figure AgainstPeer(std::string what, const Summary& ours, const std::string& pee
 // it for comparison.
 Figure WithinLimit(std::string what, const Summary& ours, const std::string& peer,
                    const std::optional<Summary>& theirs, std::string unit, int decimals,
-                   double limit, std::string besideMore = {});
+                   double limit, const std::string& besideMore = {});
 
 }  // namespace tessary::bench

@@ -31,8 +31,8 @@ std::optional<double> TessaryIndexBuilt(const Setup& setup, const std::string& n
   std::filesystem::remove(Path(setup, name + ".ndx"));
   const Clock::time_point start = Clock::now();
   std::unique_ptr<PtyTerminal> terminal = StartTessary(setup, name);
-  const Answer built = WaitForAnswer(*terminal, start, 0,
-                                     Showing(*terminal, "Press a key to continue"), kLongestStartMs);
+  const Answer built = WaitForAnswer(
+      *terminal, start, 0, Showing(*terminal, "Press a key to continue"), kLongestStartMs);
   bool shown = false;
   if (built.complete) {
     terminal->Type(" ");

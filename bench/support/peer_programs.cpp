@@ -30,17 +30,20 @@ std::optional<std::string> FindProgram(const std::string& name) {
   return std::nullopt;
 }
 
-std::optional<double> RunToExit(const std::vector<std::string>& argv, Output output,
-                                int mostStatus, const std::vector<std::string>& variables) {
+std::optional<double> RunToExit(const std::vector<std::string>& argv, Output output, int mostStatus,
+                                const std::vector<std::string>& variables) {
   // Made before the fork: the child only hands them on.
   std::vector<std::string> names;
   std::vector<std::string> values;
+  names.reserve(variables.size());
+  values.reserve(variables.size());
   for (const std::string& variable : variables) {
     const std::size_t equals = variable.find('=');
     names.push_back(variable.substr(0, equals));
     values.push_back(equals == std::string::npos ? std::string() : variable.substr(equals + 1));
   }
   std::vector<char*> pointers;
+  pointers.reserve(argv.size() + 1);
   for (const std::string& argument : argv) pointers.push_back(const_cast<char*>(argument.c_str()));
   pointers.push_back(nullptr);
   int pipe[2] = {-1, -1};
