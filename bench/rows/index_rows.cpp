@@ -126,6 +126,7 @@ void MeasureIndex(const Setup& setup, FigureTable& table) {
   table.Section(
       "index: BuildIndex in-process over the loaded MemoryFile (progress screen, file written), "
       "against grep -c '^@' (its time less its time on a file of one line)");
+  MeasureBuildInProcess(setup, table, "1 MB", std::uint64_t{1} << 20);
   MeasureBuildInProcess(setup, table, "32 MB", std::uint64_t{32} << 20);
   MeasureBuildInProcess(setup, table, "256 MB", std::uint64_t{256} << 20);
 }

@@ -17,14 +17,24 @@ namespace {
 
 constexpr int kLatencyMoves = 200;
 
-// Keys typed by turns; the times until each answer was complete.
-std::vector<double> AnswerTimes(PtyTerminal& terminal, const char* one, const char* other) {
+// A program in the terminal with the two keys that move its highlight to and fro,
+// and the times until each of its answers was complete.
+struct Mover {
+  std::unique_ptr<PtyTerminal> terminal;
+  const char* one;
+  const char* other;
   std::vector<double> times;
+};
+
+// Each program moves once in its turn, ours first, so that the programs share
+// whatever the machine does meanwhile alike.
+void MoveInTurns(std::vector<Mover*>& movers) {
   for (int n = 0; n < kLatencyMoves; ++n) {
-    const Answer answer = TypeAndAnswer(terminal, n % 2 == 0 ? one : other);
-    if (answer.complete) times.push_back(answer.milliseconds);
+    for (Mover* mover : movers) {
+      const Answer answer = TypeAndAnswer(*mover->terminal, n % 2 == 0 ? mover->one : mover->other);
+      if (answer.complete) mover->times.push_back(answer.milliseconds);
+    }
   }
-  return times;
 }
 
 std::string BesideSpread(const char* peer, const std::vector<double>& times, bool median) {
@@ -37,33 +47,44 @@ std::string BesideSpread(const char* peer, const std::vector<double>& times, boo
 
 void MeasureLatency(const Setup& setup, FigureTable& table) {
   table.Section("latency: key written to complete output (no byte for 20 ms, not counted), " +
-                std::to_string(kLatencyMoves) + " highlight moves on the worked example");
-  std::vector<double> infoTimes;
+                std::to_string(kLatencyMoves) +
+                " highlight moves on the worked example, each program one move in turn");
+  Mover ours{StartTessary(setup, "worked"), kRight, kLeft, {}};
+  std::vector<Mover*> movers{&ours};
+  if (!ours.terminal->WaitForText("Welcome. Pick a topic:")) {
+    table.Missing("highlight moves", "no first screen");
+    EndTessary(*ours.terminal);
+    return;
+  }
+  Mover info{nullptr, kTab, kBackTab, {}};
   if (setup.info) {
-    std::unique_ptr<PtyTerminal> info = StartInfo(setup, Path(setup, "worked.info"), "Main menu");
-    if (WaitForAnswer(*info, Clock::now(), 0, Showing(*info, "Welcome. Pick a topic:")).complete) {
-      infoTimes = AnswerTimes(*info, kTab, kBackTab);
+    info.terminal = StartInfo(setup, Path(setup, "worked.info"), "Main menu");
+    if (WaitForAnswer(*info.terminal, Clock::now(), 0,
+                      Showing(*info.terminal, "Welcome. Pick a topic:"))
+            .complete) {
+      movers.push_back(&info);
     }
-    EndPeer(*info);
   }
-  std::vector<double> lessTimes;
+  Mover less{nullptr, "j", "k", {}};
   if (setup.less) {
-    std::unique_ptr<PtyTerminal> less = StartLess(setup, Path(setup, "next.tsy"));
-    if (WaitForAnswer(*less, Clock::now(), 0, Showing(*less, kGeneratedPreamble)).complete) {
-      lessTimes = AnswerTimes(*less, "j", "k");
+    less.terminal = StartLess(setup, Path(setup, "next.tsy"));
+    if (WaitForAnswer(*less.terminal, Clock::now(), 0, Showing(*less.terminal, kGeneratedPreamble))
+            .complete) {
+      movers.push_back(&less);
     }
-    EndPeer(*less);
   }
-  std::unique_ptr<PtyTerminal> terminal = StartTessary(setup, "worked");
-  terminal->WaitForText("Welcome. Pick a topic:");
-  const std::vector<double> times = AnswerTimes(*terminal, kRight, kLeft);
-  EndTessary(*terminal);
+  MoveInTurns(movers);
+  EndTessary(*ours.terminal);
+  if (info.terminal) EndPeer(*info.terminal);
+  if (less.terminal) EndPeer(*less.terminal);
+  const std::vector<double>& times = ours.times;
+  const std::vector<double>& infoTimes = info.times;
+  const std::vector<double>& lessTimes = less.times;
   if (times.size() != static_cast<std::size_t>(kLatencyMoves)) {
     table.Missing("highlight moves", std::to_string(kLatencyMoves - times.size()) + " unanswered");
     return;
   }
   const Spread spread = SpreadOf(times);
-  const std::string peers = " (info Tab; less j/k)";
   table.Add(
       Goal("highlight move, median", spread.median, "ms", 3, "< 0.5", spread.median < 0.5,
            BesideSpread("info", infoTimes, true) + ", " + BesideSpread("less", lessTimes, true)));
