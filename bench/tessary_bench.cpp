@@ -6,9 +6,12 @@
 //
 //   tessary_bench path/to/tessary [GROUP]...
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -80,6 +83,49 @@ std::string Machine() {
   return model + ", " + std::to_string(::sysconf(_SC_NPROCESSORS_ONLN)) + " cores";
 }
 
+// Runs every group asked for and prints the table; the exit status.
+int Measure(const Setup& setup, const std::vector<std::string>& only) {
+  FigureTable table;
+  if (Prepare(setup)) {
+    for (const Measurement& m : kMeasurements) {
+      if (only.empty() || std::find(only.begin(), only.end(), m.name) != only.end()) {
+        std::cerr << "tessary_bench: " << m.name << "\n";  // the run takes minutes
+        m.measure(setup, table);
+      }
+    }
+  } else {
+    table.Missing("all figures", "the viewer did not show the worked example");
+  }
+  table.Print(std::cout);
+  std::cout.flush();
+  return 0;
+}
+
+volatile std::sig_atomic_t workerPid = 0;
+
+void PassOn(int signal) {
+  if (workerPid > 0) ::kill(static_cast<pid_t>(workerPid), signal);
+}
+
+// Runs the work in a child process and waits for it, passing on the signals that
+// end a run, so that the documents written (a gigabyte of them) are removed
+// however it ends. Its exit status, or 128 + the signal that ended it.
+int InWorker(const std::function<int()>& work) {
+  const pid_t worker = ::fork();
+  if (worker < 0) return work();
+  if (worker == 0) {
+    const int status = work();
+    std::_Exit(status);
+  }
+  workerPid = worker;
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signal, PassOn);
+  int status = 0;
+  while (::waitpid(worker, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
 }  // namespace
 }  // namespace tessary::bench
 
@@ -113,20 +159,14 @@ int main(int argc, char** argv) {
 
   std::cout << "Tessary " << setup.binary << "\non " << Machine() << "; peers: less "
             << setup.less.value_or("n/a") << ", grep " << setup.grep.value_or("n/a") << ", info "
-            << setup.info.value_or("n/a") << "\n\n";
-  FigureTable table;
-  if (Prepare(setup)) {
-    for (const Measurement& m : kMeasurements) {
-      if (only.empty() || std::find(only.begin(), only.end(), m.name) != only.end()) {
-        std::cerr << "tessary_bench: " << m.name << "\n";  // the run takes minutes
-        m.measure(setup, table);
-      }
-    }
-  } else {
-    table.Missing("all figures", "the viewer did not show the worked example");
-  }
-  table.Print(std::cout);
+            << setup.info.value_or("n/a") << "\n"
+            << std::endl;
+  const int status = InWorker([&] { return Measure(setup, only); });
   std::error_code ignored;
   std::filesystem::remove_all(setup.directory, ignored);
-  return 0;
+  if (status >= 128) {
+    std::signal(status - 128, SIG_DFL);
+    std::raise(status - 128);
+  }
+  return status;
 }
