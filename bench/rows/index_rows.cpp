@@ -20,7 +20,7 @@ namespace {
 
 constexpr std::uint32_t kDensePages = 140000;
 constexpr double kMostTimesGrep = 1.3;
-constexpr int kGrepRuns = 5;
+constexpr int kGrepRuns = kPairedRuns;
 
 // Spawn to the "Press a key to continue" screen of a fresh build, in turns with
 // grep counting the page lines of the same file.
