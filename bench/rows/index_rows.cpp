@@ -126,7 +126,8 @@ void MeasureIndex(const Setup& setup, FigureTable& table) {
   table.Section(
       "index: BuildIndex in-process over the loaded MemoryFile (progress screen, file written), "
       "against grep -c '^@' (its time less its time on a file of one line)");
-  MeasureBuildInProcess(setup, table, "1 MB", std::uint64_t{1} << 20);
+  // Not at 1 MB: there grep's time less its start is a fraction of a millisecond,
+  // below what the two runs' spread allows to tell.
   MeasureBuildInProcess(setup, table, "32 MB", std::uint64_t{32} << 20);
   MeasureBuildInProcess(setup, table, "256 MB", std::uint64_t{256} << 20);
 }
