@@ -4,6 +4,7 @@
 #include <fstream>
 #include <random>
 #include <string_view>
+#include <vector>
 
 #include "fixtures/worked_example.h"
 
@@ -54,9 +55,15 @@ std::string TextLine(std::mt19937& random, std::size_t width, std::uint32_t page
   return line;
 }
 
+// The page "Last" with the mark for it, or nothing.
+std::string LastPage(const PageMarks& marks) {
+  if (marks.lastPage.empty()) return {};
+  return "@Last\r\n" + marks.lastPage + "\r\n";
+}
+
 }  // namespace
 
-bool WriteGeneratedDocument(const std::string& path, std::uint64_t bytes) {
+bool WriteGeneratedDocument(const std::string& path, std::uint64_t bytes, const PageMarks& marks) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) return false;
   std::mt19937 random(static_cast<std::mt19937::result_type>(bytes));
@@ -72,14 +79,66 @@ bool WriteGeneratedDocument(const std::string& path, std::uint64_t bytes) {
       block += TextLine(random, 76, pages);
       block += "\r\n";
     }
+    if (page == 2 && !marks.secondPage.empty()) block += marks.secondPage + "\r\n";
     if (block.size() >= (1u << 20)) {
       out.write(block.data(), static_cast<std::streamsize>(block.size()));
       written += block.size();
       block.clear();
     }
   }
-  block += '\x1a';
+  block += LastPage(marks) + '\x1a';
   out.write(block.data(), static_cast<std::streamsize>(block.size()));
+  return static_cast<bool>(out.flush());
+}
+
+bool WriteProseDocument(const std::string& path, std::uint64_t bytes, const std::string& source,
+                        const PageMarks& marks) {
+  std::vector<std::string> lines;
+  {
+    std::ifstream in(source, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      // A line that begins with '@' would start a page of its own.
+      lines.push_back(!line.empty() && line[0] == '@' ? ' ' + line : line);
+    }
+  }
+  if (lines.empty()) return false;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  std::mt19937 random(static_cast<std::mt19937::result_type>(bytes));
+  std::uniform_int_distribution<int> linesOf(50, 70);
+  std::string block;
+  std::uint64_t written = 0;
+  std::size_t next = 0;
+  for (std::uint32_t page = 1; written + block.size() < bytes; ++page) {
+    block += "@Section " + std::to_string(page) + "\r\n";
+    const int count = linesOf(random);
+    for (int n = 0; n < count; ++n) {
+      block += lines[next];
+      block += "\r\n";
+      next = (next + 1) % lines.size();
+    }
+    if (page == 2 && !marks.secondPage.empty()) block += marks.secondPage + "\r\n";
+    if (block.size() >= (1u << 20)) {
+      out.write(block.data(), static_cast<std::streamsize>(block.size()));
+      written += block.size();
+      block.clear();
+    }
+  }
+  block += LastPage(marks) + '\x1a';
+  out.write(block.data(), static_cast<std::streamsize>(block.size()));
+  return static_cast<bool>(out.flush());
+}
+
+bool WriteManyPages(const std::string& path, std::uint32_t pages) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  out << "@Home\r\nTo the <Topic " << pages << "> and the <Topic 2>\r\n";
+  for (std::uint32_t n = 2; n <= pages; ++n) {
+    out << "@Topic " << n << "\r\nThis is page " << n << ".\r\n";
+  }
+  out << '\x1a';
   return static_cast<bool>(out.flush());
 }
 

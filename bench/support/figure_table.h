@@ -26,7 +26,7 @@ class FigureTable {
   void Section(std::string title);
   void Add(Figure figure);
   // A figure that could not be measured, with the reason in place of the value.
-  void Missing(std::string what, std::string reason, std::string goal = {});
+  void Missing(std::string what, const std::string& reason, std::string goal = {});
   void Print(std::ostream& out) const;
 
  private:

@@ -21,7 +21,7 @@ void FigureTable::Add(Figure figure) {
   rows_.push_back(Row{{}, std::move(figure)});
 }
 
-void FigureTable::Missing(std::string what, std::string reason, std::string goal) {
+void FigureTable::Missing(std::string what, const std::string& reason, std::string goal) {
   Figure figure;
   figure.what = std::move(what);
   figure.beside = "(" + reason + ")";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <functional>
 #include <string_view>
@@ -29,5 +31,11 @@ Answer WaitForAnswer(e2e::PtyTerminal& terminal, Clock::time_point start, std::s
 // Types the keys and waits for the complete answer.
 Answer TypeAndAnswer(e2e::PtyTerminal& terminal, std::string_view keys,
                      const std::function<bool()>& ready = {}, int timeoutMs = 5000);
+
+// Takes in the program's output until `ready` holds (none: at once) and then the
+// process `pid` has used no CPU for `stillMs`: done with what it does in the
+// background. False when that did not come within timeoutMs.
+bool WaitUntilIdle(e2e::PtyTerminal& terminal, pid_t pid, const std::function<bool()>& ready = {},
+                   int stillMs = 50, int timeoutMs = 60000);
 
 }  // namespace tessary::bench

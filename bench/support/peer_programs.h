@@ -18,8 +18,11 @@ enum class Output { Null, Pipe };
 // Runs the program (argv[0] a path) with input from /dev/null and its output to
 // /dev/null or to a pipe that is read and dropped (GNU grep stops at its first
 // match when its output is /dev/null), and returns the milliseconds from the start
-// to its end; nullopt when it did not start or did not end with code 0.
-std::optional<double> RunToExit(const std::vector<std::string>& argv, Output output);
+// to its end; nullopt when it did not start or ended with a code above
+// `mostStatus` (grep ends with 1 when it found nothing). `variables` ("NAME=value")
+// are set in its environment.
+std::optional<double> RunToExit(const std::vector<std::string>& argv, Output output,
+                                int mostStatus = 0, const std::vector<std::string>& variables = {});
 
 // The CPU time a process has used so far, in seconds: from the scheduler's
 // nanosecond count where there is one, else from the tick counts of /proc/PID/stat.
@@ -27,6 +30,14 @@ std::optional<double> CpuSeconds(pid_t pid);
 
 // The most memory the process has had resident so far (VmHWM), in bytes.
 std::optional<std::uint64_t> PeakResidentBytes(pid_t pid);
+
+// A child of the process that runs the program at that path (a pipeline's last
+// command under sh), or nullopt when there is none.
+std::optional<pid_t> ChildRunning(pid_t parent, const std::string& program);
+
+// The bytes the process has read so far, through any descriptor (rchar of
+// /proc/PID/io).
+std::optional<std::uint64_t> BytesRead(pid_t pid);
 
 // The median and the 99th percentile (the value that 99% of the samples do not
 // exceed) of some samples.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -29,8 +30,20 @@ std::optional<std::string> FindProgram(const std::string& name) {
   return std::nullopt;
 }
 
-std::optional<double> RunToExit(const std::vector<std::string>& argv, Output output) {
+std::optional<double> RunToExit(const std::vector<std::string>& argv, Output output, int mostStatus,
+                                const std::vector<std::string>& variables) {
+  // Made before the fork: the child only hands them on.
+  std::vector<std::string> names;
+  std::vector<std::string> values;
+  names.reserve(variables.size());
+  values.reserve(variables.size());
+  for (const std::string& variable : variables) {
+    const std::size_t equals = variable.find('=');
+    names.push_back(variable.substr(0, equals));
+    values.push_back(equals == std::string::npos ? std::string() : variable.substr(equals + 1));
+  }
   std::vector<char*> pointers;
+  pointers.reserve(argv.size() + 1);
   for (const std::string& argument : argv) pointers.push_back(const_cast<char*>(argument.c_str()));
   pointers.push_back(nullptr);
   int pipe[2] = {-1, -1};
@@ -43,6 +56,7 @@ std::optional<double> RunToExit(const std::vector<std::string>& argv, Output out
     ::dup2(null, 0);
     ::dup2(output == Output::Pipe ? pipe[1] : null, 1);
     ::dup2(null, 2);
+    for (std::size_t n = 0; n < names.size(); ++n) ::setenv(names[n].c_str(), values[n].c_str(), 1);
     ::execv(pointers[0], pointers.data());
     ::_exit(127);
   }
@@ -58,7 +72,7 @@ std::optional<double> RunToExit(const std::vector<std::string>& argv, Output out
   }
   const double milliseconds =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) > mostStatus) return std::nullopt;
   return milliseconds;
 }
 
@@ -88,6 +102,31 @@ std::optional<std::uint64_t> PeakResidentBytes(pid_t pid) {
       return std::nullopt;
     }
     std::getline(status, name);
+  }
+  return std::nullopt;
+}
+
+std::optional<pid_t> ChildRunning(pid_t parent, const std::string& program) {
+  std::error_code error;
+  const std::filesystem::path wanted = std::filesystem::canonical(program, error);
+  if (error) return std::nullopt;
+  const std::string task = "/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent);
+  std::ifstream children(task + "/children");
+  long child = 0;
+  while (children >> child) {
+    const std::filesystem::path exe =
+        std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", error);
+    if (!error && exe == wanted) return static_cast<pid_t>(child);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::uint64_t> BytesRead(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string name;
+  std::uint64_t value = 0;
+  while (io >> name >> value) {
+    if (name == "rchar:") return value;
   }
   return std::nullopt;
 }

@@ -1,5 +1,9 @@
 #include "pty_answers.h"
 
+#include <optional>
+
+#include "peer_programs.h"
+
 namespace tessary::bench {
 
 Answer WaitForAnswer(e2e::PtyTerminal& terminal, Clock::time_point start, std::size_t before,
@@ -31,6 +35,25 @@ Answer TypeAndAnswer(e2e::PtyTerminal& terminal, std::string_view keys,
   const Clock::time_point start = Clock::now();
   terminal.Type(keys);
   return WaitForAnswer(terminal, start, before, ready, timeoutMs);
+}
+
+bool WaitUntilIdle(e2e::PtyTerminal& terminal, pid_t pid, const std::function<bool()>& ready,
+                   int stillMs, int timeoutMs) {
+  std::optional<double> cpu;
+  Clock::time_point still = Clock::now();
+  return terminal.WaitUntil(
+      [&] {
+        if (ready && !ready()) return false;
+        const std::optional<double> now = CpuSeconds(pid);
+        if (!now) return true;  // no figures: ready is all there is to wait for
+        if (!cpu || *now != *cpu) {
+          cpu = now;
+          still = Clock::now();
+          return false;
+        }
+        return Clock::now() - still >= std::chrono::milliseconds(stillMs);
+      },
+      timeoutMs);
 }
 
 }  // namespace tessary::bench
