@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "completion_speed.h"
 #include "compared_figures.h"
+#include "completion_speed.h"
 #include "reload_speed.h"
 #include "rows.h"
 
@@ -43,10 +43,9 @@ void MeasureAuthorLoop(const Setup& setup, FigureTable& table) {
   table.Add(Goal("g: first Tab, " + at, speed->firstTabMilliseconds, "ms", 2, "< 50",
                  speed->firstTabMilliseconds < kMostFirstTabMs,
                  "names put in order: " + Format(speed->orderMilliseconds, 2) + " ms"));
-  table.Add(Shown("g: a later Tab, " + at, speed->completeMicroseconds, "us", 2,
-                  "the order holds " +
-                      Format(static_cast<double>(speed->orderBytes) / kMiB, 1) +
-                      " MiB"));
+  table.Add(Shown(
+      "g: a later Tab, " + at, speed->completeMicroseconds, "us", 2,
+      "the order holds " + Format(static_cast<double>(speed->orderBytes) / kMiB, 1) + " MiB"));
 }
 
 }  // namespace tessary::bench
