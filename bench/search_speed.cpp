@@ -84,6 +84,26 @@ std::optional<double> TimeGrep(const std::vector<std::string>& grep, const std::
 
 }  // namespace
 
+std::string LicenceDocument(std::size_t bytes, const std::string& licencePath) {
+  std::ifstream in(licencePath, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  if (lines.empty()) return {};
+  std::string document;
+  document.reserve(bytes + 4096);
+  int part = 0;
+  for (std::size_t n = 0; document.size() < bytes; ++n) {
+    if (n % 60 == 0) document += "@Part " + std::to_string(++part) + "\r\n";
+    document += lines[n % lines.size()];
+    document += "\r\n";
+  }
+  document += '\x1A';
+  return document;
+}
+
 std::optional<SearchSpeed> MeasureSearchSpeed(std::size_t documentBytes, bool accents,
                                               const std::vector<std::string>& grep,
                                               const std::string& directory) {

@@ -31,6 +31,12 @@ struct SearchSpeed {
 // With `accents`, "\u00e9" stands in every line and the document is searched as
 // UTF-8, for texts with a letter beyond ASCII in the other case ("N\u00c9EDLE").
 // `grep` is the command that starts grep (with the locale it needs), empty for none.
+// Ordinary English in pages: the licence text at `licencePath` repeated until the
+// document holds `bytes` (never less), a page line ("@Part N") before every 60 of
+// its lines, CR LF line ends and the end-of-file mark. Empty when the licence
+// cannot be read.
+std::string LicenceDocument(std::size_t bytes, const std::string& licencePath);
+
 std::optional<SearchSpeed> MeasureSearchSpeed(std::size_t documentBytes, bool accents,
                                               const std::vector<std::string>& grep,
                                               const std::string& directory);

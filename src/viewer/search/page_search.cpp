@@ -1,6 +1,7 @@
 #include "viewer/search/page_search.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -50,6 +51,17 @@ const ByteSet& LineEnds() {
     ends.Add(document::kLineFeed);
     ends.Add(document::kEndOfFileMark);
     return ends;
+  }();
+  return set;
+}
+
+// The marks that open a link: a line without them shows its bytes as they stand.
+const ByteSet& LinkOpeners() {
+  static const ByteSet set = [] {
+    ByteSet openers;
+    openers.Add('<');
+    openers.Add('|');
+    return openers;
   }();
   return set;
 }
@@ -132,6 +144,9 @@ class PageSearch {
         shownBytes_(utf8 ? kShownUtf8Bytes : kShownLineBytes),
         layout_(LayoutForRows(state.ScreenRows)) {
     if (needle.SecondBytes()) pairs_.emplace(needle.FirstBytes(), *needle.SecondBytes());
+    if (const auto& anchor = needle.RareAnchor()) {
+      anchorFinder_.emplace(anchor->first, anchor->second, &LinkOpeners());
+    }
     const screen::TextConsole& console = state.console;
     window_ = WindowArea{console.WindowLeft(), console.WindowTop(),
                          console.WindowRight() - console.WindowLeft() + 1,
@@ -204,35 +219,89 @@ class PageSearch {
     Lines lines(*this, page, from);
     if (!lines.StartsShownLine()) return false;
 
-    // Only the bytes where a place may begin stop the scan; the lines are counted
-    // up to one of them once a compare there passes.
-    std::size_t at = lines.Start();
-    while (at < end) {
-      if (StopsAtLook()) return true;
-      const std::size_t sliceEnd = std::min(end, at + budget_);
-      const auto hit = static_cast<std::size_t>(FindBegin(data + at, data + sliceEnd) - data);
-      Spend(std::min(hit + 1, sliceEnd) - at);
-      if (hit >= sliceEnd) {
-        at = sliceEnd;
-        continue;
-      }
-      at = hit + 1;
+    // Looks at a place that may begin at byte `hit`, the lines counted up to it once
+    // a compare there passes.
+    const auto consider = [&](std::size_t hit) {
       Spend(kCompareCost);
       // With the line's start not yet known, one that lies no later: the compare
       // may only pass more often.
-      if (!MayMatch(hit, lines.Start(), size)) continue;
-      if (!lines.CountTo(hit)) return false;  // the page ended before it
-      if (hit < lines.Start() || lines.done) continue;
+      if (!MayMatch(hit, lines.Start(), size)) return Seen::GoesOn;
+      if (!lines.CountTo(hit)) return Seen::PageEnded;
+      if (hit < lines.Start() || lines.done) return Seen::GoesOn;
       const std::size_t lineStart = lines.Start();
-      if (hit - lineStart >= shownBytes_) continue;
-      if (!MayMatch(hit, lineStart, lineStart + std::min(shownBytes_, size - lineStart))) continue;
+      if (hit - lineStart >= shownBytes_) return Seen::GoesOn;
+      if (!MayMatch(hit, lineStart, lineStart + std::min(shownBytes_, size - lineStart))) {
+        return Seen::GoesOn;
+      }
       lines.done = true;
       const std::size_t firstColumn =
-          from && lines.Start() == static_cast<std::size_t>(from->lineOffset) ? from->column : 0;
-      if (onLine(lines.index, lineStart, firstColumn)) return true;
+          from && lineStart == static_cast<std::size_t>(from->lineOffset) ? from->column : 0;
+      return onLine(lines.index, lineStart, firstColumn) ? Seen::Stopped : Seen::GoesOn;
+    };
+    // Every place that may begin in [at, before): where a place may begin at all.
+    const auto considerEach = [&](std::size_t at, std::size_t before) {
+      while (at < before) {
+        if (StopsAtLook()) return Seen::Stopped;
+        const std::size_t sliceEnd = std::min(before, at + budget_);
+        const auto hit = static_cast<std::size_t>(FindBegin(data + at, data + sliceEnd) - data);
+        Spend(std::min(hit + 1, sliceEnd) - at);
+        if (hit >= sliceEnd) {
+          at = sliceEnd;
+          continue;
+        }
+        at = hit + 1;
+        if (const Seen seen = consider(hit); seen != Seen::GoesOn) return seen;
+      }
+      return Seen::GoesOn;
+    };
+
+    if (!anchorFinder_) return considerEach(lines.Start(), end) == Seen::Stopped;
+
+    // Where no link mark stands, a place is the text's bytes as they stand, so the
+    // scan looks for its rarest pair and compares the whole text around it on the
+    // raw bytes. A line with a link opener is looked through as a whole for every
+    // place that may begin in it, as a place may run across its marks.
+    const std::size_t pageStart = lines.Start();
+    const std::size_t offset = needle_.RareAnchor()->offset;
+    std::size_t at = pageStart;
+    while (at < end) {
+      if (StopsAtLook()) return true;
+      const std::size_t sliceEnd = std::min(end, at + budget_);
+      const auto found =
+          static_cast<std::size_t>(anchorFinder_->Find(data + at, data + sliceEnd, data + size) - data);
+      Spend(std::min(found + 1, sliceEnd) - at);
+      if (found >= sliceEnd) {
+        at = sliceEnd;
+        continue;
+      }
+      Seen seen = Seen::GoesOn;
+      if (LinkOpeners().Has(data[found])) {
+        // From the line feed before it: no later than the line's start.
+        const void* feed = found > pageStart
+                               ? ::memrchr(data + pageStart, document::kLineFeed, found - pageStart)
+                               : nullptr;
+        const std::size_t lineFrom =
+            feed != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(feed) - data) + 1
+                            : pageStart;
+        const auto lineEnd =
+            static_cast<std::size_t>(FindAnyOf(data + found, data + end, LineEnds()) - data);
+        Spend(found - lineFrom);
+        seen = considerEach(lineFrom, lineEnd);
+        at = lineEnd;
+      } else {
+        at = found + 1;
+        const std::size_t hit = found - std::min(found, offset);
+        const std::string_view rest(reinterpret_cast<const char*>(data) + hit, size - hit);
+        Spend(kCompareCost);
+        if (found >= pageStart + offset && needle_.MatchAt(rest)) seen = consider(hit);
+      }
+      if (seen == Seen::Stopped) return true;
+      if (seen == Seen::PageEnded) return false;
     }
     return false;
   }
+
+  enum class Seen : std::uint8_t { GoesOn, Stopped, PageEnded };
 
   // The lines of the page searched, counted as far as the scan needs them: where
   // the current one starts, its number in the page, and whether it is done with.
@@ -401,6 +470,8 @@ class PageSearch {
   const SearchNeedle& needle_;
   // Finds where the text's first two bytes stand side by side, when both are known.
   std::optional<PairFinder> pairs_;
+  // Finds the text's rarest pair, or a link opener.
+  std::optional<PairFinder> anchorFinder_;
   bool utf8_;
   std::size_t shownBytes_;
   ScreenLayout layout_;
