@@ -100,44 +100,24 @@ PairFinder::Compares::Compares(const ByteSet& set) {
   }
 }
 
-namespace {
-
-const ByteSet kNoBytes;
-
-}  // namespace
-
-PairFinder::PairFinder(const ByteSet& first, const ByteSet& second, const ByteSet* alone)
-    : first_(first),
-      second_(second),
-      alone_(alone != nullptr ? alone : &kNoBytes),
-      firstCompares_(first),
-      secondCompares_(second),
-      aloneCompares_(*alone_) {}
+PairFinder::PairFinder(const ByteSet& first, const ByteSet& second)
+    : first_(first), second_(second), firstCompares_(first), secondCompares_(second) {}
 
 const std::uint8_t* PairFinder::Find(const std::uint8_t* begin, const std::uint8_t* end,
                                      const std::uint8_t* limit) const {
   const std::uint8_t* at = begin;
 #if defined(__SSE2__)
-  if (firstCompares_.usable && secondCompares_.usable && aloneCompares_.usable &&
-      first_.Count() > 0 && second_.Count() > 0) {
+  if (firstCompares_.usable && secondCompares_.usable && first_.Count() > 0 &&
+      second_.Count() > 0) {
     // Blocks of 16 whose following byte may be read too.
-    if (alone_->Count() == 0) {
-      while (end - at >= 16 && limit - at >= 17) {
-        const unsigned hits = HitsIn(at, firstCompares_) & HitsIn(at + 1, secondCompares_);
-        if (hits != 0) return at + __builtin_ctz(hits);
-        at += 16;
-      }
-    } else {
-      while (end - at >= 16 && limit - at >= 17) {
-        const unsigned hits = (HitsIn(at, firstCompares_) & HitsIn(at + 1, secondCompares_)) |
-                              HitsIn(at, aloneCompares_);
-        if (hits != 0) return at + __builtin_ctz(hits);
-        at += 16;
-      }
+    while (end - at >= 16 && limit - at >= 17) {
+      const unsigned hits = HitsIn(at, firstCompares_) & HitsIn(at + 1, secondCompares_);
+      if (hits != 0) return at + __builtin_ctz(hits);
+      at += 16;
     }
   }
 #endif
-  while (at < end && !alone_->Has(*at) && !PairAt(at, limit, first_, second_)) ++at;
+  while (at < end && !PairAt(at, limit, first_, second_)) ++at;
   return at;
 }
 

@@ -33,12 +33,9 @@ const std::uint8_t* FindAnyOf(const std::uint8_t* begin, const std::uint8_t* end
 // made once, as a search calls it again after every place it stops at; a letter in
 // both cases costs one compare (its bytes with bit 5 set), so sets of up to eight
 // compares each are scanned 16 bytes at a time.
-//
-// With `alone`, a byte of that set stops the scan too, whatever follows it: the
-// search stops at link marks so as to look at their lines with more care.
 class PairFinder {
  public:
-  PairFinder(const ByteSet& first, const ByteSet& second, const ByteSet* alone = nullptr);
+  PairFinder(const ByteSet& first, const ByteSet& second);
 
   // The place, or end when there is none.
   const std::uint8_t* Find(const std::uint8_t* begin, const std::uint8_t* end,
@@ -61,10 +58,8 @@ class PairFinder {
  private:
   const ByteSet& first_;
   const ByteSet& second_;
-  const ByteSet* alone_;
   Compares firstCompares_;
   Compares secondCompares_;
-  Compares aloneCompares_;
 };
 
 }  // namespace tessary::viewer

@@ -1,6 +1,8 @@
 #include "viewer/search/english_frequency.h"
 
+#include <algorithm>
 #include <array>
+#include <string_view>
 #include <utility>
 
 namespace tessary::viewer {
@@ -37,7 +39,38 @@ constexpr std::array<std::uint32_t, 256> kTable = MakeTable();
 
 static_assert(kTable['T'] == kTable['t'] && kTable[' '] > kTable['e'] && kTable['z'] < kTable['k']);
 
+// The commonest pairs of letters, and of a letter and a space, in parts per
+// hundred thousand pairs.
+constexpr std::array<std::pair<std::string_view, std::uint32_t>, 62> kPairs = {{
+    {"th", 3560}, {"he", 3070}, {"in", 2430}, {"er", 2050}, {"an", 1990}, {"re", 1850},
+    {"on", 1760}, {"at", 1490}, {"en", 1450}, {"nd", 1350}, {"ti", 1340}, {"es", 1340},
+    {"or", 1280}, {"te", 1200}, {"of", 1170}, {"ed", 1170}, {"is", 1130}, {"it", 1120},
+    {"al", 1090}, {"ar", 1070}, {"st", 1050}, {"to", 1040}, {"nt", 1040}, {"ng", 950},
+    {"se", 930},  {"ha", 930},  {"as", 870},  {"ou", 870},  {"io", 830},  {"le", 830},
+    {"ve", 830},  {"co", 790},  {"me", 790},  {"de", 760},  {"hi", 760},  {"ri", 730},
+    {"ro", 730},  {"ic", 700},  {"ne", 690},  {"ea", 690},  {"ra", 690},  {"ce", 650},
+    {"li", 620},  {"ch", 600},  {"ll", 580},  {"be", 580},  {"ma", 570},  {"si", 550},
+    {"om", 550},  {"ur", 540},  {"e ", 3000}, {"s ", 2000}, {"d ", 1700}, {"t ", 1600},
+    {"n ", 1300}, {"y ", 1000}, {" t", 2700}, {" a", 1600}, {" o", 1100}, {" s", 1000},
+    {" i", 900},  {" w", 800},
+}};
+
+constexpr std::uint8_t Lower(std::uint8_t byte) {
+  return byte >= 'A' && byte <= 'Z' ? static_cast<std::uint8_t>(byte | 0x20) : byte;
+}
+
 }  // namespace
+
+std::uint64_t EnglishPairFrequency(std::uint8_t first, std::uint8_t second) {
+  std::uint64_t frequency = std::uint64_t{kTable[first]} * kTable[second];
+  for (const auto& [pair, pairFrequency] : kPairs) {
+    if (Lower(first) == static_cast<std::uint8_t>(pair[0]) &&
+        Lower(second) == static_cast<std::uint8_t>(pair[1])) {
+      frequency = std::max(frequency, std::uint64_t{pairFrequency} * 100000);
+    }
+  }
+  return frequency;
+}
 
 std::uint32_t EnglishFrequency(std::uint8_t byte) {
   return kTable[byte];

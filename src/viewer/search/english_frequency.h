@@ -11,4 +11,10 @@ namespace tessary::viewer {
 // anchors on is chosen by it.
 std::uint32_t EnglishFrequency(std::uint8_t byte);
 
+// How often two bytes stand side by side in English text, letter case aside, in
+// parts per ten thousand million: the product of their frequencies, but for the
+// pairs that English holds far more often than that ("th", "ng", "e " and the
+// like), whose own frequency counts.
+std::uint64_t EnglishPairFrequency(std::uint8_t first, std::uint8_t second);
+
 }  // namespace tessary::viewer

@@ -12,6 +12,7 @@
 #include "viewer/render/document_text.h"
 #include "viewer/render/screen_layout.h"
 #include "viewer/render/screen_reader.h"
+#include "viewer/search/anchor_scan.h"
 #include "viewer/search/byte_finder.h"
 #include "viewer/search/match_cells.h"
 #include "viewer/search/search_needle.h"
@@ -55,13 +56,12 @@ const ByteSet& LineEnds() {
   return set;
 }
 
-// The marks that open a link: a line without them shows its bytes as they stand.
-const ByteSet& LinkOpeners() {
+// The marks of links, which the screen drops.
+const ByteSet& LinkMarks() {
   static const ByteSet set = [] {
-    ByteSet openers;
-    openers.Add('<');
-    openers.Add('|');
-    return openers;
+    ByteSet marks;
+    for (const char mark : {'<', '>', '|'}) marks.Add(static_cast<std::uint8_t>(mark));
+    return marks;
   }();
   return set;
 }
@@ -145,7 +145,7 @@ class PageSearch {
         layout_(LayoutForRows(state.ScreenRows)) {
     if (needle.SecondBytes()) pairs_.emplace(needle.FirstBytes(), *needle.SecondBytes());
     if (const auto& anchor = needle.RareAnchor()) {
-      anchorFinder_.emplace(anchor->first, anchor->second, &LinkOpeners());
+      anchorScan_.emplace(anchor->first, anchor->second, layout_.windowWidth);
     }
     const screen::TextConsole& console = state.console;
     window_ = WindowArea{console.WindowLeft(), console.WindowTop(),
@@ -255,45 +255,63 @@ class PageSearch {
       return Seen::GoesOn;
     };
 
-    if (!anchorFinder_) return considerEach(lines.Start(), end) == Seen::Stopped;
+    if (!anchorScan_) return considerEach(lines.Start(), end) == Seen::Stopped;
 
-    // Where no link mark stands, a place is the text's bytes as they stand, so the
-    // scan looks for its rarest pair and compares the whole text around it on the
-    // raw bytes. A line with a link opener is looked through as a whole for every
-    // place that may begin in it, as a place may run across its marks.
+    // Where the screen leaves no gap, a place is the text's bytes as they stand,
+    // marks aside, so a place holds the anchor pair side by side or apart only by
+    // marks: the scan stops there, and where a link may leave a gap (AnchorScan).
+    // A pair side by side is held to the whole text on the raw bytes; where a mark
+    // stands near enough to lie inside a place, or may, the line is looked through
+    // for every place that may begin in it.
     const std::size_t pageStart = lines.Start();
     const std::size_t offset = needle_.RareAnchor()->offset;
+    const std::size_t markReach = needle_.MostBytes() + 1;
+    const auto wholeLine = [&](std::size_t inside, std::size_t& resume) {
+      // From the line feed before it: no later than the line's start.
+      const void* feed = inside > pageStart ? ::memrchr(data + pageStart, document::kLineFeed,
+                                                        inside - pageStart)
+                                            : nullptr;
+      const std::size_t lineFrom =
+          feed != nullptr
+              ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(feed) - data) + 1
+              : pageStart;
+      const auto lineEnd =
+          static_cast<std::size_t>(FindAnyOf(data + inside, data + end, LineEnds()) - data);
+      Spend(inside - lineFrom);
+      resume = std::max(lineEnd, inside + 1);
+      return considerEach(lineFrom, lineEnd);
+    };
+    const auto markNear = [&](std::size_t place) {
+      const std::size_t nearFrom = std::max(pageStart, place - std::min(place, markReach));
+      const std::size_t to = std::min(end, place + 1 + markReach);
+      return FindAnyOf(data + nearFrom, data + to, LinkMarks()) != data + to;
+    };
     std::size_t at = pageStart;
     while (at < end) {
       if (StopsAtLook()) return true;
       const std::size_t sliceEnd = std::min(end, at + budget_);
-      const auto found =
-          static_cast<std::size_t>(anchorFinder_->Find(data + at, data + sliceEnd, data + size) - data);
+      AnchorStop stop = AnchorStop::Pair;
+      const auto found = static_cast<std::size_t>(
+          anchorScan_->Find(data + pageStart, data + at, data + sliceEnd, data + size, stop) -
+          data);
       Spend(std::min(found + 1, sliceEnd) - at);
       if (found >= sliceEnd) {
         at = sliceEnd;
         continue;
       }
       Seen seen = Seen::GoesOn;
-      if (LinkOpeners().Has(data[found])) {
-        // From the line feed before it: no later than the line's start.
-        const void* feed = found > pageStart
-                               ? ::memrchr(data + pageStart, document::kLineFeed, found - pageStart)
-                               : nullptr;
-        const std::size_t lineFrom =
-            feed != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(feed) - data) + 1
-                            : pageStart;
-        const auto lineEnd =
-            static_cast<std::size_t>(FindAnyOf(data + found, data + end, LineEnds()) - data);
-        Spend(found - lineFrom);
-        seen = considerEach(lineFrom, lineEnd);
-        at = lineEnd;
-      } else {
-        at = found + 1;
+      at = found + 1;
+      if (stop == AnchorStop::Pair) {
+        Spend(kCompareCost);
         const std::size_t hit = found - std::min(found, offset);
         const std::string_view rest(reinterpret_cast<const char*>(data) + hit, size - hit);
-        Spend(kCompareCost);
-        if (found >= pageStart + offset && needle_.MatchAt(rest)) seen = consider(hit);
+        if (found >= pageStart + offset && needle_.MatchAt(rest)) {
+          seen = consider(hit);
+        } else if (markNear(found)) {
+          seen = wholeLine(found, at);
+        }
+      } else {
+        seen = wholeLine(found, at);
       }
       if (seen == Seen::Stopped) return true;
       if (seen == Seen::PageEnded) return false;
@@ -470,8 +488,8 @@ class PageSearch {
   const SearchNeedle& needle_;
   // Finds where the text's first two bytes stand side by side, when both are known.
   std::optional<PairFinder> pairs_;
-  // Finds the text's rarest pair, or a link opener.
-  std::optional<PairFinder> anchorFinder_;
+  // Finds the text's rarest pair, and the links that may leave a gap.
+  std::optional<AnchorScan> anchorScan_;
   bool utf8_;
   std::size_t shownBytes_;
   ScreenLayout layout_;

@@ -54,6 +54,7 @@ SearchNeedle::SearchNeedle(std::string_view text, bool utf8) : utf8_(utf8) {
     at += unit.length;
   }
   if (text.empty()) return;
+  for (const std::size_t start : starts) mostBytes_ += FormLengths(text.substr(start)).first;
   ChooseAnchor(text, starts);
   firstBytes_ = FormsFirstBytes(text);
   if (folded_.size() < 2) return;
@@ -113,14 +114,20 @@ std::pair<std::size_t, std::size_t> SearchNeedle::FormLengths(std::string_view t
 }
 
 void SearchNeedle::ChooseAnchor(std::string_view text, const std::vector<std::size_t>& starts) {
-  // How often English text holds one of a set's bytes: a letter in both cases
-  // counts once.
-  const auto frequency = [](const ByteSet& set) {
+  // How often English text holds a byte of the first set before one of the second:
+  // a letter in both cases counts once, as the table folds case.
+  const auto counted = [](const ByteSet& set, std::size_t n) {
+    const std::uint8_t byte = set[n];
+    return !(byte >= 'A' && byte <= 'Z' && set.Has(byte | 0x20));
+  };
+  const auto frequency = [&](const ByteSet& first, const ByteSet& second) {
     std::uint64_t sum = 0;
-    for (std::size_t n = 0; n < set.Count(); ++n) {
-      const std::uint8_t byte = set[n];
-      const bool otherCaseCounted = byte >= 'A' && byte <= 'Z' && set.Has(byte | 0x20);
-      if (!otherCaseCounted) sum += EnglishFrequency(byte);
+    for (std::size_t m = 0; m < first.Count(); ++m) {
+      for (std::size_t n = 0; n < second.Count(); ++n) {
+        if (counted(first, m) && counted(second, n)) {
+          sum += EnglishPairFrequency(first[m], second[n]);
+        }
+      }
     }
     return sum;
   };
@@ -130,7 +137,7 @@ void SearchNeedle::ChooseAnchor(std::string_view text, const std::vector<std::si
     if (longest == 1) {
       Anchor anchor{FormsFirstBytes(text.substr(starts[n])),
                     FormsFirstBytes(text.substr(starts[n + 1])), starts[n]};
-      const std::uint64_t cost = frequency(anchor.first) * frequency(anchor.second);
+      const std::uint64_t cost = frequency(anchor.first, anchor.second);
       if (!rarest || cost < *rarest) {
         rarest = cost;
         anchor_ = anchor;

@@ -42,6 +42,9 @@ class SearchNeedle {
   };
   // Nothing for a text of one character, or where no pair fits.
   const std::optional<Anchor>& RareAnchor() const { return anchor_; }
+  // The most bytes a place of the text takes, its marks aside: each character in
+  // its longest form.
+  std::size_t MostBytes() const { return mostBytes_; }
 
   // Whether `bytes` begin with the text, letter case aside: the bytes it takes.
   std::optional<std::size_t> MatchAt(std::string_view bytes) const;
@@ -74,6 +77,7 @@ class SearchNeedle {
   ByteSet firstBytes_;
   std::optional<ByteSet> secondBytes_;
   std::optional<Anchor> anchor_;
+  std::size_t mostBytes_ = 0;
 };
 
 }  // namespace tessary::viewer

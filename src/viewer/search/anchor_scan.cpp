@@ -1,0 +1,231 @@
+#include "viewer/search/anchor_scan.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "document/line_end.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tessary::viewer {
+
+namespace {
+
+// A link text this long or longer may be cut on the screen.
+constexpr std::size_t kLinkTextLimit = 40;
+// Bytes read past a block of 64: the byte after it, and the next block's closers.
+constexpr std::size_t kBlock = 64;
+constexpr std::size_t kReadBeyond = kBlock + 1;
+
+// Bit n set where a bit of `high:low` stands in (n, n + kLinkTextLimit].
+std::uint64_t CloserWithinReach(std::uint64_t low, std::uint64_t high) {
+  // Shifts the 128 bits right by k, keeping the low 64.
+  const auto shifted = [](std::uint64_t lo, std::uint64_t hi, unsigned k) {
+    return std::pair{(lo >> k) | (hi << (64 - k)), hi >> k};
+  };
+  auto [lo, hi] = shifted(low, high, 1);  // covers n + 1
+  for (const unsigned k : {1u, 2u, 4u, 8u, 16u}) {  // then n + 1 to n + 32
+    const auto [l, h] = shifted(lo, hi, k);
+    lo |= l;
+    hi |= h;
+  }
+  return lo | shifted(lo, hi, 8).first;  // n + 1 to n + 40
+}
+
+// Bits from `low` up to, not including, `high` (at most 64).
+std::uint64_t BitsBetween(std::size_t low, std::size_t high) {
+  if (low >= high) return 0;
+  const std::uint64_t below = high >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << high) - 1;
+  return below & ~((std::uint64_t{1} << low) - 1);
+}
+
+ByteSet Marks() {
+  ByteSet marks;
+  for (const char mark : {'<', '>', '|'}) marks.Add(static_cast<std::uint8_t>(mark));
+  return marks;
+}
+
+#if defined(__SSE2__)
+
+// Bit n set: byte n of the 16 is one of the set's values (see PairFinder).
+inline unsigned VectorHits(__m128i block, const PairFinder::Compares& compares) {
+  const __m128i folded = _mm_or_si128(block, _mm_set1_epi8(0x20));
+  __m128i hits = _mm_setzero_si128();
+  for (std::size_t n = 0; n < compares.letterCount; ++n) {
+    const __m128i letter = _mm_load_si128(reinterpret_cast<const __m128i*>(&compares.letters[n]));
+    hits = _mm_or_si128(hits, _mm_cmpeq_epi8(folded, letter));
+  }
+  for (std::size_t n = 0; n < compares.otherCount; ++n) {
+    const __m128i other = _mm_load_si128(reinterpret_cast<const __m128i*>(&compares.others[n]));
+    hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, other));
+  }
+  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+
+inline unsigned EqualTo(__m128i block, char value) {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(value))));
+}
+
+// "<" (3Ch) and "|" (7Ch) differ in bit 6 alone; with ">" (3Eh) the marks differ
+// in bits 1 and 6 alone, and so does "~" (7Eh), which then stops the scan for
+// nothing now and then.
+inline unsigned OpenersIn(__m128i block) {
+  return EqualTo(_mm_or_si128(block, _mm_set1_epi8(0x40)), 0x7C);
+}
+inline unsigned MarksIn(__m128i block) {
+  return EqualTo(_mm_or_si128(block, _mm_set1_epi8(0x42)), 0x7E);
+}
+
+inline __m128i Load(const std::uint8_t* at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+#endif
+
+bool IsOpener(std::uint8_t byte) {
+  return byte == '<' || byte == '|';
+}
+
+}  // namespace
+
+AnchorScan::AnchorScan(const ByteSet& first, const ByteSet& second, std::size_t windowWidth)
+    : first_(first),
+      second_(second),
+      marks_(Marks()),
+      windowWidth_(windowWidth),
+      firstCompares_(first),
+      secondCompares_(second),
+      vectors_(firstCompares_.usable && secondCompares_.usable) {}
+
+AnchorScan::Masks AnchorScan::MasksOfBytes(const std::uint8_t* at, bool links) const {
+  Masks masks;
+#if defined(__SSE2__)
+  if (vectors_) {
+    for (std::size_t part = 0; part < kBlock / 16; ++part) {
+      const std::uint8_t* bytes = at + part * 16;
+      const __m128i block = Load(bytes);
+      const unsigned shift = static_cast<unsigned>(part * 16);
+      if (links) {
+        const unsigned feeds = EqualTo(block, '\n');
+        masks.closers |= std::uint64_t{EqualTo(block, '>') | feeds} << shift;
+        masks.feeds |= std::uint64_t{feeds} << shift;
+        continue;
+      }
+      const __m128i after = Load(bytes + 1);
+      masks.first |= std::uint64_t{VectorHits(block, firstCompares_)} << shift;
+      masks.secondAfter |=
+          std::uint64_t{VectorHits(after, secondCompares_) | MarksIn(after)} << shift;
+      masks.openers |= std::uint64_t{OpenersIn(block)} << shift;
+    }
+    return masks;
+  }
+#endif
+  for (std::size_t n = 0; n < kBlock; ++n) {
+    const std::uint64_t bit = std::uint64_t{1} << n;
+    const std::uint8_t byte = at[n];
+    if (links) {
+      if (byte == '>' || byte == document::kLineFeed) masks.closers |= bit;
+      if (byte == document::kLineFeed) masks.feeds |= bit;
+    } else {
+      if (first_.Has(byte)) masks.first |= bit;
+      if (second_.Has(at[n + 1]) || marks_.Has(at[n + 1])) masks.secondAfter |= bit;
+      if (IsOpener(byte)) masks.openers |= bit;
+    }
+  }
+  return masks;
+}
+
+AnchorScan::Masks AnchorScan::MasksAt(const std::uint8_t* at, const std::uint8_t* limit,
+                                      bool links) const {
+  if (limit - at >= static_cast<std::ptrdiff_t>(kReadBeyond)) return MasksOfBytes(at, links);
+  // Near the document's end: its bytes padded, and nothing read beyond it counted
+  // but as the end that closes a link.
+  std::array<std::uint8_t, kReadBeyond> padded{};
+  const auto left = static_cast<std::size_t>(limit - at);
+  std::memcpy(padded.data(), at, left);
+  Masks masks = MasksOfBytes(padded.data(), links);
+  const std::uint64_t inside = BitsBetween(0, left);
+  masks.first &= inside;
+  masks.secondAfter &= BitsBetween(0, left > 0 ? left - 1 : 0);
+  masks.openers &= inside;
+  masks.feeds &= inside;
+  masks.closers = (masks.closers & inside) | ~inside;
+  return masks;
+}
+
+const std::uint8_t* AnchorScan::Find(const std::uint8_t* lineStart, const std::uint8_t* at,
+                                     const std::uint8_t* end, const std::uint8_t* limit,
+                                     AnchorStop& stop) const {
+  if (at >= end) return end;
+  // Offsets from `at`, so that no pointer is formed past the document's end.
+  const auto length = static_cast<std::size_t>(end - at);
+  const auto readable = static_cast<std::size_t>(limit - at);
+  const auto masksAt = [&](std::size_t offset, bool links) {
+    if (offset < readable) return MasksAt(at + offset, limit, links);
+    Masks beyond;
+    beyond.closers = ~std::uint64_t{0};
+    return beyond;
+  };
+  // The bytes from the last line feed before a block to its start, or more than the
+  // window's width; known after a block whose line feeds were looked at.
+  constexpr std::size_t kUnknown = SIZE_MAX;
+  std::size_t sinceFeed = kUnknown;
+  // The line feeds and closers of the block at linksOffset, read for the block
+  // before it.
+  Masks nextLinks;
+  std::size_t linksOffset = kUnknown;
+  for (std::size_t offset = 0; offset < length; offset += kBlock) {
+    Masks block = masksAt(offset, false);
+    if ((block.first & block.secondAfter) == 0 && block.openers == 0) {
+      sinceFeed = kUnknown;
+      continue;
+    }
+    std::uint64_t gapped = 0;
+    if (block.openers != 0) {
+      const Masks links = linksOffset == offset ? nextLinks : masksAt(offset, true);
+      block.closers = links.closers;
+      block.feeds = links.feeds;
+      nextLinks = masksAt(offset + kBlock, true);
+      linksOffset = offset + kBlock;
+      const Masks& next = nextLinks;
+      gapped = block.openers & ~CloserWithinReach(block.closers, next.closers);
+      if (sinceFeed == kUnknown) {
+        const std::uint8_t* base = at + offset;
+        const std::size_t reach = std::min<std::size_t>(windowWidth_ + 1, base - lineStart);
+        const void* feed = ::memrchr(base - reach, document::kLineFeed, reach);
+        sinceFeed = feed != nullptr
+                        ? static_cast<std::size_t>(base - static_cast<const std::uint8_t*>(feed))
+                        : reach + 1;  // from the line start
+      }
+      // Openers further into their line than the window is wide.
+      const std::size_t firstFeed =
+          block.feeds != 0 ? static_cast<std::size_t>(__builtin_ctzll(block.feeds)) : kBlock;
+      const std::size_t wide = sinceFeed > windowWidth_ ? 0 : windowWidth_ + 1 - sinceFeed;
+      gapped |= block.openers & BitsBetween(wide, firstFeed);
+    }
+    const std::uint64_t stops =
+        ((block.first & block.secondAfter) | gapped) & BitsBetween(0, length - offset);
+    if (stops != 0) {
+      const auto n = static_cast<std::size_t>(__builtin_ctzll(stops));
+      const std::uint8_t* place = at + offset + n;
+      stop = ((gapped >> n) & 1) != 0 ? AnchorStop::GappedLink
+             : marks_.Has(place[1])   ? AnchorStop::MarkedPair
+                                      : AnchorStop::Pair;
+      return place;
+    }
+    if (block.openers == 0) {
+      sinceFeed = kUnknown;
+    } else if (block.feeds != 0) {
+      sinceFeed = kBlock - (63 - static_cast<std::size_t>(__builtin_clzll(block.feeds)));
+    } else {
+      sinceFeed = std::min(sinceFeed + kBlock, windowWidth_ + 1);
+    }
+  }
+  return end;
+}
+
+}  // namespace tessary::viewer

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "viewer/search/byte_finder.h"
+
+namespace tessary::viewer {
+
+// Why the anchored scan stopped.
+enum class AnchorStop : std::uint8_t {
+  // The pair stands side by side.
+  Pair,
+  // The pair's first byte stands before a link mark, which the screen drops.
+  MarkedPair,
+  // A link opener where the screen may leave out text that is no mark: a link text
+  // of 40 bytes or more (one that no ">" or line end closes within 40 bytes), or a
+  // link after more of the line than the window shows. A place may run across such
+  // a gap.
+  GappedLink,
+};
+
+// Looks through a page's bytes 64 at a time for where a place of a search text
+// may stand: the two characters of its anchor pair side by side, or apart only by
+// link marks, or a line where the screen may leave a gap. Everywhere else the
+// screen shows a line's bytes as they stand but for its marks, so a place there
+// holds the pair as raw bytes.
+class AnchorScan {
+ public:
+  AnchorScan(const ByteSet& first, const ByteSet& second, std::size_t windowWidth);
+
+  // The first stop in [at, end), why in `stop`; end when there is none. Bytes are
+  // read up to `limit` (the document's end); `lineStart` is where a line starts,
+  // no later than `at` (a page's text).
+  const std::uint8_t* Find(const std::uint8_t* lineStart, const std::uint8_t* at,
+                           const std::uint8_t* end, const std::uint8_t* limit,
+                           AnchorStop& stop) const;
+
+  // For each of 64 bytes, bit n for the byte at n.
+  struct Masks {
+    std::uint64_t first = 0;        // a byte of the pair's first character
+    // followed by a byte of its second or a link mark (or now and then a "~")
+    std::uint64_t secondAfter = 0;
+    std::uint64_t openers = 0;      // "<" or "|"
+    std::uint64_t closers = 0;      // ">" or a line feed, or past the document's end
+    std::uint64_t feeds = 0;        // a line feed
+  };
+
+ private:
+  // The masks of the 64 bytes at `at`; closers and feeds only with `links`.
+  Masks MasksAt(const std::uint8_t* at, const std::uint8_t* limit, bool links) const;
+  Masks MasksOfBytes(const std::uint8_t* at, bool links) const;
+
+  ByteSet first_;
+  ByteSet second_;
+  ByteSet marks_;
+  std::size_t windowWidth_;
+  PairFinder::Compares firstCompares_;
+  PairFinder::Compares secondCompares_;
+  bool vectors_;
+};
+
+}  // namespace tessary::viewer
