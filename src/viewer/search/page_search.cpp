@@ -35,6 +35,9 @@ constexpr std::size_t kScreenReadCost = std::size_t{32} << 10;
 // read keeps. A UTF-8 line shows a number of characters, of any number of bytes.
 constexpr std::size_t kShownLineBytes = TextLine::kCapacity;
 constexpr std::size_t kShownUtf8Bytes = SIZE_MAX;
+// The bytes before a page that a backward search asks the processor to fetch
+// while it reads the page.
+constexpr std::size_t kBackwardsFetchAhead = std::size_t{8} << 10;
 // A link text longer than this is shown cut.
 constexpr std::size_t kLinkTextLimit = PageName::kCapacity;
 
@@ -179,6 +182,14 @@ class PageSearch {
       std::size_t lineStart;
     };
     std::vector<Candidate> candidates;
+    // The pages are visited from the last back, each read forwards: the bytes
+    // before this one are read next, so they are asked for now, as the processor
+    // fetches ahead only in the direction that reading goes.
+    const auto pageStart = static_cast<std::size_t>(std::max<std::int32_t>(page.textOffset, 0));
+    const std::size_t ahead = std::min(pageStart, kBackwardsFetchAhead);
+    for (std::size_t line = 0; line < ahead; line += 64) {
+      __builtin_prefetch(bytes_.Data() + pageStart - ahead + line);
+    }
     const auto bound = [&](std::size_t lineStart) {
       return before && lineStart == static_cast<std::size_t>(before->lineOffset) ? before->column
                                                                                  : SIZE_MAX;
@@ -262,7 +273,7 @@ class PageSearch {
     // marks: the scan stops there, and where a link may leave a gap (AnchorScan).
     // A pair side by side is held to the whole text on the raw bytes; where a mark
     // stands near enough to lie inside a place, or may, the line is looked through
-    // for every place that may begin in it.
+    // for every place that may begin in it, or where the pair stands apart, around it.
     const std::size_t pageStart = lines.Start();
     const std::size_t offset = needle_.RareAnchor()->offset;
     const std::size_t markReach = needle_.MostBytes() + 1;
@@ -286,6 +297,23 @@ class PageSearch {
       const std::size_t to = std::min(end, place + 1 + markReach);
       return FindAnyOf(data + nearFrom, data + to, LinkMarks()) != data + to;
     };
+    // Every place that may hold the pair at `place` with marks among its bytes: it
+    // begins `offset` bytes before the pair or earlier, by no more than the marks
+    // between, and in the pair's line.
+    const auto around = [&](std::size_t place) {
+      std::size_t first = place;
+      for (std::size_t bytes = 0; bytes < offset && first > pageStart;) {
+        if (data[first - 1] == document::kLineFeed) break;
+        --first;
+        if (!LinkMarks().Has(data[first])) ++bytes;
+      }
+      const std::size_t last = place - std::min(place, offset);
+      for (std::size_t hit = first; hit <= last; ++hit) {
+        if (!needle_.FirstBytes().Has(data[hit])) continue;
+        if (const Seen seen = consider(hit); seen != Seen::GoesOn) return seen;
+      }
+      return Seen::GoesOn;
+    };
     std::size_t at = pageStart;
     while (at < end) {
       if (StopsAtLook()) return true;
@@ -308,8 +336,10 @@ class PageSearch {
         if (found >= pageStart + offset && needle_.MatchAt(rest)) {
           seen = consider(hit);
         } else if (markNear(found)) {
-          seen = wholeLine(found, at);
+          seen = around(found);
         }
+      } else if (stop == AnchorStop::MarkedPair) {
+        seen = around(found);
       } else {
         seen = wholeLine(found, at);
       }
