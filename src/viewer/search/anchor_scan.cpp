@@ -84,6 +84,28 @@ inline __m128i Load(const std::uint8_t* at) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
 }
 
+// The masks where each set is one compare.
+inline void SimpleMasks(const std::uint8_t* at, AnchorScan::OneCompare first,
+                        AnchorScan::OneCompare second, AnchorScan::Masks& masks) {
+  const __m128i firstValue = _mm_set1_epi8(static_cast<char>(first.value));
+  const __m128i firstFold = _mm_set1_epi8(static_cast<char>(first.fold));
+  const __m128i secondValue = _mm_set1_epi8(static_cast<char>(second.value));
+  const __m128i secondFold = _mm_set1_epi8(static_cast<char>(second.fold));
+  for (unsigned part = 0; part < 4; ++part) {
+    const __m128i block = Load(at + part * 16);
+    const __m128i after = Load(at + part * 16 + 1);
+    const auto pairs = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+        _mm_cmpeq_epi8(_mm_or_si128(block, firstFold), firstValue),
+        _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(after, secondFold), secondValue),
+                     _mm_cmpeq_epi8(_mm_or_si128(after, _mm_set1_epi8(0x42)),
+                                    _mm_set1_epi8(0x7E))))));
+    // The pairs stand in `first`, and `secondAfter` holds them all.
+    masks.first |= std::uint64_t{pairs} << (part * 16);
+    masks.openers |= std::uint64_t{OpenersIn(block)} << (part * 16);
+  }
+  masks.secondAfter = ~std::uint64_t{0};
+}
+
 #endif
 
 bool IsOpener(std::uint8_t byte) {
@@ -99,11 +121,25 @@ AnchorScan::AnchorScan(const ByteSet& first, const ByteSet& second, std::size_t 
       windowWidth_(windowWidth),
       firstCompares_(first),
       secondCompares_(second),
-      vectors_(firstCompares_.usable && secondCompares_.usable) {}
+      vectors_(firstCompares_.usable && secondCompares_.usable) {
+#if defined(__SSE2__)
+  const auto one = [](const PairFinder::Compares& compares, OneCompare& compare) {
+    if (compares.letterCount + compares.otherCount != 1) return false;
+    compare.value = compares.letterCount == 1 ? compares.letters[0][0] : compares.others[0][0];
+    compare.fold = compares.letterCount == 1 ? 0x20 : 0;
+    return true;
+  };
+  simple_ = vectors_ && one(firstCompares_, simpleFirst_) && one(secondCompares_, simpleSecond_);
+#endif
+}
 
 AnchorScan::Masks AnchorScan::MasksOfBytes(const std::uint8_t* at, bool links) const {
   Masks masks;
 #if defined(__SSE2__)
+  if (simple_ && !links) {
+    SimpleMasks(at, simpleFirst_, simpleSecond_, masks);
+    return masks;
+  }
   if (vectors_) {
     for (std::size_t part = 0; part < kBlock / 16; ++part) {
       const std::uint8_t* bytes = at + part * 16;

@@ -46,6 +46,13 @@ class AnchorScan {
     std::uint64_t feeds = 0;        // a line feed
   };
 
+  // A set that one compare finds: its byte, with bit 5 set for a letter in both
+  // cases (which the bytes compared then get too).
+  struct OneCompare {
+    std::uint8_t value = 0;
+    std::uint8_t fold = 0;
+  };
+
  private:
   // The masks of the 64 bytes at `at`; closers and feeds only with `links`.
   Masks MasksAt(const std::uint8_t* at, const std::uint8_t* limit, bool links) const;
@@ -58,6 +65,10 @@ class AnchorScan {
   PairFinder::Compares firstCompares_;
   PairFinder::Compares secondCompares_;
   bool vectors_;
+  // Each set is one compare, which a faster loop makes.
+  bool simple_ = false;
+  OneCompare simpleFirst_;
+  OneCompare simpleSecond_;
 };
 
 }  // namespace tessary::viewer
