@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 3 && (args[0] == "--licence" || args[0] == "--generated")) {
     const std::size_t bytes = std::stoul(args[1]) << 20;
-    if (args[0] == "--generated") return tessary::bench::WriteGeneratedDocument(args[2], bytes) ? 0 : 1;
+    if (args[0] == "--generated")
+      return tessary::bench::WriteGeneratedDocument(args[2], bytes) ? 0 : 1;
     const std::string document =
         tessary::bench::LicenceDocument(bytes, "/usr/share/common-licenses/GPL-3");
     if (document.empty()) return 1;
@@ -56,22 +57,31 @@ int main(int argc, char** argv) {
   }
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(document.data());
   if (!state.DocumentFile.Load(machine, std::span(bytes, document.size()), 1)) return 1;
-  const std::vector<std::uint8_t> records = tessary::document::CollectPageRecords(state.DocumentFile);
+  const std::vector<std::uint8_t> records =
+      tessary::document::CollectPageRecords(state.DocumentFile);
   if (!state.IndexFile.Load(machine, records, tessary::document::kPageRecordSize)) return 1;
-  std::printf("%zu bytes, %zu pages\n", document.size(), records.size() / tessary::document::kPageRecordSize);
+  std::printf("%zu bytes, %zu pages\n", document.size(),
+              records.size() / tessary::document::kPageRecordSize);
   for (std::size_t n = first; n < args.size(); ++n) {
-    for (const SearchDirection direction : {SearchDirection::Forwards, SearchDirection::Backwards}) {
+    for (const SearchDirection direction :
+         {SearchDirection::Forwards, SearchDirection::Backwards}) {
       std::vector<double> ms;
       std::string where = "not found";
       for (int run = 0; run < 7; ++run) {
         const auto start = std::chrono::steady_clock::now();
         const auto result = tessary::viewer::SearchText(state, args[n], {}, direction);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        if (result.match) where = std::string(result.match->heading.View()) + " line " + std::to_string(result.match->at.lineOffset) + " col " + std::to_string(result.match->at.column);
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+        if (result.match)
+          where = std::string(result.match->heading.View()) + " line " +
+                  std::to_string(result.match->at.lineOffset) + " col " +
+                  std::to_string(result.match->at.column);
       }
       std::sort(ms.begin(), ms.end());
       std::printf("%-28s %-9s %8.1f ms  %s\n", ("\"" + args[n] + "\"").c_str(),
-                  direction == SearchDirection::Forwards ? "forwards" : "backwards", ms[ms.size() / 2], where.c_str());
+                  direction == SearchDirection::Forwards ? "forwards" : "backwards",
+                  ms[ms.size() / 2], where.c_str());
     }
   }
   return 0;

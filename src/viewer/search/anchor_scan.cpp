@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "document/line_end.h"
 
@@ -27,7 +28,7 @@ std::uint64_t CloserWithinReach(std::uint64_t low, std::uint64_t high) {
   const auto shifted = [](std::uint64_t lo, std::uint64_t hi, unsigned k) {
     return std::pair{(lo >> k) | (hi << (64 - k)), hi >> k};
   };
-  auto [lo, hi] = shifted(low, high, 1);  // covers n + 1
+  auto [lo, hi] = shifted(low, high, 1);            // covers n + 1
   for (const unsigned k : {1u, 2u, 4u, 8u, 16u}) {  // then n + 1 to n + 32
     const auto [l, h] = shifted(lo, hi, k);
     lo |= l;
@@ -84,7 +85,17 @@ inline __m128i Load(const std::uint8_t* at) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
 }
 
-// The masks where each set is one compare.
+// The links' bytes of 16: bit n of `closers` for ">" or a line feed, of `feeds`
+// for a line feed.
+inline void LinkBytes(__m128i block, unsigned shift, AnchorScan::Masks& masks) {
+  const unsigned feeds = EqualTo(block, '\n');
+  masks.closers |= std::uint64_t{EqualTo(block, '>') | feeds} << shift;
+  masks.feeds |= std::uint64_t{feeds} << shift;
+  masks.openers |= std::uint64_t{OpenersIn(block)} << shift;
+}
+
+// The masks where each set is one compare: the pairs stand in `first`, and
+// `secondAfter` holds them all.
 inline void SimpleMasks(const std::uint8_t* at, AnchorScan::OneCompare first,
                         AnchorScan::OneCompare second, AnchorScan::Masks& masks) {
   const __m128i firstValue = _mm_set1_epi8(static_cast<char>(first.value));
@@ -96,12 +107,11 @@ inline void SimpleMasks(const std::uint8_t* at, AnchorScan::OneCompare first,
     const __m128i after = Load(at + part * 16 + 1);
     const auto pairs = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
         _mm_cmpeq_epi8(_mm_or_si128(block, firstFold), firstValue),
-        _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(after, secondFold), secondValue),
-                     _mm_cmpeq_epi8(_mm_or_si128(after, _mm_set1_epi8(0x42)),
-                                    _mm_set1_epi8(0x7E))))));
-    // The pairs stand in `first`, and `secondAfter` holds them all.
+        _mm_or_si128(
+            _mm_cmpeq_epi8(_mm_or_si128(after, secondFold), secondValue),
+            _mm_cmpeq_epi8(_mm_or_si128(after, _mm_set1_epi8(0x42)), _mm_set1_epi8(0x7E))))));
     masks.first |= std::uint64_t{pairs} << (part * 16);
-    masks.openers |= std::uint64_t{OpenersIn(block)} << (part * 16);
+    LinkBytes(block, part * 16, masks);
   }
   masks.secondAfter = ~std::uint64_t{0};
 }
@@ -133,29 +143,21 @@ AnchorScan::AnchorScan(const ByteSet& first, const ByteSet& second, std::size_t 
 #endif
 }
 
-AnchorScan::Masks AnchorScan::MasksOfBytes(const std::uint8_t* at, bool links) const {
+AnchorScan::Masks AnchorScan::MasksOfBytes(const std::uint8_t* at) const {
   Masks masks;
 #if defined(__SSE2__)
-  if (simple_ && !links) {
+  if (simple_) {
     SimpleMasks(at, simpleFirst_, simpleSecond_, masks);
     return masks;
   }
   if (vectors_) {
-    for (std::size_t part = 0; part < kBlock / 16; ++part) {
-      const std::uint8_t* bytes = at + part * 16;
-      const __m128i block = Load(bytes);
-      const unsigned shift = static_cast<unsigned>(part * 16);
-      if (links) {
-        const unsigned feeds = EqualTo(block, '\n');
-        masks.closers |= std::uint64_t{EqualTo(block, '>') | feeds} << shift;
-        masks.feeds |= std::uint64_t{feeds} << shift;
-        continue;
-      }
-      const __m128i after = Load(bytes + 1);
-      masks.first |= std::uint64_t{VectorHits(block, firstCompares_)} << shift;
-      masks.secondAfter |=
-          std::uint64_t{VectorHits(after, secondCompares_) | MarksIn(after)} << shift;
-      masks.openers |= std::uint64_t{OpenersIn(block)} << shift;
+    for (unsigned part = 0; part < kBlock / 16; ++part) {
+      const __m128i block = Load(at + part * 16);
+      const __m128i after = Load(at + part * 16 + 1);
+      masks.first |= std::uint64_t{VectorHits(block, firstCompares_)} << (part * 16);
+      masks.secondAfter |= std::uint64_t{VectorHits(after, secondCompares_) | MarksIn(after)}
+                           << (part * 16);
+      LinkBytes(block, part * 16, masks);
     }
     return masks;
   }
@@ -163,27 +165,23 @@ AnchorScan::Masks AnchorScan::MasksOfBytes(const std::uint8_t* at, bool links) c
   for (std::size_t n = 0; n < kBlock; ++n) {
     const std::uint64_t bit = std::uint64_t{1} << n;
     const std::uint8_t byte = at[n];
-    if (links) {
-      if (byte == '>' || byte == document::kLineFeed) masks.closers |= bit;
-      if (byte == document::kLineFeed) masks.feeds |= bit;
-    } else {
-      if (first_.Has(byte)) masks.first |= bit;
-      if (second_.Has(at[n + 1]) || marks_.Has(at[n + 1])) masks.secondAfter |= bit;
-      if (IsOpener(byte)) masks.openers |= bit;
-    }
+    if (first_.Has(byte)) masks.first |= bit;
+    if (second_.Has(at[n + 1]) || marks_.Has(at[n + 1])) masks.secondAfter |= bit;
+    if (IsOpener(byte)) masks.openers |= bit;
+    if (byte == '>' || byte == document::kLineFeed) masks.closers |= bit;
+    if (byte == document::kLineFeed) masks.feeds |= bit;
   }
   return masks;
 }
 
-AnchorScan::Masks AnchorScan::MasksAt(const std::uint8_t* at, const std::uint8_t* limit,
-                                      bool links) const {
-  if (limit - at >= static_cast<std::ptrdiff_t>(kReadBeyond)) return MasksOfBytes(at, links);
+AnchorScan::Masks AnchorScan::MasksAt(const std::uint8_t* at, const std::uint8_t* limit) const {
+  if (limit - at >= static_cast<std::ptrdiff_t>(kReadBeyond)) return MasksOfBytes(at);
   // Near the document's end: its bytes padded, and nothing read beyond it counted
   // but as the end that closes a link.
   std::array<std::uint8_t, kReadBeyond> padded{};
   const auto left = static_cast<std::size_t>(limit - at);
   std::memcpy(padded.data(), at, left);
-  Masks masks = MasksOfBytes(padded.data(), links);
+  Masks masks = MasksOfBytes(padded.data());
   const std::uint64_t inside = BitsBetween(0, left);
   masks.first &= inside;
   masks.secondAfter &= BitsBetween(0, left > 0 ? left - 1 : 0);
@@ -193,75 +191,85 @@ AnchorScan::Masks AnchorScan::MasksAt(const std::uint8_t* at, const std::uint8_t
   return masks;
 }
 
-const std::uint8_t* AnchorScan::Find(const std::uint8_t* lineStart, const std::uint8_t* at,
-                                     const std::uint8_t* end, const std::uint8_t* limit,
-                                     AnchorStop& stop) const {
-  if (at >= end) return end;
-  // Offsets from `at`, so that no pointer is formed past the document's end.
-  const auto length = static_cast<std::size_t>(end - at);
-  const auto readable = static_cast<std::size_t>(limit - at);
-  const auto masksAt = [&](std::size_t offset, bool links) {
-    if (offset < readable) return MasksAt(at + offset, limit, links);
+std::size_t AnchorScan::Find(const std::uint8_t* data, std::size_t size, std::size_t lineStart,
+                             std::size_t at, std::size_t end, AnchorStop& stop,
+                             Cursor& cursor) const {
+  const auto masksAt = [&](std::size_t offset) {
+    if (offset < size) return MasksAt(data + offset, data + size);
     Masks beyond;
     beyond.closers = ~std::uint64_t{0};
     return beyond;
   };
-  // The bytes from the last line feed before a block to its start, or more than the
-  // window's width; known after a block whose line feeds were looked at.
-  constexpr std::size_t kUnknown = SIZE_MAX;
-  std::size_t sinceFeed = kUnknown;
-  // The line feeds and closers of the block at linksOffset, read for the block
-  // before it.
-  Masks nextLinks;
-  std::size_t linksOffset = kUnknown;
-  for (std::size_t offset = 0; offset < length; offset += kBlock) {
-    Masks block = masksAt(offset, false);
-    if ((block.first & block.secondAfter) == 0 && block.openers == 0) {
-      sinceFeed = kUnknown;
-      continue;
-    }
-    std::uint64_t gapped = 0;
-    if (block.openers != 0) {
-      const Masks links = linksOffset == offset ? nextLinks : masksAt(offset, true);
-      block.closers = links.closers;
-      block.feeds = links.feeds;
-      nextLinks = masksAt(offset + kBlock, true);
-      linksOffset = offset + kBlock;
-      const Masks& next = nextLinks;
-      gapped = block.openers & ~CloserWithinReach(block.closers, next.closers);
-      if (sinceFeed == kUnknown) {
-        const std::uint8_t* base = at + offset;
-        const std::size_t reach = std::min<std::size_t>(windowWidth_ + 1, base - lineStart);
-        const void* feed = ::memrchr(base - reach, document::kLineFeed, reach);
-        sinceFeed = feed != nullptr
-                        ? static_cast<std::size_t>(base - static_cast<const std::uint8_t*>(feed))
-                        : reach + 1;  // from the line start
+  if (at >= end) return end;
+  if (!cursor.valid || at < cursor.base || at >= cursor.base + kBlock) {
+    // The bytes from the last line feed before the block to its start, or more
+    // than the window's width.
+    const std::size_t reach = std::min<std::size_t>(windowWidth_ + 1, at - lineStart);
+    const void* feed =
+        reach > 0 ? ::memrchr(data + at - reach, document::kLineFeed, reach) : nullptr;
+    cursor.sinceFeed =
+        feed != nullptr
+            ? at - static_cast<std::size_t>(static_cast<const std::uint8_t*>(feed) - data)
+            : reach + 1;  // from the line's start, or further
+    cursor.base = at;
+    cursor.block = masksAt(at);
+    cursor.next = masksAt(at + kBlock);
+    cursor.gapped.reset();
+    cursor.valid = true;
+  }
+  // The cursor's state in locals while the loop runs, kept again on leaving.
+  std::size_t base = cursor.base;
+  Masks block = cursor.block;
+  Masks next = cursor.next;
+  std::size_t sinceFeed = cursor.sinceFeed;
+  std::uint64_t gapped = 0;
+  bool gappedKnown = cursor.gapped.has_value();
+  if (gappedKnown) gapped = *cursor.gapped;
+  const auto keep = [&] {
+    cursor.base = base;
+    cursor.block = block;
+    cursor.next = next;
+    cursor.sinceFeed = sinceFeed;
+    cursor.gapped = gapped;
+  };
+  for (;;) {
+    // Each block is decided once the next one's closers are known.
+    if (!gappedKnown) {
+      gapped = 0;
+      if (block.openers != 0) {
+        gapped = block.openers & ~CloserWithinReach(block.closers, next.closers);
+        // Openers further into their line than the window is wide.
+        const std::size_t firstFeed =
+            block.feeds != 0 ? static_cast<std::size_t>(__builtin_ctzll(block.feeds)) : kBlock;
+        const std::size_t wide = sinceFeed > windowWidth_ ? 0 : windowWidth_ + 1 - sinceFeed;
+        gapped |= block.openers & BitsBetween(wide, firstFeed);
       }
-      // Openers further into their line than the window is wide.
-      const std::size_t firstFeed =
-          block.feeds != 0 ? static_cast<std::size_t>(__builtin_ctzll(block.feeds)) : kBlock;
-      const std::size_t wide = sinceFeed > windowWidth_ ? 0 : windowWidth_ + 1 - sinceFeed;
-      gapped |= block.openers & BitsBetween(wide, firstFeed);
     }
+    const std::size_t from = at > base ? at - base : 0;
+    const std::size_t before = std::min<std::size_t>(end - base, kBlock);
     const std::uint64_t stops =
-        ((block.first & block.secondAfter) | gapped) & BitsBetween(0, length - offset);
+        ((block.first & block.secondAfter) | gapped) & BitsBetween(from, before);
     if (stops != 0) {
       const auto n = static_cast<std::size_t>(__builtin_ctzll(stops));
-      const std::uint8_t* place = at + offset + n;
-      stop = ((gapped >> n) & 1) != 0 ? AnchorStop::GappedLink
-             : marks_.Has(place[1])   ? AnchorStop::MarkedPair
-                                      : AnchorStop::Pair;
+      const std::size_t place = base + n;
+      stop = ((gapped >> n) & 1) != 0      ? AnchorStop::GappedLink
+             : marks_.Has(data[place + 1]) ? AnchorStop::MarkedPair
+                                           : AnchorStop::Pair;
+      keep();
       return place;
     }
-    if (block.openers == 0) {
-      sinceFeed = kUnknown;
-    } else if (block.feeds != 0) {
-      sinceFeed = kBlock - (63 - static_cast<std::size_t>(__builtin_clzll(block.feeds)));
-    } else {
-      sinceFeed = std::min(sinceFeed + kBlock, windowWidth_ + 1);
+    if (base + kBlock >= end) {
+      keep();
+      return end;
     }
+    sinceFeed = block.feeds != 0
+                    ? kBlock - (63 - static_cast<std::size_t>(__builtin_clzll(block.feeds)))
+                    : std::min(sinceFeed + kBlock, windowWidth_ + 1);
+    base += kBlock;
+    block = next;
+    next = masksAt(base + kBlock);
+    gappedKnown = false;
   }
-  return end;
 }
 
 }  // namespace tessary::viewer

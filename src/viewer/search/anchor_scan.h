@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "viewer/search/byte_finder.h"
 
@@ -29,22 +30,34 @@ class AnchorScan {
  public:
   AnchorScan(const ByteSet& first, const ByteSet& second, std::size_t windowWidth);
 
-  // The first stop in [at, end), why in `stop`; end when there is none. Bytes are
-  // read up to `limit` (the document's end); `lineStart` is where a line starts,
-  // no later than `at` (a page's text).
-  const std::uint8_t* Find(const std::uint8_t* lineStart, const std::uint8_t* at,
-                           const std::uint8_t* end, const std::uint8_t* limit,
-                           AnchorStop& stop) const;
-
   // For each of 64 bytes, bit n for the byte at n.
   struct Masks {
-    std::uint64_t first = 0;        // a byte of the pair's first character
+    std::uint64_t first = 0;  // a byte of the pair's first character
     // followed by a byte of its second or a link mark (or now and then a "~")
     std::uint64_t secondAfter = 0;
-    std::uint64_t openers = 0;      // "<" or "|"
-    std::uint64_t closers = 0;      // ">" or a line feed, or past the document's end
-    std::uint64_t feeds = 0;        // a line feed
+    std::uint64_t openers = 0;  // "<" or "|"
+    std::uint64_t closers = 0;  // ">" or a line feed, or past the document's end
+    std::uint64_t feeds = 0;    // a line feed
   };
+
+  // Where the scan has come: the block it stopped in, so that the next call goes on
+  // from there. One for each page.
+  struct Cursor {
+    bool valid = false;
+    std::size_t base = 0;  // the block's first byte
+    Masks block;
+    Masks next;
+    std::optional<std::uint64_t> gapped;  // the block's openers that may leave a gap
+    std::size_t sinceFeed = 0;            // from the last line feed to the block
+  };
+
+  // The first stop in [at, end) of the document's `size` bytes at `data`, why in
+  // `stop`; end when there is none. `lineStart` is where a line starts, no later
+  // than `at` (a page's text).
+  std::size_t Find(const std::uint8_t* data, std::size_t size, std::size_t lineStart,
+                   std::size_t at, std::size_t end, AnchorStop& stop, Cursor& cursor) const;
+
+  // For each of 64 bytes, bit n for the byte at n.
 
   // A set that one compare finds: its byte, with bit 5 set for a letter in both
   // cases (which the bytes compared then get too).
@@ -54,9 +67,9 @@ class AnchorScan {
   };
 
  private:
-  // The masks of the 64 bytes at `at`; closers and feeds only with `links`.
-  Masks MasksAt(const std::uint8_t* at, const std::uint8_t* limit, bool links) const;
-  Masks MasksOfBytes(const std::uint8_t* at, bool links) const;
+  // The masks of the 64 bytes at `at`.
+  Masks MasksAt(const std::uint8_t* at, const std::uint8_t* limit) const;
+  Masks MasksOfBytes(const std::uint8_t* at) const;
 
   ByteSet first_;
   ByteSet second_;

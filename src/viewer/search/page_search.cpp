@@ -1,8 +1,8 @@
 #include "viewer/search/page_search.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -279,9 +279,9 @@ class PageSearch {
     const std::size_t markReach = needle_.MostBytes() + 1;
     const auto wholeLine = [&](std::size_t inside, std::size_t& resume) {
       // From the line feed before it: no later than the line's start.
-      const void* feed = inside > pageStart ? ::memrchr(data + pageStart, document::kLineFeed,
-                                                        inside - pageStart)
-                                            : nullptr;
+      const void* feed = inside > pageStart
+                             ? ::memrchr(data + pageStart, document::kLineFeed, inside - pageStart)
+                             : nullptr;
       const std::size_t lineFrom =
           feed != nullptr
               ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(feed) - data) + 1
@@ -314,14 +314,14 @@ class PageSearch {
       }
       return Seen::GoesOn;
     };
+    AnchorScan::Cursor cursor;
     std::size_t at = pageStart;
     while (at < end) {
       if (StopsAtLook()) return true;
       const std::size_t sliceEnd = std::min(end, at + budget_);
       AnchorStop stop = AnchorStop::Pair;
-      const auto found = static_cast<std::size_t>(
-          anchorScan_->Find(data + pageStart, data + at, data + sliceEnd, data + size, stop) -
-          data);
+      const std::size_t found =
+          anchorScan_->Find(data, size, pageStart, at, sliceEnd, stop, cursor);
       Spend(std::min(found + 1, sliceEnd) - at);
       if (found >= sliceEnd) {
         at = sliceEnd;
