@@ -2,7 +2,8 @@
 //   tessary_search_probe FILE [--utf8] TEXT...
 // For each text, the median of 7 searches from the document's start, forwards and
 // backwards, and where each ended. With --licence N OUT or --generated N OUT it
-// first writes a document of N megabytes of licence text or generated pages to OUT.
+// first writes a document of N megabytes of licence text or generated pages to OUT,
+// its last page "@Last" holding "the final needle".
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

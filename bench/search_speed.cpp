@@ -100,7 +100,7 @@ std::string LicenceDocument(std::size_t bytes, const std::string& licencePath) {
     document += lines[n % lines.size()];
     document += "\r\n";
   }
-  document += '\x1A';
+  document += "@Last\r\nthe final needle\r\n\x1A";
   return document;
 }
 

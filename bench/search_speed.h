@@ -33,8 +33,8 @@ struct SearchSpeed {
 // `grep` is the command that starts grep (with the locale it needs), empty for none.
 // Ordinary English in pages: the licence text at `licencePath` repeated until the
 // document holds `bytes` (never less), a page line ("@Part N") before every 60 of
-// its lines, CR LF line ends and the end-of-file mark. Empty when the licence
-// cannot be read.
+// its lines, then a last page ("@Last") that holds "the final needle", CR LF line
+// ends and the end-of-file mark. Empty when the licence cannot be read.
 std::string LicenceDocument(std::size_t bytes, const std::string& licencePath);
 
 std::optional<SearchSpeed> MeasureSearchSpeed(std::size_t documentBytes, bool accents,

@@ -23,10 +23,8 @@ grep_ms() { # TEXT FILE: median of 7 runs
 
 for file in "$licence" "$generated"; do
   echo "== $(basename "$file")"
-  set -- "the missing words" "zebra quagga" "Part 1 of the licence" "TERMS AND CONDITIONS" "Topic 1 topic"
-  case $file in
-    *licence*) set -- "$@" "How to Apply These Terms to Your New Programs" ;;
-  esac
+  set -- "the missing words" "zebra quagga" "Part 1 of the licence" "Topic 1 topic" \
+    "FINAL NEEDLE" "THE FINAL NEEDLE"
   "$probe" "$file" "$@"
   for text in "$@"; do
     printf '%-28s grep -ic  %8s ms\n' "\"$text\"" "$(grep_ms "$text" "$file")"

@@ -85,12 +85,10 @@ inline __m128i Load(const std::uint8_t* at) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
 }
 
-// The links' bytes of 16: bit n of `closers` for ">" or a line feed, of `feeds`
-// for a line feed.
+// The links' bytes of 16: bit n of `openers` for "<" or "|", of `closers` for ">"
+// or a line feed.
 inline void LinkBytes(__m128i block, unsigned shift, AnchorScan::Masks& masks) {
-  const unsigned feeds = EqualTo(block, '\n');
-  masks.closers |= std::uint64_t{EqualTo(block, '>') | feeds} << shift;
-  masks.feeds |= std::uint64_t{feeds} << shift;
+  masks.closers |= std::uint64_t{EqualTo(block, '>') | EqualTo(block, '\n')} << shift;
   masks.openers |= std::uint64_t{OpenersIn(block)} << shift;
 }
 
@@ -124,11 +122,10 @@ bool IsOpener(std::uint8_t byte) {
 
 }  // namespace
 
-AnchorScan::AnchorScan(const ByteSet& first, const ByteSet& second, std::size_t windowWidth)
+AnchorScan::AnchorScan(const ByteSet& first, const ByteSet& second)
     : first_(first),
       second_(second),
       marks_(Marks()),
-      windowWidth_(windowWidth),
       firstCompares_(first),
       secondCompares_(second),
       vectors_(firstCompares_.usable && secondCompares_.usable) {
@@ -169,7 +166,6 @@ AnchorScan::Masks AnchorScan::MasksOfBytes(const std::uint8_t* at) const {
     if (second_.Has(at[n + 1]) || marks_.Has(at[n + 1])) masks.secondAfter |= bit;
     if (IsOpener(byte)) masks.openers |= bit;
     if (byte == '>' || byte == document::kLineFeed) masks.closers |= bit;
-    if (byte == document::kLineFeed) masks.feeds |= bit;
   }
   return masks;
 }
@@ -186,14 +182,12 @@ AnchorScan::Masks AnchorScan::MasksAt(const std::uint8_t* at, const std::uint8_t
   masks.first &= inside;
   masks.secondAfter &= BitsBetween(0, left > 0 ? left - 1 : 0);
   masks.openers &= inside;
-  masks.feeds &= inside;
   masks.closers = (masks.closers & inside) | ~inside;
   return masks;
 }
 
-std::size_t AnchorScan::Find(const std::uint8_t* data, std::size_t size, std::size_t lineStart,
-                             std::size_t at, std::size_t end, AnchorStop& stop,
-                             Cursor& cursor) const {
+std::size_t AnchorScan::Find(const std::uint8_t* data, std::size_t size, std::size_t at,
+                             std::size_t end, AnchorStop& stop, Cursor& cursor) const {
   const auto masksAt = [&](std::size_t offset) {
     if (offset < size) return MasksAt(data + offset, data + size);
     Masks beyond;
@@ -202,15 +196,6 @@ std::size_t AnchorScan::Find(const std::uint8_t* data, std::size_t size, std::si
   };
   if (at >= end) return end;
   if (!cursor.valid || at < cursor.base || at >= cursor.base + kBlock) {
-    // The bytes from the last line feed before the block to its start, or more
-    // than the window's width.
-    const std::size_t reach = std::min<std::size_t>(windowWidth_ + 1, at - lineStart);
-    const void* feed =
-        reach > 0 ? ::memrchr(data + at - reach, document::kLineFeed, reach) : nullptr;
-    cursor.sinceFeed =
-        feed != nullptr
-            ? at - static_cast<std::size_t>(static_cast<const std::uint8_t*>(feed) - data)
-            : reach + 1;  // from the line's start, or further
     cursor.base = at;
     cursor.block = masksAt(at);
     cursor.next = masksAt(at + kBlock);
@@ -221,29 +206,19 @@ std::size_t AnchorScan::Find(const std::uint8_t* data, std::size_t size, std::si
   std::size_t base = cursor.base;
   Masks block = cursor.block;
   Masks next = cursor.next;
-  std::size_t sinceFeed = cursor.sinceFeed;
-  std::uint64_t gapped = 0;
+  std::uint64_t gapped = cursor.gapped.value_or(0);
   bool gappedKnown = cursor.gapped.has_value();
-  if (gappedKnown) gapped = *cursor.gapped;
   const auto keep = [&] {
     cursor.base = base;
     cursor.block = block;
     cursor.next = next;
-    cursor.sinceFeed = sinceFeed;
     cursor.gapped = gapped;
   };
   for (;;) {
     // Each block is decided once the next one's closers are known.
     if (!gappedKnown) {
-      gapped = 0;
-      if (block.openers != 0) {
-        gapped = block.openers & ~CloserWithinReach(block.closers, next.closers);
-        // Openers further into their line than the window is wide.
-        const std::size_t firstFeed =
-            block.feeds != 0 ? static_cast<std::size_t>(__builtin_ctzll(block.feeds)) : kBlock;
-        const std::size_t wide = sinceFeed > windowWidth_ ? 0 : windowWidth_ + 1 - sinceFeed;
-        gapped |= block.openers & BitsBetween(wide, firstFeed);
-      }
+      gapped =
+          block.openers != 0 ? block.openers & ~CloserWithinReach(block.closers, next.closers) : 0;
     }
     const std::size_t from = at > base ? at - base : 0;
     const std::size_t before = std::min<std::size_t>(end - base, kBlock);
@@ -262,9 +237,6 @@ std::size_t AnchorScan::Find(const std::uint8_t* data, std::size_t size, std::si
       keep();
       return end;
     }
-    sinceFeed = block.feeds != 0
-                    ? kBlock - (63 - static_cast<std::size_t>(__builtin_clzll(block.feeds)))
-                    : std::min(sinceFeed + kBlock, windowWidth_ + 1);
     base += kBlock;
     block = next;
     next = masksAt(base + kBlock);

@@ -15,9 +15,9 @@ enum class AnchorStop : std::uint8_t {
   // The pair's first byte stands before a link mark, which the screen drops.
   MarkedPair,
   // A link opener where the screen may leave out text that is no mark: a link text
-  // of 40 bytes or more (one that no ">" or line end closes within 40 bytes), or a
-  // link after more of the line than the window shows. A place may run across such
-  // a gap.
+  // of 40 bytes or more (one that no ">" or line end closes within 40 bytes), which
+  // is shown cut. A place may run across such a gap. (A line longer than the
+  // window leaves none: the screen cuts it before it splits it into links.)
   GappedLink,
 };
 
@@ -28,7 +28,7 @@ enum class AnchorStop : std::uint8_t {
 // holds the pair as raw bytes.
 class AnchorScan {
  public:
-  AnchorScan(const ByteSet& first, const ByteSet& second, std::size_t windowWidth);
+  AnchorScan(const ByteSet& first, const ByteSet& second);
 
   // For each of 64 bytes, bit n for the byte at n.
   struct Masks {
@@ -37,7 +37,6 @@ class AnchorScan {
     std::uint64_t secondAfter = 0;
     std::uint64_t openers = 0;  // "<" or "|"
     std::uint64_t closers = 0;  // ">" or a line feed, or past the document's end
-    std::uint64_t feeds = 0;    // a line feed
   };
 
   // Where the scan has come: the block it stopped in, so that the next call goes on
@@ -48,14 +47,12 @@ class AnchorScan {
     Masks block;
     Masks next;
     std::optional<std::uint64_t> gapped;  // the block's openers that may leave a gap
-    std::size_t sinceFeed = 0;            // from the last line feed to the block
   };
 
   // The first stop in [at, end) of the document's `size` bytes at `data`, why in
-  // `stop`; end when there is none. `lineStart` is where a line starts, no later
-  // than `at` (a page's text).
-  std::size_t Find(const std::uint8_t* data, std::size_t size, std::size_t lineStart,
-                   std::size_t at, std::size_t end, AnchorStop& stop, Cursor& cursor) const;
+  // `stop`; end when there is none.
+  std::size_t Find(const std::uint8_t* data, std::size_t size, std::size_t at, std::size_t end,
+                   AnchorStop& stop, Cursor& cursor) const;
 
   // For each of 64 bytes, bit n for the byte at n.
 
@@ -74,7 +71,6 @@ class AnchorScan {
   ByteSet first_;
   ByteSet second_;
   ByteSet marks_;
-  std::size_t windowWidth_;
   PairFinder::Compares firstCompares_;
   PairFinder::Compares secondCompares_;
   bool vectors_;

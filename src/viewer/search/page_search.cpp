@@ -148,7 +148,7 @@ class PageSearch {
         layout_(LayoutForRows(state.ScreenRows)) {
     if (needle.SecondBytes()) pairs_.emplace(needle.FirstBytes(), *needle.SecondBytes());
     if (const auto& anchor = needle.RareAnchor()) {
-      anchorScan_.emplace(anchor->first, anchor->second, layout_.windowWidth);
+      anchorScan_.emplace(anchor->first, anchor->second);
     }
     const screen::TextConsole& console = state.console;
     window_ = WindowArea{console.WindowLeft(), console.WindowTop(),
@@ -320,8 +320,7 @@ class PageSearch {
       if (StopsAtLook()) return true;
       const std::size_t sliceEnd = std::min(end, at + budget_);
       AnchorStop stop = AnchorStop::Pair;
-      const std::size_t found =
-          anchorScan_->Find(data, size, pageStart, at, sliceEnd, stop, cursor);
+      const std::size_t found = anchorScan_->Find(data, size, at, sliceEnd, stop, cursor);
       Spend(std::min(found + 1, sliceEnd) - at);
       if (found >= sliceEnd) {
         at = sliceEnd;

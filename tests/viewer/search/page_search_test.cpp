@@ -794,7 +794,22 @@ INSTANTIATE_TEST_SUITE_P(
                                {"a", "k", "K", "\u212a", "\u00e9", "\u00e9", "\u00c9", "\u65e5",
                                 " ", " ", "<", ">", "|"},
                                {"a", "k", "K", "\u212a", "\u00e9", "\u00c9", "\u65e5", " ", "<"},
-                               20}),
+                               20},
+                      // Texts of several letters, which the scan anchors on a pair
+                      // inside: link texts of 40 bytes and more, and lines longer than
+                      // the window with links after its edge.
+                      ScanCase{"CodePage437Words",
+                               false,
+                               {"the ", "wor", "ds ", "q", "Q", "u", "qu", "<", ">", "|", " ", "x",
+                                std::string(12, 'q'), "\r"},
+                               {"wor", "ds", "q", "u", "Q", " ", "the ", "x", "uq"},
+                               30},
+                      ScanCase{"Utf8Words",
+                               true,
+                               {"the", "wor", "ds ", "k", "\u212a", "s", "\u017f", "\u00e9",
+                                "\u00c9", "<", ">", "|", " ", "qq", "\u65e5"},
+                               {"wor", "ds", "k", "s", "S", "\u00c9", " ", "qq", "the"},
+                               25}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
