@@ -1,5 +1,6 @@
 // Times the search over a document file in this process, on the emulated machine:
 //   tessary_search_probe FILE [--utf8] TEXT...
+//   tessary_search_probe --index FILE
 // For each text, the median of 7 searches from the document's start, forwards and
 // backwards, and where each ended. With --licence N OUT or --generated N OUT it
 // first writes a document of N megabytes of licence text or generated pages to OUT,
@@ -17,8 +18,11 @@
 #include "bench_documents.h"
 #include "document/page_index.h"
 #include "platform/emulated/emulated_machine.h"
+#include "platform/terminal/progress_pace.h"
+#include "screen/text_console.h"
 #include "search_speed.h"
 #include "viewer/search/page_search.h"
+#include "viewer/startup/index_screen.h"
 #include "viewer/viewer_state.h"
 
 namespace {
@@ -34,8 +38,48 @@ int Usage() {
 
 }  // namespace
 
+// The index screen's build of FILE's index, timed: with the count written for
+// every record (a machine on which a presentation is always due) and as a terminal
+// paces it.
+class PacedMachine : public tessary::platform::EmulatedMachine {
+ public:
+  bool PresentationDue() override { return pace_.Due(); }
+
+ private:
+  tessary::platform::ProgressPace pace_;
+};
+
+int TimeIndexBuild(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string document{std::istreambuf_iterator<char>(in), {}};
+  const auto time = [&](tessary::platform::EmulatedMachine& machine) {
+    machine.WriteFile("doc.tsy", document);
+    std::vector<double> ms;
+    for (int run = 0; run < 9; ++run) {
+      tessary::screen::TextConsole console(machine);
+      tessary::document::MemoryFile file;
+      if (!file.Open(machine, machine.PathOf("doc.tsy"), 1)) return -1.0;
+      std::vector<std::uint8_t> records;
+      machine.Type(' ');
+      const auto start = std::chrono::steady_clock::now();
+      tessary::viewer::BuildIndex(console, machine.PathOf("doc.ndx"), "DOC", file, records);
+      ms.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+              .count());
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+  };
+  tessary::platform::EmulatedMachine everyRecord;
+  PacedMachine paced;
+  std::printf("%zu bytes: index build %.2f ms with the count for every record, %.2f ms paced\n",
+              document.size(), time(everyRecord), time(paced));
+  return 0;
+}
+
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 2 && args[0] == "--index") return TimeIndexBuild(args[1]);
   if (args.size() == 3 && (args[0] == "--licence" || args[0] == "--generated")) {
     const std::size_t bytes = std::stoul(args[1]) << 20;
     if (args[0] == "--generated")
