@@ -34,6 +34,7 @@ std::uint64_t CloserWithinReach(std::uint64_t low, std::uint64_t high) {
     lo |= l;
     hi |= h;
   }
+  static_assert(kLinkTextLimit == 32 + 8);
   return lo | shifted(lo, hi, 8).first;  // n + 1 to n + 40
 }
 
@@ -87,7 +88,7 @@ inline __m128i Load(const std::uint8_t* at) {
 
 // The links' bytes of 16: bit n of `openers` for "<" or "|", of `closers` for ">"
 // or a line feed.
-inline void LinkBytes(__m128i block, unsigned shift, AnchorScan::Masks& masks) {
+inline void LinkBytes(__m128i block, std::size_t shift, AnchorScan::Masks& masks) {
   masks.closers |= std::uint64_t{EqualTo(block, '>') | EqualTo(block, '\n')} << shift;
   masks.openers |= std::uint64_t{OpenersIn(block)} << shift;
 }
@@ -100,7 +101,7 @@ inline void SimpleMasks(const std::uint8_t* at, AnchorScan::OneCompare first,
   const __m128i firstFold = _mm_set1_epi8(static_cast<char>(first.fold));
   const __m128i secondValue = _mm_set1_epi8(static_cast<char>(second.value));
   const __m128i secondFold = _mm_set1_epi8(static_cast<char>(second.fold));
-  for (unsigned part = 0; part < 4; ++part) {
+  for (std::size_t part = 0; part < 4; ++part) {
     const __m128i block = Load(at + part * 16);
     const __m128i after = Load(at + part * 16 + 1);
     const auto pairs = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
@@ -148,7 +149,7 @@ AnchorScan::Masks AnchorScan::MasksOfBytes(const std::uint8_t* at) const {
     return masks;
   }
   if (vectors_) {
-    for (unsigned part = 0; part < kBlock / 16; ++part) {
+    for (std::size_t part = 0; part < kBlock / 16; ++part) {
       const __m128i block = Load(at + part * 16);
       const __m128i after = Load(at + part * 16 + 1);
       masks.first |= std::uint64_t{VectorHits(block, firstCompares_)} << (part * 16);
