@@ -82,8 +82,16 @@ int main(int argc, char** argv) {
   if (args.size() == 2 && args[0] == "--index") return TimeIndexBuild(args[1]);
   if (args.size() == 3 && (args[0] == "--licence" || args[0] == "--generated")) {
     const std::size_t bytes = std::stoul(args[1]) << 20;
-    if (args[0] == "--generated")
-      return tessary::bench::WriteGeneratedDocument(args[2], bytes) ? 0 : 1;
+    if (args[0] == "--generated") {
+      // The generated pages, then a last page that holds "the final needle".
+      if (!tessary::bench::WriteGeneratedDocument(args[2], bytes)) return 1;
+      std::ifstream in(args[2], std::ios::binary);
+      std::string document{std::istreambuf_iterator<char>(in), {}};
+      if (!document.empty() && document.back() == '\x1A') document.pop_back();
+      std::ofstream(args[2], std::ios::binary | std::ios::trunc)
+          << document << "@Last\r\nthe final needle\r\n\x1A";
+      return 0;
+    }
     const std::string document =
         tessary::bench::LicenceDocument(bytes, "/usr/share/common-licenses/GPL-3");
     if (document.empty()) return 1;
