@@ -18,7 +18,7 @@ namespace {
 
 // A link text this long or longer may be cut on the screen.
 constexpr std::size_t kLinkTextLimit = 40;
-// Bytes read past a block of 64: the byte after it, and the next block's closers.
+// Bytes read for a block of 64: its own and the byte after it.
 constexpr std::size_t kBlock = 64;
 constexpr std::size_t kReadBeyond = kBlock + 1;
 
@@ -86,10 +86,8 @@ inline __m128i Load(const std::uint8_t* at) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
 }
 
-// The links' bytes of 16: bit n of `openers` for "<" or "|", of `closers` for ">"
-// or a line feed.
+// The links' bytes of 16: bit n of `openers` for "<" or "|".
 inline void LinkBytes(__m128i block, std::size_t shift, AnchorScan::Masks& masks) {
-  masks.closers |= std::uint64_t{EqualTo(block, '>') | EqualTo(block, '\n')} << shift;
   masks.openers |= std::uint64_t{OpenersIn(block)} << shift;
 }
 
@@ -166,7 +164,6 @@ AnchorScan::Masks AnchorScan::MasksOfBytes(const std::uint8_t* at) const {
     if (first_.Has(byte)) masks.first |= bit;
     if (second_.Has(at[n + 1]) || marks_.Has(at[n + 1])) masks.secondAfter |= bit;
     if (IsOpener(byte)) masks.openers |= bit;
-    if (byte == '>' || byte == document::kLineFeed) masks.closers |= bit;
   }
   return masks;
 }
@@ -183,43 +180,66 @@ AnchorScan::Masks AnchorScan::MasksAt(const std::uint8_t* at, const std::uint8_t
   masks.first &= inside;
   masks.secondAfter &= BitsBetween(0, left > 0 ? left - 1 : 0);
   masks.openers &= inside;
-  masks.closers = (masks.closers & inside) | ~inside;
   return masks;
+}
+
+std::uint64_t AnchorScan::ClosersAt(const std::uint8_t* data, std::size_t size,
+                                    std::size_t offset) {
+  if (offset >= size) return ~std::uint64_t{0};
+  std::uint64_t closers = 0;
+#if defined(__SSE2__)
+  if (size - offset >= kBlock) {
+    for (std::size_t part = 0; part < kBlock / 16; ++part) {
+      const __m128i block = Load(data + offset + part * 16);
+      closers |= std::uint64_t{EqualTo(block, '>') | EqualTo(block, '\n')} << (part * 16);
+    }
+    return closers;
+  }
+#endif
+  for (std::size_t n = 0; n < kBlock; ++n) {
+    // The document's end closes a link too.
+    const bool closes =
+        offset + n >= size || data[offset + n] == '>' || data[offset + n] == document::kLineFeed;
+    if (closes) closers |= std::uint64_t{1} << n;
+  }
+  return closers;
 }
 
 std::size_t AnchorScan::Find(const std::uint8_t* data, std::size_t size, std::size_t at,
                              std::size_t end, AnchorStop& stop, Cursor& cursor) const {
   const auto masksAt = [&](std::size_t offset) {
-    if (offset < size) return MasksAt(data + offset, data + size);
-    Masks beyond;
-    beyond.closers = ~std::uint64_t{0};
-    return beyond;
+    return offset < size ? MasksAt(data + offset, data + size) : Masks{};
   };
   if (at >= end) return end;
   if (!cursor.valid || at < cursor.base || at >= cursor.base + kBlock) {
     cursor.base = at;
     cursor.block = masksAt(at);
-    cursor.next = masksAt(at + kBlock);
     cursor.gapped.reset();
     cursor.valid = true;
   }
   // The cursor's state in locals while the loop runs, kept again on leaving.
   std::size_t base = cursor.base;
   Masks block = cursor.block;
-  Masks next = cursor.next;
   std::uint64_t gapped = cursor.gapped.value_or(0);
   bool gappedKnown = cursor.gapped.has_value();
+  std::size_t nextClosersAt = SIZE_MAX;
+  std::uint64_t nextClosers = 0;
   const auto keep = [&] {
     cursor.base = base;
     cursor.block = block;
-    cursor.next = next;
     cursor.gapped = gapped;
   };
   for (;;) {
-    // Each block is decided once the next one's closers are known.
+    // A block's openers are held to the closers of the block and the next, which
+    // the next block's openers may want again.
     if (!gappedKnown) {
-      gapped =
-          block.openers != 0 ? block.openers & ~CloserWithinReach(block.closers, next.closers) : 0;
+      gapped = 0;
+      if (block.openers != 0) {
+        const std::uint64_t own = nextClosersAt == base ? nextClosers : ClosersAt(data, size, base);
+        nextClosers = ClosersAt(data, size, base + kBlock);
+        nextClosersAt = base + kBlock;
+        gapped = block.openers & ~CloserWithinReach(own, nextClosers);
+      }
     }
     const std::size_t from = at > base ? at - base : 0;
     const std::size_t before = std::min<std::size_t>(end - base, kBlock);
@@ -239,8 +259,7 @@ std::size_t AnchorScan::Find(const std::uint8_t* data, std::size_t size, std::si
       return end;
     }
     base += kBlock;
-    block = next;
-    next = masksAt(base + kBlock);
+    block = masksAt(base);
     gappedKnown = false;
   }
 }

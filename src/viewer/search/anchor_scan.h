@@ -36,7 +36,6 @@ class AnchorScan {
     // followed by a byte of its second or a link mark (or now and then a "~")
     std::uint64_t secondAfter = 0;
     std::uint64_t openers = 0;  // "<" or "|"
-    std::uint64_t closers = 0;  // ">" or a line feed, or past the document's end
   };
 
   // Where the scan has come: the block it stopped in, so that the next call goes on
@@ -45,7 +44,6 @@ class AnchorScan {
     bool valid = false;
     std::size_t base = 0;  // the block's first byte
     Masks block;
-    Masks next;
     std::optional<std::uint64_t> gapped;  // the block's openers that may leave a gap
   };
 
@@ -64,6 +62,8 @@ class AnchorScan {
   };
 
  private:
+  // Bit n for a ">" or a line feed at offset + n, or for a place past the end.
+  static std::uint64_t ClosersAt(const std::uint8_t* data, std::size_t size, std::size_t offset);
   // The masks of the 64 bytes at `at`.
   Masks MasksAt(const std::uint8_t* at, const std::uint8_t* limit) const;
   Masks MasksOfBytes(const std::uint8_t* at) const;
