@@ -31,7 +31,13 @@ static_assert(LineEndsAreLineFeedAndMarkOnly());
 // of the chunk (a run of end-of-file marks would make that quadratic).
 const std::uint8_t* FindTerminator(const std::uint8_t* begin, const std::uint8_t* end) {
   constexpr std::size_t kBlock = 256;
+  // Most lines are short (a page line of a dense document is a dozen bytes): a
+  // plain look at their first bytes costs less than a call to start a block's.
+  constexpr std::size_t kShortLine = 32;
   const auto total = static_cast<std::size_t>(end - begin);
+  for (std::size_t at = 0; at < std::min(total, kShortLine); ++at) {
+    if (begin[at] == kLineFeed || begin[at] == kEndOfFileMark) return begin + at;
+  }
   for (std::size_t at = 0; at < total; at += kBlock) {
     const std::uint8_t* block = begin + at;
     const std::size_t length = std::min(kBlock, total - at);

@@ -71,6 +71,12 @@ class Machine {
   // so that long work between two waits, such as reading a document and building
   // its index, shows its progress. Cheap when nothing is due.
   virtual void PresentIfDue() {}
+  // Whether a presentation is due now, so that what the console writes next shows:
+  // work that counts its progress item by item writes the count only then, and the
+  // final count at its end. A machine that presents at its waits alone answers
+  // true, as everything written there shows at the next wait. Cheap: it may be
+  // asked for every item.
+  virtual bool PresentationDue() { return true; }
   // Presents the screen now: work follows that may keep the process from writing for
   // long and shows no progress of its own, such as reading a large document, which a
   // cold disk takes seconds over ("Reading file" stays visible meanwhile).

@@ -54,6 +54,60 @@ TEST(ProgressPresentationTest, ReadingAndEveryCountOfTheIndexBuildArePresentedAs
   }
 }
 
+// A machine on which a presentation is due at every so many asks: the build writes
+// the count then, and each write's presentation is kept as row 9 shows it.
+class PacedMachine : public EmulatedMachine {
+ public:
+  explicit PacedMachine(int every) : every_(every) {}
+  bool PresentationDue() override { return every_ > 0 && ++asks_ % every_ == 0; }
+  void PresentIfDue() override {
+    const std::string row = RowBytes(9, 20, 12);
+    if (presented.empty() || presented.back() != row) presented.push_back(row);
+  }
+  std::vector<std::string> presented;
+
+ private:
+  int every_;
+  int asks_ = 0;
+};
+
+struct PaceCase {
+  const char* name;
+  int every;  // a presentation due at every this many asks, never for 0
+  std::vector<std::string> rows;
+};
+
+class IndexCountPace : public ::testing::TestWithParam<PaceCase> {};
+
+TEST_P(IndexCountPace, TheCountIsWrittenWhenPresentedAndAtTheEnd) {
+  PacedMachine machine(GetParam().every);
+  std::string document;
+  for (int page = 1; page <= 10; ++page) document += "@Page " + std::to_string(page) + "\r\nx\r\n";
+  machine.WriteFile("doc.tsy", document + "\x1a");
+  machine.Type(' ');   // the index screen's key
+  machine.Type(0x1B);  // Esc on the first page
+  machine.Type(' ');   // the closing notice's key
+  testing::RunViewerToExit(machine, "doc");
+
+  // Row 9 as each presentation found it, up to the index screen's end.
+  std::vector<std::string> rows;
+  for (const std::string& row : machine.presented) {
+    if (row.rfind("Keys:", 0) == 0) rows.push_back(row);
+  }
+  EXPECT_EQ(rows, GetParam().rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Index, IndexCountPace,
+    ::testing::Values(
+        // A slow build: the count grows on the screen, and ends at the last page.
+        PaceCase{"EveryThirdRecord",
+                 3,
+                 {"Keys:       ", "Keys: 3     ", "Keys: 6     ", "Keys: 9     ", "Keys: 10    "}},
+        // A fast one shows the final count alone.
+        PaceCase{"NeverDue", 0, {"Keys:       ", "Keys: 10    "}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 // The label and exactly that number after it.
 bool ShowsCount(const std::string& screen, const std::string& label, std::size_t count) {
   const std::string text = label + std::to_string(count);

@@ -42,6 +42,7 @@ class TerminalMachine : public Machine {
   void DeliverArrivedInput() override;
   void AttendDuringWork() override;
   void PresentIfDue() override;
+  bool PresentationDue() override { return pace_.Due(); }
   void PresentBeforeLongWork() override;
   void SetActiveWindow(int left, int top, int right, int bottom) override;
   void Bell() override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "viewer/render/document_text.h"
 #include "viewer/render/screen_layout.h"
 #include "viewer/render/screen_reader.h"
+#include "viewer/search/anchor_scan.h"
 #include "viewer/search/byte_finder.h"
 #include "viewer/search/match_cells.h"
 #include "viewer/search/search_needle.h"
@@ -33,6 +35,9 @@ constexpr std::size_t kScreenReadCost = std::size_t{32} << 10;
 // read keeps. A UTF-8 line shows a number of characters, of any number of bytes.
 constexpr std::size_t kShownLineBytes = TextLine::kCapacity;
 constexpr std::size_t kShownUtf8Bytes = SIZE_MAX;
+// The bytes before a page that a backward search asks the processor to fetch
+// while it reads the page.
+constexpr std::size_t kBackwardsFetchAhead = std::size_t{8} << 10;
 // A link text longer than this is shown cut.
 constexpr std::size_t kLinkTextLimit = PageName::kCapacity;
 
@@ -50,6 +55,16 @@ const ByteSet& LineEnds() {
     ends.Add(document::kLineFeed);
     ends.Add(document::kEndOfFileMark);
     return ends;
+  }();
+  return set;
+}
+
+// The marks of links, which the screen drops.
+const ByteSet& LinkMarks() {
+  static const ByteSet set = [] {
+    ByteSet marks;
+    for (const char mark : {'<', '>', '|'}) marks.Add(static_cast<std::uint8_t>(mark));
+    return marks;
   }();
   return set;
 }
@@ -132,6 +147,9 @@ class PageSearch {
         shownBytes_(utf8 ? kShownUtf8Bytes : kShownLineBytes),
         layout_(LayoutForRows(state.ScreenRows)) {
     if (needle.SecondBytes()) pairs_.emplace(needle.FirstBytes(), *needle.SecondBytes());
+    if (const auto& anchor = needle.RareAnchor()) {
+      anchorScan_.emplace(anchor->first, anchor->second);
+    }
     const screen::TextConsole& console = state.console;
     window_ = WindowArea{console.WindowLeft(), console.WindowTop(),
                          console.WindowRight() - console.WindowLeft() + 1,
@@ -164,6 +182,14 @@ class PageSearch {
       std::size_t lineStart;
     };
     std::vector<Candidate> candidates;
+    // The pages are visited from the last back, each read forwards: the bytes
+    // before this one are read next, so they are asked for now, as the processor
+    // fetches ahead only in the direction that reading goes.
+    const auto pageStart = static_cast<std::size_t>(std::max<std::int32_t>(page.textOffset, 0));
+    const std::size_t ahead = std::min(pageStart, kBackwardsFetchAhead);
+    for (std::size_t line = 0; line < ahead; line += 64) {
+      __builtin_prefetch(bytes_.Data() + pageStart - ahead + line);
+    }
     const auto bound = [&](std::size_t lineStart) {
       return before && lineStart == static_cast<std::size_t>(before->lineOffset) ? before->column
                                                                                  : SIZE_MAX;
@@ -204,35 +230,125 @@ class PageSearch {
     Lines lines(*this, page, from);
     if (!lines.StartsShownLine()) return false;
 
-    // Only the bytes where a place may begin stop the scan; the lines are counted
-    // up to one of them once a compare there passes.
-    std::size_t at = lines.Start();
-    while (at < end) {
-      if (StopsAtLook()) return true;
-      const std::size_t sliceEnd = std::min(end, at + budget_);
-      const auto hit = static_cast<std::size_t>(FindBegin(data + at, data + sliceEnd) - data);
-      Spend(std::min(hit + 1, sliceEnd) - at);
-      if (hit >= sliceEnd) {
-        at = sliceEnd;
-        continue;
-      }
-      at = hit + 1;
+    // Looks at a place that may begin at byte `hit`, the lines counted up to it once
+    // a compare there passes.
+    const auto consider = [&](std::size_t hit) {
       Spend(kCompareCost);
       // With the line's start not yet known, one that lies no later: the compare
       // may only pass more often.
-      if (!MayMatch(hit, lines.Start(), size)) continue;
-      if (!lines.CountTo(hit)) return false;  // the page ended before it
-      if (hit < lines.Start() || lines.done) continue;
+      if (!MayMatch(hit, lines.Start(), size)) return Seen::GoesOn;
+      if (!lines.CountTo(hit)) return Seen::PageEnded;
+      if (hit < lines.Start() || lines.done) return Seen::GoesOn;
       const std::size_t lineStart = lines.Start();
-      if (hit - lineStart >= shownBytes_) continue;
-      if (!MayMatch(hit, lineStart, lineStart + std::min(shownBytes_, size - lineStart))) continue;
+      if (hit - lineStart >= shownBytes_) return Seen::GoesOn;
+      if (!MayMatch(hit, lineStart, lineStart + std::min(shownBytes_, size - lineStart))) {
+        return Seen::GoesOn;
+      }
       lines.done = true;
       const std::size_t firstColumn =
-          from && lines.Start() == static_cast<std::size_t>(from->lineOffset) ? from->column : 0;
-      if (onLine(lines.index, lineStart, firstColumn)) return true;
+          from && lineStart == static_cast<std::size_t>(from->lineOffset) ? from->column : 0;
+      return onLine(lines.index, lineStart, firstColumn) ? Seen::Stopped : Seen::GoesOn;
+    };
+    // Every place that may begin in [at, before): where a place may begin at all.
+    const auto considerEach = [&](std::size_t at, std::size_t before) {
+      while (at < before) {
+        if (StopsAtLook()) return Seen::Stopped;
+        const std::size_t sliceEnd = std::min(before, at + budget_);
+        const auto hit = static_cast<std::size_t>(FindBegin(data + at, data + sliceEnd) - data);
+        Spend(std::min(hit + 1, sliceEnd) - at);
+        if (hit >= sliceEnd) {
+          at = sliceEnd;
+          continue;
+        }
+        at = hit + 1;
+        if (const Seen seen = consider(hit); seen != Seen::GoesOn) return seen;
+      }
+      return Seen::GoesOn;
+    };
+
+    if (!anchorScan_) return considerEach(lines.Start(), end) == Seen::Stopped;
+
+    // Where the screen leaves no gap, a place is the text's bytes as they stand,
+    // marks aside, so a place holds the anchor pair side by side or apart only by
+    // marks: the scan stops there, and where a link may leave a gap (AnchorScan).
+    // A pair side by side is held to the whole text on the raw bytes; where a mark
+    // stands near enough to lie inside a place, or may, the line is looked through
+    // for every place that may begin in it, or where the pair stands apart, around it.
+    const std::size_t pageStart = lines.Start();
+    const std::size_t offset = needle_.RareAnchor()->offset;
+    const std::size_t markReach = needle_.MostBytes() + 1;
+    const auto wholeLine = [&](std::size_t inside, std::size_t& resume) {
+      // From the line feed before it: no later than the line's start.
+      const void* feed = inside > pageStart
+                             ? ::memrchr(data + pageStart, document::kLineFeed, inside - pageStart)
+                             : nullptr;
+      const std::size_t lineFrom =
+          feed != nullptr
+              ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(feed) - data) + 1
+              : pageStart;
+      const auto lineEnd =
+          static_cast<std::size_t>(FindAnyOf(data + inside, data + end, LineEnds()) - data);
+      Spend(inside - lineFrom);
+      resume = std::max(lineEnd, inside + 1);
+      return considerEach(lineFrom, lineEnd);
+    };
+    const auto markNear = [&](std::size_t place) {
+      const std::size_t nearFrom = std::max(pageStart, place - std::min(place, markReach));
+      const std::size_t to = std::min(end, place + 1 + markReach);
+      return FindAnyOf(data + nearFrom, data + to, LinkMarks()) != data + to;
+    };
+    // Every place that may hold the pair at `place` with marks among its bytes: it
+    // begins `offset` bytes before the pair or earlier, by no more than the marks
+    // between, and in the pair's line.
+    const auto around = [&](std::size_t place) {
+      std::size_t first = place;
+      for (std::size_t bytes = 0; bytes < offset && first > pageStart;) {
+        if (data[first - 1] == document::kLineFeed) break;
+        --first;
+        if (!LinkMarks().Has(data[first])) ++bytes;
+      }
+      const std::size_t last = place - std::min(place, offset);
+      for (std::size_t hit = first; hit <= last; ++hit) {
+        if (!needle_.FirstBytes().Has(data[hit])) continue;
+        if (const Seen seen = consider(hit); seen != Seen::GoesOn) return seen;
+      }
+      return Seen::GoesOn;
+    };
+    AnchorScan::Cursor cursor;
+    std::size_t at = pageStart;
+    while (at < end) {
+      if (StopsAtLook()) return true;
+      const std::size_t sliceEnd = std::min(end, at + budget_);
+      AnchorStop stop = AnchorStop::Pair;
+      const std::size_t found = anchorScan_->Find(data, size, at, sliceEnd, stop, cursor);
+      Spend(std::min(found + 1, sliceEnd) - at);
+      if (found >= sliceEnd) {
+        at = sliceEnd;
+        continue;
+      }
+      Seen seen = Seen::GoesOn;
+      at = found + 1;
+      if (stop == AnchorStop::Pair) {
+        Spend(kCompareCost);
+        const std::size_t hit = found - std::min(found, offset);
+        const std::string_view rest(reinterpret_cast<const char*>(data) + hit, size - hit);
+        if (found >= pageStart + offset && needle_.MatchAt(rest)) {
+          seen = consider(hit);
+        } else if (markNear(found)) {
+          seen = around(found);
+        }
+      } else if (stop == AnchorStop::MarkedPair) {
+        seen = around(found);
+      } else {
+        seen = wholeLine(found, at);
+      }
+      if (seen == Seen::Stopped) return true;
+      if (seen == Seen::PageEnded) return false;
     }
     return false;
   }
+
+  enum class Seen : std::uint8_t { GoesOn, Stopped, PageEnded };
 
   // The lines of the page searched, counted as far as the scan needs them: where
   // the current one starts, its number in the page, and whether it is done with.
@@ -401,6 +517,8 @@ class PageSearch {
   const SearchNeedle& needle_;
   // Finds where the text's first two bytes stand side by side, when both are known.
   std::optional<PairFinder> pairs_;
+  // Finds the text's rarest pair, and the links that may leave a gap.
+  std::optional<AnchorScan> anchorScan_;
   bool utf8_;
   std::size_t shownBytes_;
   ScreenLayout layout_;

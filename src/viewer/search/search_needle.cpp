@@ -6,6 +6,7 @@
 
 #include "text/ascii_case.h"
 #include "text/utf8_text.h"
+#include "viewer/search/english_frequency.h"
 
 namespace tessary::viewer {
 
@@ -53,6 +54,8 @@ SearchNeedle::SearchNeedle(std::string_view text, bool utf8) : utf8_(utf8) {
     at += unit.length;
   }
   if (text.empty()) return;
+  for (const std::size_t start : starts) mostBytes_ += FormLengths(text.substr(start)).first;
+  ChooseAnchor(text, starts);
   firstBytes_ = FormsFirstBytes(text);
   if (folded_.size() < 2) return;
   for (std::size_t n = 0; n < firstBytes_.Count(); ++n) {
@@ -87,6 +90,62 @@ ByteSet SearchNeedle::FormsFirstBytes(std::string_view text) const {
     bytes.Add(FirstByteOf(at->second));
   }
   return bytes;
+}
+
+std::pair<std::size_t, std::size_t> SearchNeedle::FormLengths(std::string_view text) const {
+  const Unit unit = Next(text);
+  if (!utf8_ || unit.folded >= kIllFormedByte) return {unit.length, unit.length};
+  std::size_t longest = unit.length;
+  std::size_t shortest = unit.length;
+  const auto add = [&](char32_t form) {
+    std::string bytes;
+    text::AppendUtf8(bytes, form);
+    longest = std::max(longest, bytes.size());
+    shortest = std::min(shortest, bytes.size());
+  };
+  const char32_t folded = unit.folded;
+  if (text::FoldCharacter(folded) == folded) add(folded);
+  const auto& table = FoldedFrom();
+  for (auto at = std::lower_bound(table.begin(), table.end(), std::pair{folded, char32_t{0}});
+       at != table.end() && at->first == folded; ++at) {
+    add(at->second);
+  }
+  return {longest, shortest};
+}
+
+void SearchNeedle::ChooseAnchor(std::string_view text, const std::vector<std::size_t>& starts) {
+  // How often English text holds a byte of the first set before one of the second:
+  // a letter in both cases counts once, as the table folds case.
+  const auto counted = [](const ByteSet& set, std::size_t n) {
+    const std::uint8_t byte = set[n];
+    return !(byte >= 'A' && byte <= 'Z' && set.Has(byte | 0x20));
+  };
+  const auto frequency = [&](const ByteSet& first, const ByteSet& second) {
+    std::uint64_t sum = 0;
+    for (std::size_t m = 0; m < first.Count(); ++m) {
+      for (std::size_t n = 0; n < second.Count(); ++n) {
+        if (counted(first, m) && counted(second, n)) {
+          sum += EnglishPairFrequency(first[m], second[n]);
+        }
+      }
+    }
+    return sum;
+  };
+  std::optional<std::uint64_t> rarest;
+  for (std::size_t n = 0; n + 1 < starts.size(); ++n) {
+    const auto [longest, shortest] = FormLengths(text.substr(starts[n]));
+    if (longest == 1) {
+      Anchor anchor{FormsFirstBytes(text.substr(starts[n])),
+                    FormsFirstBytes(text.substr(starts[n + 1])), starts[n]};
+      const std::uint64_t cost = frequency(anchor.first, anchor.second);
+      if (!rarest || cost < *rarest) {
+        rarest = cost;
+        anchor_ = anchor;
+      }
+    }
+    // A later pair's distance from a place's start would depend on this form.
+    if (longest != shortest) return;
+  }
 }
 
 SearchNeedle::Unit SearchNeedle::Next(std::string_view bytes) const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "viewer/search/byte_finder.h"
@@ -27,6 +28,24 @@ class SearchNeedle {
   const std::optional<ByteSet>& SecondBytes() const { return secondBytes_; }
   bool Empty() const { return folded_.empty(); }
 
+  // Two characters side by side that every place of the text holds as raw bytes
+  // wherever no link mark stands inside it, chosen as the pair that English text
+  // holds least often: the scan looks for them rather than for the text's start.
+  // Only a character whose forms are each one byte long can be the first of them,
+  // and only where every character before it has forms of one length, so that a
+  // place begins a known number of bytes before it.
+  struct Anchor {
+    ByteSet first;   // every form of the pair's first character
+    ByteSet second;  // the first bytes of every form of the character after it
+    // The bytes of every place of the text that come before the pair.
+    std::size_t offset = 0;
+  };
+  // Nothing for a text of one character, or where no pair fits.
+  const std::optional<Anchor>& RareAnchor() const { return anchor_; }
+  // The most bytes a place of the text takes, its marks aside: each character in
+  // its longest form.
+  std::size_t MostBytes() const { return mostBytes_; }
+
   // Whether `bytes` begin with the text, letter case aside: the bytes it takes.
   std::optional<std::size_t> MatchAt(std::string_view bytes) const;
 
@@ -48,11 +67,17 @@ class SearchNeedle {
 
   // The first bytes of every form of the first character of `text`.
   ByteSet FormsFirstBytes(std::string_view text) const;
+  // The lengths in bytes of every form of the first character of `text`: the
+  // longest and the shortest.
+  std::pair<std::size_t, std::size_t> FormLengths(std::string_view text) const;
+  void ChooseAnchor(std::string_view text, const std::vector<std::size_t>& starts);
 
   bool utf8_;
   std::vector<char32_t> folded_;
   ByteSet firstBytes_;
   std::optional<ByteSet> secondBytes_;
+  std::optional<Anchor> anchor_;
+  std::size_t mostBytes_ = 0;
 };
 
 }  // namespace tessary::viewer

@@ -24,18 +24,25 @@ bool BuildIndex(screen::TextConsole& console, std::string_view indexName,
   console.MoveCursor(20, 9);
   console.WriteText("Keys: ");
 
+  // The count only grows, so each number covers the one before it.
+  const auto showCount = [&console](std::uint32_t recordCount) {
+    console.MoveCursor(26, 9);
+    console.WriteText(static_cast<long>(recordCount));
+  };
   bool saved = false;
+  std::uint32_t counted = 0;
   try {
     saved = document::SaveIndex(console.Machine(), indexName, document, records, linksChanged,
-                                [&console](std::uint32_t recordCount) {
-                                  // The count only grows, so each number covers the one
-                                  // before it.
-                                  console.MoveCursor(26, 9);
-                                  console.WriteText(static_cast<long>(recordCount));
+                                [&](std::uint32_t recordCount) {
+                                  // Written as the screen is presented, not for every
+                                  // record: a dense document has a page a line.
+                                  counted = recordCount;
+                                  if (console.Machine().PresentationDue()) showCount(counted);
                                 });
   } catch (const std::bad_alloc&) {
     screen::RunTimeError(console, screen::kErrorHeapExhausted, kPlaceIndexRecords);
   }
+  if (counted > 0) showCount(counted);
   if (!saved) {
     console.MoveCursor(20, 10);
     console.WriteText(kIndexNotSavedNotice);

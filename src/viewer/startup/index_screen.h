@@ -19,7 +19,8 @@ inline constexpr std::string_view kIndexNotSavedNotice =
 
 // Builds and saves the index of the loaded document (document::SaveIndex) with its
 // progress screen ("Building index for file ", the name shown and ".TSY" at column
-// 20, row 7; "Keys: " at 20, 9 and the growing count at 26, 9), then writes "Press a
+// 20, row 7; "Keys: " at 20, 9 and the growing count at 26, 9, written as the machine
+// presents the screen and once more at the end), then writes "Press a
 // key to continue " at 20, 11 and waits for a key. When the index cannot be saved,
 // the screen says so at 20, 10 before that, and false is returned with the index in
 // records. Memory that gives out ends the program with run-time error 203.

@@ -604,6 +604,46 @@ TEST(SearchStop, ATextFoundBeforeTheFirstLookLeavesTheKeyToCome) {
   EXPECT_EQ(screen.machine.ArrivalChecks(), 0);
 }
 
+// Documents where the scan stops all the time: every line holds the text's rarest
+// pair with the rest not matching, or its first letter before a link mark.
+struct NearMissCase {
+  const char* name;
+  std::string line;
+  const char* text;
+};
+
+class SearchStopAmongNearMisses : public ::testing::TestWithParam<NearMissCase> {};
+
+TEST_P(SearchStopAmongNearMisses, AKeyStillEndsTheSearchAtALook) {
+  std::vector<std::string> lines = {"@Home", "A long document."};
+  for (int page = 1; page < 2500; ++page) {
+    lines.push_back("@Page " + std::to_string(page));
+    for (int n = 0; n < 100; ++n) lines.push_back(GetParam().line);
+  }
+  PageScreen screen;
+  screen.Load(lines);
+  platform::EmulatedMachine& machine = screen.machine;
+  const SearchResult whole = SearchText(screen.state, GetParam().text, TextPosition{});
+  EXPECT_FALSE(whole.match);
+  EXPECT_FALSE(whole.stopped);
+  const int looks = machine.ArrivalChecks();
+  ASSERT_GE(looks, 4);
+
+  machine.ArriveAtCheck(3, platform::ScriptedKey{kEscKey});
+  const SearchResult stopped = SearchText(screen.state, GetParam().text, TextPosition{});
+  EXPECT_TRUE(stopped.stopped);
+  EXPECT_EQ(machine.ArrivalChecks(), looks + 3);
+  EXPECT_TRUE(machine.Keyboard().Empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Search, SearchStopAmongNearMisses,
+    ::testing::Values(
+        NearMissCase{"PairsSideBySide", "zq zq zq zq zq zq zq zq zq zq zq zq", "zq zq zq!"},
+        NearMissCase{"PairsApartByMarks", "z<q> z<q> z<q> z<q> z<q> z<q> z<q>", "zq zq zq!"},
+        NearMissCase{"LongLinkTexts", "<" + std::string(50, 'z') + ">", "zq zq"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 // Esc, Right and a letter: each would act in the selection loop.
 class StoppedSearch : public Searching,
                       public ::testing::WithParamInterface<platform::Keystroke> {};
@@ -794,7 +834,22 @@ INSTANTIATE_TEST_SUITE_P(
                                {"a", "k", "K", "\u212a", "\u00e9", "\u00e9", "\u00c9", "\u65e5",
                                 " ", " ", "<", ">", "|"},
                                {"a", "k", "K", "\u212a", "\u00e9", "\u00c9", "\u65e5", " ", "<"},
-                               20}),
+                               20},
+                      // Texts of several letters, which the scan anchors on a pair
+                      // inside: link texts of 40 bytes and more, and lines longer than
+                      // the window with links after its edge.
+                      ScanCase{"CodePage437Words",
+                               false,
+                               {"the ", "wor", "ds ", "q", "Q", "u", "qu", "<", ">", "|", " ", "x",
+                                std::string(12, 'q'), "\r"},
+                               {"wor", "ds", "q", "u", "Q", " ", "the ", "x", "uq"},
+                               30},
+                      ScanCase{"Utf8Words",
+                               true,
+                               {"the", "wor", "ds ", "k", "\u212a", "s", "\u017f", "\u00e9",
+                                "\u00c9", "<", ">", "|", " ", "qq", "\u65e5"},
+                               {"wor", "ds", "k", "s", "S", "\u00c9", " ", "qq", "the"},
+                               25}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
