@@ -33,8 +33,8 @@ class WindowModel {
         utf8_(utf8),
         cells_(static_cast<std::size_t>(std::max(0, window.width * window.height))) {}
 
-  void Write(std::string_view text, std::size_t matchFrom, std::size_t matchLength,
-             bool holdsMatch) {
+  void Write(std::string_view text, const PieceEnds& pieceEnds, std::size_t matchFrom,
+             std::size_t matchLength, bool holdsMatch) {
     const auto matchIndex = [&](std::size_t i) {
       const bool inMatch = holdsMatch && i >= matchFrom && i < matchFrom + matchLength;
       return inMatch ? static_cast<int>(i - matchFrom) : kNoMatch;
@@ -45,9 +45,14 @@ class WindowModel {
       }
       return;
     }
-    // Read as the renderer reads it: the bytes the console acts on act here too.
+    // Read as the renderer reads it, piece by piece: the bytes the console acts on
+    // act here too.
+    auto pieceEnd = pieceEnds.begin();
     for (std::size_t i = 0; i < text.size();) {
-      const DrawnCharacter drawn = NextDrawnCharacter(text::TextEncoding::Utf8, text.substr(i));
+      while (pieceEnd != pieceEnds.end() && *pieceEnd <= i) ++pieceEnd;
+      const std::size_t end = pieceEnd == pieceEnds.end() ? text.size() : *pieceEnd;
+      const DrawnCharacter drawn =
+          NextDrawnCharacter(text::TextEncoding::Utf8, text.substr(i, end - i));
       if (drawn.consoleControl) {
         PutByte(static_cast<std::uint8_t>(text[i]), matchIndex(i));
       } else {
@@ -155,15 +160,18 @@ class WindowModel {
 }  // namespace
 
 std::vector<MarkedCell> CellsOfMatch(const WindowArea& window, std::string_view heading,
-                                     const std::vector<std::string>& lines, std::size_t lineIndex,
+                                     const std::vector<std::string>& lines,
+                                     const std::vector<PieceEnds>& pieceEnds, std::size_t lineIndex,
                                      std::size_t column, std::size_t length, bool utf8) {
   if (window.width <= 0 || window.height <= 0 || lineIndex >= lines.size()) return {};
   WindowModel model(window, utf8);
-  model.Write(heading, 0, 0, false);
+  const PieceEnds onePiece;
+  model.Write(heading, onePiece, 0, 0, false);
   model.LineEnd();
   for (std::size_t n = 0; n < lines.size(); ++n) {
     const int startRow = model.Row();
-    model.Write(lines[n], column, length, n == lineIndex);
+    model.Write(lines[n], n < pieceEnds.size() ? pieceEnds[n] : onePiece, column, length,
+                n == lineIndex);
     model.PageLineEnd(startRow);
   }
   if (column >= lines[lineIndex].size()) return {};

@@ -27,8 +27,15 @@ struct WindowArea {
 // bytes from `column` of line `lineIndex`. A byte that acts instead of showing (CR,
 // LF, backspace, bell, in either encoding, as the renderer reads them), a character
 // that scrolled out of the window or that later text wrote over has no cell.
+//
+// `pieceEnds[n]`, where given, says where the pieces of line n end (its plain texts
+// and link texts, in order): the renderer writes each piece on its own, so in a
+// UTF-8 document a sequence that one piece leaves unfinished shows as its bytes and
+// never joins the next piece's bytes into one character. None: one piece.
+using PieceEnds = std::vector<std::size_t>;
 std::vector<MarkedCell> CellsOfMatch(const WindowArea& window, std::string_view heading,
-                                     const std::vector<std::string>& lines, std::size_t lineIndex,
+                                     const std::vector<std::string>& lines,
+                                     const std::vector<PieceEnds>& pieceEnds, std::size_t lineIndex,
                                      std::size_t column, std::size_t length, bool utf8);
 
 }  // namespace tessary::viewer

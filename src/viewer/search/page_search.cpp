@@ -71,9 +71,11 @@ const ByteSet& LinkMarks() {
 
 // The characters the renderer writes for a line: plain text as it stands up to the
 // window's right edge, link texts without their marks and cut as the link table
-// cuts them.
-void DrawnText(std::string_view line, bool utf8, std::size_t width, std::string& drawn) {
+// cuts them; and where each of those pieces ends, as the renderer writes them apart.
+void DrawnText(std::string_view line, bool utf8, std::size_t width, std::string& drawn,
+               PieceEnds& pieceEnds) {
   const text::TextEncoding encoding = utf8 ? text::TextEncoding::Utf8 : text::TextEncoding::Cp437;
+  pieceEnds.clear();
   if (line.find_first_of("<|") == std::string_view::npos) {
     drawn.assign(line.substr(0, BytesWithinCells(encoding, line, width)));
     return;
@@ -87,6 +89,7 @@ void DrawnText(std::string_view line, bool utf8, std::size_t width, std::string&
             ? segment.text.substr(0, BytesWithinCells(encoding, segment.text, left))
             : segment.text.substr(0, LinkTextShown(segment.text, utf8));
     drawn.append(shown);
+    pieceEnds.push_back(drawn.size());
     used += CellCount(encoding, shown);
   }
 }
@@ -483,11 +486,13 @@ class PageSearch {
     Spend(kScreenReadCost);
     readScreen_ = offset;
     drawnLines_.clear();
+    pieceEnds_.clear();
     offsets_.clear();
     ScreenReader reader(file_, layout_, offset,
                         utf8_ ? text::TextEncoding::Utf8 : text::TextEncoding::Cp437);
     while (const std::optional<ScreenLine> line = reader.NextLine()) {
-      DrawnText(line->text, utf8_, layout_.windowWidth, drawnLines_.emplace_back());
+      DrawnText(line->text, utf8_, layout_.windowWidth, drawnLines_.emplace_back(),
+                pieceEnds_.emplace_back());
       offsets_.push_back(line->offset);
     }
   }
@@ -502,7 +507,8 @@ class PageSearch {
       const std::size_t at = last ? columns - 1 - (step - firstColumn) : step;
       const std::optional<std::size_t> length = needle_.MatchAt(drawn.substr(at));
       if (!length) continue;
-      walk.cells = CellsOfMatch(window_, walk.heading.View(), drawnLines_, n, at, *length, utf8_);
+      walk.cells = CellsOfMatch(window_, walk.heading.View(), drawnLines_, pieceEnds_, n, at,
+                                *length, utf8_);
       if (!walk.cells.empty()) {
         walk.at = TextPosition{offsets_[n], at};
         return true;
@@ -530,6 +536,7 @@ class PageSearch {
   // The screen read last: its lines as drawn and where each starts.
   std::optional<std::int32_t> readScreen_;
   std::vector<std::string> drawnLines_;
+  std::vector<PieceEnds> pieceEnds_;
   std::vector<std::int32_t> offsets_;
 };
 

@@ -494,48 +494,54 @@ TEST_P(Utf8Search, FindsTheFoldedTextAndItsCells) {
 // The window's first text row is screen row 4, its first column 3.
 INSTANTIATE_TEST_SUITE_P(
     Search, Utf8Search,
-    ::testing::Values(Utf8Case{"AccentedCapitals",
-                               {"nothing", "d\u00e9j\u00e0 vu"},
-                               "D\u00c9J\u00c0",
-                               "nothing\r\n",
-                               0,
-                               {{3, 5, 'd'}, {4, 5, 0x82}, {5, 5, 'j'}, {6, 5, 0x85}}},
-                      // After three wide characters: six cells; the Cyrillic capital has no
-                      // code page byte of its own, so its cell holds a stand-in.
-                      Utf8Case{"AfterWideCharacters",
-                               {"\u65e5\u672c\u8a9e \u0436\u0443\u043a"},
-                               "\u0416\u0423\u041a",
-                               "@Home\r\n",
-                               10,
-                               {{10, 4, '?'}, {11, 4, '?'}, {12, 4, '?'}}},
-                      // A link's marks are not shown: the text runs on across them.
-                      Utf8Case{"AcrossALink",
-                               {"voir <Caf\u00e9> ici"},
-                               "CAF\u00c9 ICI",
-                               "@Home\r\n",
-                               5,
-                               {{8, 4, 'C'},
-                                {9, 4, 'a'},
-                                {10, 4, 'f'},
-                                {11, 4, 0x82},
-                                {12, 4, ' '},
-                                {13, 4, 'i'},
-                                {14, 4, 'c'},
-                                {15, 4, 'i'}}},
-                      // 144 bytes in 74 cells: past the window's width in bytes, not in
-                      // cells, so the line is read whole.
-                      Utf8Case{"PastTheWindowsWidthInBytes",
-                               {"nothing", testing::Repeat("\u00e9", 70) + " end"},
-                               "END",
-                               "nothing\r\n",
-                               141,
-                               {{74, 5, 'e'}, {75, 5, 'n'}, {76, 5, 'd'}}},
-                      Utf8Case{"KelvinSignForK",
-                               {"plain", "2 \u212a cold"},
-                               "k c",
-                               "plain\r\n",
-                               2,
-                               {{5, 5, '?'}, {6, 5, ' '}, {7, 5, 'c'}}}),
+    ::testing::Values(
+        Utf8Case{"AccentedCapitals",
+                 {"nothing", "d\u00e9j\u00e0 vu"},
+                 "D\u00c9J\u00c0",
+                 "nothing\r\n",
+                 0,
+                 {{3, 5, 'd'}, {4, 5, 0x82}, {5, 5, 'j'}, {6, 5, 0x85}}},
+        // After three wide characters: six cells; the Cyrillic capital has no
+        // code page byte of its own, so its cell holds a stand-in.
+        Utf8Case{"AfterWideCharacters",
+                 {"\u65e5\u672c\u8a9e \u0436\u0443\u043a"},
+                 "\u0416\u0423\u041a",
+                 "@Home\r\n",
+                 10,
+                 {{10, 4, '?'}, {11, 4, '?'}, {12, 4, '?'}}},
+        // A link's marks are not shown: the text runs on across them.
+        Utf8Case{"AcrossALink",
+                 {"voir <Caf\u00e9> ici"},
+                 "CAF\u00c9 ICI",
+                 "@Home\r\n",
+                 5,
+                 {{8, 4, 'C'},
+                  {9, 4, 'a'},
+                  {10, 4, 'f'},
+                  {11, 4, 0x82},
+                  {12, 4, ' '},
+                  {13, 4, 'i'},
+                  {14, 4, 'c'},
+                  {15, 4, 'i'}}},
+        // 144 bytes in 74 cells: past the window's width in bytes, not in
+        // cells, so the line is read whole.
+        Utf8Case{"PastTheWindowsWidthInBytes",
+                 {"nothing", testing::Repeat("\u00e9", 70) + " end"},
+                 "END",
+                 "nothing\r\n",
+                 141,
+                 {{74, 5, 'e'}, {75, 5, 'n'}, {76, 5, 'd'}}},
+        // The renderer writes the text around a link apart: a lead byte
+        // before it and a continuation byte after it show as two glyphs,
+        // never joined into one character.
+        Utf8Case{
+            "BytesPartedByALinkStayApart", {"\xc3||\x85x"}, "x", "@Home\r\n", 2, {{5, 4, 'x'}}},
+        Utf8Case{"KelvinSignForK",
+                 {"plain", "2 \u212a cold"},
+                 "k c",
+                 "plain\r\n",
+                 2,
+                 {{5, 5, '?'}, {6, 5, ' '}, {7, 5, 'c'}}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Utf8SearchMisses, SharpSIsNotSsAndCodePage437FoldsOnlyAToZ) {

@@ -36,14 +36,17 @@ inline std::vector<TextPosition> ShownPlaces(ViewerState& state, std::string_vie
     std::int32_t offset = page.textOffset;
     for (;;) {
       std::vector<std::string> drawn;
+      std::vector<PieceEnds> pieceEnds;
       std::vector<std::int32_t> offsets;
       ScreenReader reader(state.DocumentFile, layout, offset, state.documentEncoding);
       while (const std::optional<ScreenLine> line = reader.NextLine()) {
         std::string& shown = drawn.emplace_back();
+        PieceEnds& ends = pieceEnds.emplace_back();
         for (const document::LineSegment& segment : document::SplitLine(line->text)) {
           shown += segment.kind == document::SegmentKind::PlainText
                        ? segment.text
                        : ShownName(encoding, segment.text.substr(0, 40), 40);
+          ends.push_back(shown.size());
         }
         offsets.push_back(line->offset);
       }
@@ -51,7 +54,8 @@ inline std::vector<TextPosition> ShownPlaces(ViewerState& state, std::string_vie
         for (std::size_t column = 0; column < drawn[i].size(); ++column) {
           const std::optional<std::size_t> length = needle.MatchAt(drawn[i].substr(column));
           if (length &&
-              !CellsOfMatch(window, page.name.View(), drawn, i, column, *length, utf8).empty()) {
+              !CellsOfMatch(window, page.name.View(), drawn, pieceEnds, i, column, *length, utf8)
+                   .empty()) {
             places.push_back(TextPosition{offsets[i], column});
             if (firstOnly) return places;
           }
