@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/cp437.h"
 #include "screen/character_cell.h"
 #include "text/utf8_text.h"
 #include "viewer/render/document_text.h"
@@ -18,10 +17,10 @@ constexpr std::uint8_t kBlank = ' ';
 using screen::kStandInByte;
 
 // One cell of the window: the number of the found text's byte written there last
-// (kNoMatch for none) and the cell's byte.
+// (kNoMatch for none) and what the cell shows.
 struct ModelCell {
   int matchIndex = kNoMatch;
-  std::uint8_t byte = kBlank;
+  platform::Cell cell{kBlank, 0, platform::kNoExtraCharacter};
 };
 
 // The window's cells as the console fills them; the cursor moves as the console
@@ -85,7 +84,7 @@ class WindowModel {
       for (int column = 0; column < window_.width; ++column) {
         const ModelCell& cell = cells_[Index(column, row)];
         if (cell.matchIndex == kNoMatch) continue;
-        marked.push_back(MarkedCell{window_.left + column, window_.top + row, cell.byte});
+        marked.push_back(MarkedCell{window_.left + column, window_.top + row, cell.cell.character});
       }
     }
     return marked;
@@ -122,19 +121,27 @@ class WindowModel {
   // window's edge.
   void PutCharacter(char32_t shown, int matchIndex) {
     const int width = text::CharacterWidth(shown);
-    if (width == 0) return;
-    const std::uint8_t byte = platform::Cp437FromUnicode(shown).value_or(kStandInByte);
-    if (width == 1 || window_.width == 1) {
-      PutCell(width == 1 ? byte : kStandInByte, matchIndex);
+    if (width == 0) {
+      // A mark joins the character before it where the two compose into one.
+      if (column_ > 0) screen::JoinMark(cells_[Index(column_ - 1, row_)].cell, shown);
       return;
     }
-    if (column_ == window_.width - 1) PutCell(kBlank, kNoMatch);
-    PutCell(kStandInByte, matchIndex);
-    PutCell(kBlank, matchIndex);
+    if (width == 1) {
+      PutCell(screen::CellShowing(shown, 0), matchIndex);
+    } else if (window_.width == 1) {
+      PutCell(platform::Cell{kStandInByte, 0, text::kReplacementCharacter}, matchIndex);
+    } else {
+      if (column_ == window_.width - 1) PutCell(kBlank, kNoMatch);
+      PutCell(platform::Cell{kStandInByte, 0, shown}, matchIndex);
+      PutCell(platform::Cell{kBlank, 0, platform::kWideContinuation}, matchIndex);
+    }
   }
 
   void PutCell(std::uint8_t byte, int matchIndex) {
-    cells_[Index(column_, row_)] = ModelCell{matchIndex, byte};
+    PutCell(platform::Cell{byte, 0, platform::kNoExtraCharacter}, matchIndex);
+  }
+  void PutCell(const platform::Cell& cell, int matchIndex) {
+    cells_[Index(column_, row_)] = ModelCell{matchIndex, cell};
     if (++column_ >= window_.width) {
       column_ = 0;
       LineFeed();

@@ -536,6 +536,9 @@ INSTANTIATE_TEST_SUITE_P(
         // never joined into one character.
         Utf8Case{
             "BytesPartedByALinkStayApart", {"\xc3||\x85x"}, "x", "@Home\r\n", 2, {{5, 4, 'x'}}},
+        // A mark after the letter composes with it in the letter's cell, which then
+        // shows the stand-in for a character beyond code page 437.
+        Utf8Case{"ALetterAMarkComposesWith", {"p\u0301 x"}, "p", "@Home\r\n", 0, {{3, 4, '?'}}},
         Utf8Case{"KelvinSignForK",
                  {"plain", "2 \u212a cold"},
                  "k c",
