@@ -1,11 +1,11 @@
 #include "completion_speed.h"
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bench_documents.h"
 #include "document/memory_file.h"
 #include "document/page_index.h"
 #include "document/page_name_order.h"
@@ -20,27 +20,11 @@ namespace {
 constexpr int kRuns = 7;
 constexpr int kCompletionRounds = 2000;
 
-template <typename Work>
-double MillisecondsOf(Work&& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-      .count();
-}
-
-std::string ManyPages(std::uint32_t pages) {
-  std::string text = "@Home\r\nTo the <Topic 2>\r\n";
-  for (std::uint32_t n = 2; n <= pages; ++n) {
-    text += "@Topic " + std::to_string(n) + "\r\nThis is page " + std::to_string(n) + ".\r\n";
-  }
-  return text + "\x1a";
-}
-
 }  // namespace
 
 std::optional<CompletionSpeed> MeasureCompletion(std::uint32_t pages) {
   platform::EmulatedMachine machine;
-  const std::string text = ManyPages(pages);
+  const std::string text = ManyPagesText(pages);
   document::MemoryFile document;
   if (!document.Load(machine, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
                      1)) {

@@ -1,6 +1,5 @@
 #include "page_lookup_speed.h"
 
-#include <chrono>
 #include <vector>
 
 #include "document/memory_file.h"
@@ -17,14 +16,6 @@ namespace {
 constexpr int kRuns = 5;
 constexpr std::uint32_t kNamesLookedUp = 4096;
 constexpr int kLookupRounds = 64;
-
-template <typename Work>
-double MillisecondsOf(Work&& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-      .count();
-}
 
 }  // namespace
 

@@ -131,14 +131,17 @@ bool WriteProseDocument(const std::string& path, std::uint64_t bytes, const std:
   return static_cast<bool>(out.flush());
 }
 
+std::string ManyPagesText(std::uint32_t pages) {
+  std::string text = "@Home\r\nTo the <Topic " + std::to_string(pages) + "> and the <Topic 2>\r\n";
+  for (std::uint32_t n = 2; n <= pages; ++n) {
+    text += "@Topic " + std::to_string(n) + "\r\nThis is page " + std::to_string(n) + ".\r\n";
+  }
+  return text + '\x1a';
+}
+
 bool WriteManyPages(const std::string& path, std::uint32_t pages) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out << "@Home\r\nTo the <Topic " << pages << "> and the <Topic 2>\r\n";
-  for (std::uint32_t n = 2; n <= pages; ++n) {
-    out << "@Topic " << n << "\r\nThis is page " << n << ".\r\n";
-  }
-  out << '\x1a';
+  out << ManyPagesText(pages);
   return static_cast<bool>(out.flush());
 }
 

@@ -34,7 +34,9 @@ bool WriteProseDocument(const std::string& path, std::uint64_t bytes, const std:
                         const PageMarks& marks = {});
 
 // A document of that many one-line pages, "Home" and "Topic 2" on: the home page
-// links to the last page and to the second. False when it cannot be written.
+// links to the last page and to the second.
+std::string ManyPagesText(std::uint32_t pages);
+// That document written to `path`; false when it cannot be written.
 bool WriteManyPages(const std::string& path, std::uint32_t pages);
 
 // The first line of every generated document: the preamble.

@@ -15,6 +15,22 @@ namespace {
 // A huge page on x86-64 and most other systems; a smaller one costs nothing here.
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
+// Maps `length` bytes that start on a huge-page boundary, so that every whole huge
+// page of them can be one: a huge page more is mapped, then both ends are trimmed.
+// nullptr when the system refuses.
+std::uint8_t* MapAligned(std::size_t length, int protection, int flags) {
+  void* area = ::mmap(nullptr, length + kHugePage, protection, flags, -1, 0);
+  if (area == MAP_FAILED) return nullptr;
+  auto* start = static_cast<std::uint8_t*>(area);
+  const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(start) % kHugePage;
+  const std::size_t head = misalignment == 0 ? 0 : kHugePage - misalignment;
+  if (head > 0) ::munmap(start, head);
+  ::munmap(start + head + length, kHugePage - head);
+  // Only advice: without huge pages the block works the same, with more faults.
+  ::madvise(start + head, length, MADV_HUGEPAGE);
+  return start + head;
+}
+
 }  // namespace
 
 std::size_t FileBlock::MappedLength(std::size_t bytes) {
@@ -34,20 +50,9 @@ bool FileBlock::Allocate(std::size_t bytes) {
     data_ = new (std::nothrow) std::uint8_t[bytes == 0 ? 1 : bytes];
     return data_ != nullptr;
   }
-  // Map a huge page more than needed, then trim both ends, so that the block
-  // starts on a huge-page boundary and every whole huge page of it can be one.
-  void* area = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
-                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (area == MAP_FAILED) return false;
-  auto* start = static_cast<std::uint8_t*>(area);
-  const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(start) % kHugePage;
-  const std::size_t head = misalignment == 0 ? 0 : kHugePage - misalignment;
-  if (head > 0) ::munmap(start, head);
-  ::munmap(start + head + length, kHugePage - head);
-  data_ = start + head;
+  data_ = MapAligned(length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS);
+  if (data_ == nullptr) return false;
   mapped_ = length;
-  // Only advice: without huge pages the block works the same, with more faults.
-  ::madvise(data_, mapped_, MADV_HUGEPAGE);
   return true;
 }
 
@@ -75,18 +80,10 @@ bool FileBlock::Reserve(std::size_t bytes) {
   const std::size_t length =
       (std::max<std::size_t>(bytes, 1) + kHugePage - 1) / kHugePage * kHugePage;
   // No access yet: address space that no commit charge or resident page counts.
-  void* area = ::mmap(nullptr, length + kHugePage, PROT_NONE,
-                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (area == MAP_FAILED) return false;
-  auto* start = static_cast<std::uint8_t*>(area);
-  const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(start) % kHugePage;
-  const std::size_t head = misalignment == 0 ? 0 : kHugePage - misalignment;
-  if (head > 0) ::munmap(start, head);
-  ::munmap(start + head + length, kHugePage - head);
-  data_ = start + head;
+  data_ = MapAligned(length, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE);
+  if (data_ == nullptr) return false;
   mapped_ = length;
   committed_ = 0;
-  ::madvise(data_, mapped_, MADV_HUGEPAGE);
   return true;
 }
 

@@ -201,15 +201,34 @@ IndexOutcome LoadOrBuildIndex(platform::Machine& machine, std::string_view index
                         mostIndexBytes);
 }
 
+namespace {
+
+// Whether the document's records would take more than `mostIndexBytes`. Only a
+// document of enough bytes can have that many pages: its pages are counted then.
+bool TooManyPagesFor(platform::Machine& machine, MemoryFile& document,
+                     std::int64_t mostIndexBytes) {
+  return MostIndexBytes(document.Size()) > mostIndexBytes &&
+         static_cast<std::int64_t>(
+             CountPages(document, [&machine] { machine.AttendDuringWork(); }) * kPageRecordSize) >
+             mostIndexBytes;
+}
+
+}  // namespace
+
+LoadOutcome IndexInMemory(platform::Machine& machine, MemoryFile& document, MemoryFile& index,
+                          std::int64_t mostIndexBytes) {
+  if (TooManyPagesFor(machine, document, mostIndexBytes)) return {LoadError::TooManyPages};
+  const std::vector<std::uint8_t> records =
+      CollectPageRecords(document, {}, [&machine] { machine.AttendDuringWork(); });
+  return index.Load(machine, records, kPageRecordSize);
+}
+
 IndexOutcome BuildIndexAnew(platform::Machine& machine, std::string_view indexName,
                             MemoryFile& document, MemoryFile& index, const IndexBuilder& build,
                             std::int64_t linksChanged, std::int64_t mostIndexBytes) {
   IndexOutcome outcome;
-  // Only a document of enough bytes can have too many pages: its pages are counted
-  // before anything is written.
-  if (MostIndexBytes(document.Size()) > mostIndexBytes &&
-      static_cast<std::int64_t>(CountPages(document, [&machine] { machine.AttendDuringWork(); }) *
-                                kPageRecordSize) > mostIndexBytes) {
+  // The pages are counted before anything is written.
+  if (TooManyPagesFor(machine, document, mostIndexBytes)) {
     outcome.load = {LoadError::TooManyPages};
     return outcome;
   }

@@ -124,6 +124,13 @@ IndexOutcome LoadOrBuildIndex(platform::Machine& machine, std::string_view index
                               std::string_view documentFile = {},
                               std::int64_t mostIndexBytes = kLargestFileSize,
                               RecordCheck check = RecordCheck::Whole);
+// The index of a document that keeps none beside it (a file read as itself, one
+// held from memory), built and loaded into `index` from memory: the pages are
+// counted first where there may be more than `mostIndexBytes` of records
+// (TooManyPages). The machine is attended to all along; memory that gives out
+// while the records are collected throws std::bad_alloc.
+LoadOutcome IndexInMemory(platform::Machine& machine, MemoryFile& document, MemoryFile& index,
+                          std::int64_t mostIndexBytes = kLargestFileSize);
 // The building part of that, for an index found unfit (closed by then): pages
 // counted first where there may be too many, then `build` with `linksChanged`, and
 // the index loaded from the file written or, when it could not be, from memory.

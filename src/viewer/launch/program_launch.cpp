@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "document/document_encoding.h"
 #include "document/memory_file.h"
@@ -43,8 +42,7 @@ void ReloadFiles(ViewerState& state) {
     return;
   }
   LoadDocumentOrStop(state);
-  const std::vector<std::uint8_t> records = document::CollectPageRecords(state.DocumentFile);
-  if (!state.IndexFile.Load(state.machine, records, document::kPageRecordSize)) {
+  if (!document::IndexInMemory(state.machine, state.DocumentFile, state.IndexFile)) {
     screen::RunTimeError(console, screen::kErrorHeapExhausted, kPlaceIndexReload);
   }
   IndexWholeFileWithoutPages(state);

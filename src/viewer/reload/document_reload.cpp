@@ -72,15 +72,12 @@ std::optional<std::string_view> LoadBeside(ViewerState& state, const std::string
   if (!loaded) return document::DescribeLoadError(loaded.error);
   if (!state.plainFile.empty()) {
     // A file read as itself keeps its index in memory: nothing is written beside it.
-    std::vector<std::uint8_t> records;
+    document::LoadOutcome index;
     try {
-      records = document::CollectPageRecords(files.document, {},
-                                             [&machine] { machine.AttendDuringWork(); });
+      index = document::IndexInMemory(machine, files.document, files.index);
     } catch (const std::bad_alloc&) {
       screen::RunTimeError(state.console, screen::kErrorHeapExhausted, kPlaceReloadIndex);
     }
-    const document::LoadOutcome index =
-        files.index.Load(machine, records, document::kPageRecordSize);
     if (!index) return document::DescribeLoadError(index.error);
     files.indexBuilt = true;
     files.indexInMemory = true;

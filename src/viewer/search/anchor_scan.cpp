@@ -7,10 +7,7 @@
 #include <optional>
 
 #include "document/line_end.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "viewer/search/vector_compares.h"
 
 namespace tessary::viewer {
 
@@ -45,28 +42,7 @@ std::uint64_t BitsBetween(std::size_t low, std::size_t high) {
   return below & ~((std::uint64_t{1} << low) - 1);
 }
 
-ByteSet Marks() {
-  ByteSet marks;
-  for (const char mark : {'<', '>', '|'}) marks.Add(static_cast<std::uint8_t>(mark));
-  return marks;
-}
-
 #if defined(__SSE2__)
-
-// Bit n set: byte n of the 16 is one of the set's values (see PairFinder).
-inline unsigned VectorHits(__m128i block, const PairFinder::Compares& compares) {
-  const __m128i folded = _mm_or_si128(block, _mm_set1_epi8(0x20));
-  __m128i hits = _mm_setzero_si128();
-  for (std::size_t n = 0; n < compares.letterCount; ++n) {
-    const __m128i letter = _mm_load_si128(reinterpret_cast<const __m128i*>(&compares.letters[n]));
-    hits = _mm_or_si128(hits, _mm_cmpeq_epi8(folded, letter));
-  }
-  for (std::size_t n = 0; n < compares.otherCount; ++n) {
-    const __m128i other = _mm_load_si128(reinterpret_cast<const __m128i*>(&compares.others[n]));
-    hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, other));
-  }
-  return static_cast<unsigned>(_mm_movemask_epi8(hits));
-}
 
 inline unsigned EqualTo(__m128i block, char value) {
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(value))));
@@ -121,10 +97,19 @@ bool IsOpener(std::uint8_t byte) {
 
 }  // namespace
 
+const ByteSet& LinkMarkBytes() {
+  static const ByteSet set = [] {
+    ByteSet marks;
+    for (const char mark : {'<', '>', '|'}) marks.Add(static_cast<std::uint8_t>(mark));
+    return marks;
+  }();
+  return set;
+}
+
 AnchorScan::AnchorScan(const ByteSet& first, const ByteSet& second)
     : first_(first),
       second_(second),
-      marks_(Marks()),
+      marks_(LinkMarkBytes()),
       firstCompares_(first),
       secondCompares_(second),
       vectors_(firstCompares_.usable && secondCompares_.usable) {
@@ -150,8 +135,8 @@ AnchorScan::Masks AnchorScan::MasksOfBytes(const std::uint8_t* at) const {
     for (std::size_t part = 0; part < kBlock / 16; ++part) {
       const __m128i block = Load(at + part * 16);
       const __m128i after = Load(at + part * 16 + 1);
-      masks.first |= std::uint64_t{VectorHits(block, firstCompares_)} << (part * 16);
-      masks.secondAfter |= std::uint64_t{VectorHits(after, secondCompares_) | MarksIn(after)}
+      masks.first |= std::uint64_t{CompareHits(block, firstCompares_)} << (part * 16);
+      masks.secondAfter |= std::uint64_t{CompareHits(after, secondCompares_) | MarksIn(after)}
                            << (part * 16);
       LinkBytes(block, part * 16, masks);
     }

@@ -8,6 +8,9 @@
 
 namespace tessary::viewer {
 
+// The link marks "<", ">" and "|", which the screen drops.
+const ByteSet& LinkMarkBytes();
+
 // Why the anchored scan stopped.
 enum class AnchorStop : std::uint8_t {
   // The pair stands side by side.

@@ -1,8 +1,6 @@
 #include "viewer/search/byte_finder.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "viewer/search/vector_compares.h"
 
 namespace tessary::viewer {
 
@@ -61,18 +59,7 @@ const std::uint8_t* FindVector(const std::uint8_t* at, const std::uint8_t* end,
 
 // Bit n set: byte n of the 16 at `at` is one of the set's values.
 inline unsigned HitsIn(const std::uint8_t* at, const PairFinder::Compares& compares) {
-  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  const __m128i folded = _mm_or_si128(block, _mm_set1_epi8(0x20));
-  __m128i hits = _mm_setzero_si128();
-  for (std::size_t n = 0; n < compares.letterCount; ++n) {
-    const __m128i letter = _mm_load_si128(reinterpret_cast<const __m128i*>(&compares.letters[n]));
-    hits = _mm_or_si128(hits, _mm_cmpeq_epi8(folded, letter));
-  }
-  for (std::size_t n = 0; n < compares.otherCount; ++n) {
-    const __m128i other = _mm_load_si128(reinterpret_cast<const __m128i*>(&compares.others[n]));
-    hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, other));
-  }
-  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+  return CompareHits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), compares);
 }
 
 #endif

@@ -59,16 +59,6 @@ const ByteSet& LineEnds() {
   return set;
 }
 
-// The marks of links, which the screen drops.
-const ByteSet& LinkMarks() {
-  static const ByteSet set = [] {
-    ByteSet marks;
-    for (const char mark : {'<', '>', '|'}) marks.Add(static_cast<std::uint8_t>(mark));
-    return marks;
-  }();
-  return set;
-}
-
 // The characters the renderer writes for a line: plain text as it stands up to the
 // window's right edge, link texts without their marks and cut as the link table
 // cuts them; and where each of those pieces ends, as the renderer writes them apart.
@@ -298,7 +288,7 @@ class PageSearch {
     const auto markNear = [&](std::size_t place) {
       const std::size_t nearFrom = std::max(pageStart, place - std::min(place, markReach));
       const std::size_t to = std::min(end, place + 1 + markReach);
-      return FindAnyOf(data + nearFrom, data + to, LinkMarks()) != data + to;
+      return FindAnyOf(data + nearFrom, data + to, LinkMarkBytes()) != data + to;
     };
     // Every place that may hold the pair at `place` with marks among its bytes: it
     // begins `offset` bytes before the pair or earlier, by no more than the marks
@@ -308,7 +298,7 @@ class PageSearch {
       for (std::size_t bytes = 0; bytes < offset && first > pageStart;) {
         if (data[first - 1] == document::kLineFeed) break;
         --first;
-        if (!LinkMarks().Has(data[first])) ++bytes;
+        if (!LinkMarkBytes().Has(data[first])) ++bytes;
       }
       const std::size_t last = place - std::min(place, offset);
       for (std::size_t hit = first; hit <= last; ++hit) {

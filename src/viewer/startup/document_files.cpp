@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <new>
 #include <string>
-#include <vector>
 
 #include "document/document_encoding.h"
 #include "document/page_index.h"
@@ -25,22 +24,13 @@ constexpr std::uint32_t kPlaceInputIndex = 0x0001'0003;
 
 // A file read as itself gets its index in memory: nothing is written beside it.
 void IndexPlainFile(ViewerState& state) {
-  screen::TextConsole& console = state.console;
-  const auto attend = [&state] { state.machine.AttendDuringWork(); };
-  if (document::MostIndexBytes(state.DocumentFile.Size()) > document::kLargestFileSize &&
-      document::CountPages(state.DocumentFile, attend) * document::kPageRecordSize >
-          static_cast<std::uint64_t>(document::kLargestFileSize)) {
-    StopUnableToOpen(console, state.plainFile, document::LoadError::TooManyPages);
-  }
-  std::vector<std::uint8_t> records;
+  document::LoadOutcome index;
   try {
-    records = document::CollectPageRecords(state.DocumentFile, {}, attend);
+    index = document::IndexInMemory(state.machine, state.DocumentFile, state.IndexFile);
   } catch (const std::bad_alloc&) {
-    screen::RunTimeError(console, screen::kErrorHeapExhausted, kPlaceInputIndex);
+    screen::RunTimeError(state.console, screen::kErrorHeapExhausted, kPlaceInputIndex);
   }
-  const document::LoadOutcome index =
-      state.IndexFile.Load(state.machine, records, document::kPageRecordSize);
-  if (!index) StopUnableToOpen(console, state.plainFile, index.error);
+  if (!index) StopUnableToOpen(state.console, state.plainFile, index.error);
   state.indexInMemory = true;
 }
 
